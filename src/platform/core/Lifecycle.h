@@ -1,0 +1,39 @@
+#pragma once
+// The order in which the world calls behaviours, written down once.
+//
+// Creation and activation (outside the frame):
+//   OnCreate   when added to an active object, or when the object is first activated
+//   OnEnable   right after OnCreate, and whenever the behaviour or its object becomes active again
+//   OnDisable  when the behaviour is disabled or its object deactivated (routines end with deactivation)
+//   OnDestroy  at the end of the frame in which Destroy was called (OnDisable first if enabled)
+//   OnQuit     when the application quits
+//
+// One frame, World::Step(dt):
+
+#include <array>
+
+namespace engine {
+
+enum class FramePhase {
+    SampleInput,      ///< input systems read the pointer
+    Start,            ///< OnStart of behaviours not yet started
+    PhysicsSteps,     ///< per fixed step of 0.02 s: OnPhysicsStep, simulate, contacts, physics-step waits
+    Frame,            ///< OnFrame
+    AfterFrame,       ///< systems that move things every frame (navigation agents)
+    RoutinesInvokes,  ///< routines and invokes that are due
+    Tweens,           ///< tween update
+    LateFrame,        ///< OnLateFrame
+    EndOfFrame,       ///< due delayed destroys, then every pending destroy, then a requested scene load
+    Draw,             ///< draw systems
+};
+
+inline constexpr std::array kFrameOrder = {
+    FramePhase::SampleInput, FramePhase::Start,     FramePhase::PhysicsSteps, FramePhase::Frame,
+    FramePhase::AfterFrame,  FramePhase::RoutinesInvokes, FramePhase::Tweens, FramePhase::LateFrame,
+    FramePhase::EndOfFrame,  FramePhase::Draw,
+};
+
+/// The fixed physics step in seconds of scaled game time.
+inline constexpr float kFixedDeltaTime = 0.02f;
+
+}  // namespace engine
