@@ -24,7 +24,8 @@ public:
     static T* Instance() {
         const std::string name(foundation::TypeName<T>());
         if (_isAppQuitting) {
-            engine::Log::Warning("[<" + name + ">] Instance will not be returned because the application is quitting.");
+            engine::Log::Warning("[<" + name +
+                                 ">] Instance will not be returned because the application is quitting.");
             return nullptr;
         }
         std::lock_guard<std::recursive_mutex> guard(Lock());
@@ -34,17 +35,19 @@ public:
         engine::World& world = engine::World::Current();
         std::vector<T*> found = world.FindAll<T>();
         if (found.empty()) {
-            engine::Log::Info("[<" + name +
-                              ">] An instance is needed in the scene and no existing instances were found, so a new "
-                              "instance will be created.");
+            engine::Log::Info(
+                "[<" + name +
+                ">] An instance is needed in the scene and no existing instances were found, so a new "
+                "instance will be created.");
             engine::SceneObject& object = world.CreateObject(name);
             _instance = &object.AddComponent<T>();
         } else {
             if (found.size() > 1) {
-                engine::Log::Warning("[<" + name + ">] There should never be more than one Singleton of type " + name +
-                                     " in the scene, but " + std::to_string(found.size()) +
-                                     " were found. The first instance found will be used, and all others will be "
-                                     "destroyed.");
+                engine::Log::Warning(
+                    "[<" + name + ">] There should never be more than one Singleton of type " + name +
+                    " in the scene, but " + std::to_string(found.size()) +
+                    " were found. The first instance found will be used, and all others will be "
+                    "destroyed.");
                 for (size_t i = 1; i < found.size(); ++i) {
                     world.Destroy(*found[i]);
                 }

@@ -8,7 +8,9 @@
 
 #include "platform/core/AtomicFile.h"
 
-void FileUtils::SaveToDisk(const std::string& s, const std::string& path) { engine::WriteFileAtomically(path, s); }
+void FileUtils::SaveToDisk(const std::string& s, const std::string& path) {
+    engine::WriteFileAtomically(path, s);
+}
 
 std::string FileUtils::LoadFromDisk(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

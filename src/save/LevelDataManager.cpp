@@ -57,4 +57,6 @@ void LevelDataManager::Save() {
     }
 }
 
-void RegisterSaveOperations() { engine::Operations::Register<LevelDataManager>("ResetData", &LevelDataManager::ResetData); }
+void RegisterSaveOperations() {
+    engine::Operations::Register<LevelDataManager>("ResetData", &LevelDataManager::ResetData);
+}

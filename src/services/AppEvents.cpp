@@ -6,7 +6,8 @@ void FacebookEventHandler::SendEvent(const std::string& eventName,
 }
 
 void FacebookEventHandlerTestUsage::OnLevelLoad() {
-    FacebookEventHandler::Instance()->SendEvent(EventNames::LEVEL_START, {{EventParameters::LEVEL, _currentLevelNo}});
+    FacebookEventHandler::Instance()->SendEvent(EventNames::LEVEL_START,
+                                                {{EventParameters::LEVEL, _currentLevelNo}});
 }
 
 void FacebookEventHandlerTestUsage::OnLevelComplete() {

@@ -24,7 +24,9 @@ void HapticManager::OnCreate() {
     }
 }
 
-bool HapticManager::IsHapticEnabled() const { return engine::Prefs::GetInt("haptic", 1) == 1; }
+bool HapticManager::IsHapticEnabled() const {
+    return engine::Prefs::GetInt("haptic", 1) == 1;
+}
 
 void HapticManager::PlayHaptic(HapticKind type) {
     if (IsHapticEnabled()) {

@@ -38,9 +38,10 @@ TEST_F(SingletonTest, LazyInstanceIsCreatedOnceWithOneInformationLine) {
     EXPECT_EQ(first->sceneObject().name(), "LazyThing");
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, LogLevel::Info);
-    EXPECT_EQ(log.lines()[0].text,
-              "[<LazyThing>] An instance is needed in the scene and no existing instances were found, so a new "
-              "instance will be created.");
+    EXPECT_EQ(
+        log.lines()[0].text,
+        "[<LazyThing>] An instance is needed in the scene and no existing instances were found, so a new "
+        "instance will be created.");
     EXPECT_EQ(LazyThing::Instance(), first);
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(first->sceneObject().scene().name(), "DontDestroyOnLoad");
@@ -61,9 +62,10 @@ TEST_F(SingletonTest, LazyLookupKeepsTheFirstOfSeveralAndDestroysTheOtherCompone
     EXPECT_EQ(&chosen->sceneObject(), objects[0]);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
-    EXPECT_EQ(log.lines()[0].text,
-              "[<LazyThing>] There should never be more than one Singleton of type LazyThing in the scene, but 3 "
-              "were found. The first instance found will be used, and all others will be destroyed.");
+    EXPECT_EQ(
+        log.lines()[0].text,
+        "[<LazyThing>] There should never be more than one Singleton of type LazyThing in the scene, but 3 "
+        "were found. The first instance found will be used, and all others will be destroyed.");
     StepFrames(1);
     EXPECT_EQ(objects[1]->GetComponent<LazyThing>(), nullptr);
     EXPECT_EQ(objects[2]->GetComponent<LazyThing>(), nullptr);
@@ -86,7 +88,8 @@ TEST_F(SingletonTest, AfterQuitEveryReadReturnsNoneWithAWarning) {
     EXPECT_EQ(LazyThing::Instance(), nullptr);
     EXPECT_EQ(LazyThing::Instance(), nullptr);
     ASSERT_EQ(log.Count(LogLevel::Warning), 2);
-    EXPECT_EQ(log.lines()[0].text, "[<LazyThing>] Instance will not be returned because the application is quitting.");
+    EXPECT_EQ(log.lines()[0].text,
+              "[<LazyThing>] Instance will not be returned because the application is quitting.");
 }
 
 TEST_F(SingletonTest, PersistentFirstRegistersAndADuplicateDestroysItsWholeObject) {

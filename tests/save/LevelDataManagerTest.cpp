@@ -26,8 +26,9 @@ protected:
         return world().CreateObject("Progress").AddComponent<LevelDataManager>();
     }
     static std::string Text(int index, int shown, const std::string& queue = "") {
-        return "{\"currentLevelIndex\":" + std::to_string(index) + ",\"currentLevelToDisplay\":" +
-               std::to_string(shown) + ",\"levelIndicesToRepeat\":[" + queue + "]}";
+        return "{\"currentLevelIndex\":" + std::to_string(index) +
+               ",\"currentLevelToDisplay\":" + std::to_string(shown) + ",\"levelIndicesToRepeat\":[" + queue +
+               "]}";
     }
 };
 
@@ -88,9 +89,11 @@ TEST_F(LevelDataManagerTest, ABadFileStartsNewProgressWithOneWarningAndIsKeptAsi
         {"JSON null", "null", "not a JSON object"},
         {"a list", "[1,2]", "not a JSON object"},
         {"a string index", "{\"currentLevelIndex\":\"3\"}", "\"currentLevelIndex\" is not an integer"},
-        {"a fractional number", "{\"currentLevelToDisplay\":2.5}", "\"currentLevelToDisplay\" is not an integer"},
+        {"a fractional number", "{\"currentLevelToDisplay\":2.5}",
+         "\"currentLevelToDisplay\" is not an integer"},
         {"a huge number", "{\"currentLevelToDisplay\":99999999999}", "out of the 32-bit range"},
-        {"a list of strings", "{\"levelIndicesToRepeat\":[\"a\"]}", "\"levelIndicesToRepeat\" is not an integer"},
+        {"a list of strings", "{\"levelIndicesToRepeat\":[\"a\"]}",
+         "\"levelIndicesToRepeat\" is not an integer"},
         {"a list that is a number", "{\"levelIndicesToRepeat\":3}", "\"levelIndicesToRepeat\" is not a list"},
     };
     for (const Case& c : cases) {
@@ -166,7 +169,8 @@ TEST_F(LevelDataManagerTest, ResetWritesANewRecord) {
     WriteFile(DataFile(), Text(3, 6, "0,4,1,2"));
     LevelDataManager& store = CreateStore();
     store.ResetData();
-    EXPECT_EQ(ReadFile(DataFile()), "{\"currentLevelIndex\":0,\"currentLevelToDisplay\":1,\"levelIndicesToRepeat\":[]}");
+    EXPECT_EQ(ReadFile(DataFile()),
+              "{\"currentLevelIndex\":0,\"currentLevelToDisplay\":1,\"levelIndicesToRepeat\":[]}");
     EXPECT_EQ(store.currentLevelToDisplay(), 1);
 }
 

@@ -14,7 +14,8 @@ using AppEventsTest = testing_support::WorldTest;
 
 TEST_F(AppEventsTest, FirstSendCreatesTheHandlerAndDeliversTheEvent) {
     EXPECT_EQ(world().FindByName("FacebookEventHandler"), nullptr);
-    FacebookEventHandler::Instance()->SendEvent(Consts::EventNames::LEVEL_START, {{Consts::EventParameters::LEVEL, 1}});
+    FacebookEventHandler::Instance()->SendEvent(Consts::EventNames::LEVEL_START,
+                                                {{Consts::EventParameters::LEVEL, 1}});
     ASSERT_NE(world().FindByName("FacebookEventHandler"), nullptr);
 
     const auto& sent = sdk::Social().sentEvents();

@@ -30,7 +30,8 @@ TEST_F(HapticManagerTest, ThePreferenceSwitchesEveryPulse) {
         std::optional<int> stored;
         bool plays;
     };
-    const Case cases[] = {{"never stored", std::nullopt, true}, {"1", 1, true}, {"0", 0, false}, {"2", 2, false}};
+    const Case cases[] = {
+        {"never stored", std::nullopt, true}, {"1", 1, true}, {"0", 0, false}, {"2", 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.stored) {
@@ -61,7 +62,7 @@ TEST_F(HapticManagerTest, CountedPatternPlaysAtOnceThenEveryDelayAndEndsOneDelay
     double start = world().time();
     manager->PlayCoroutineHaptic(HapticKind::Success, 2, 0.2f);
     ASSERT_EQ(Times().size(), 1u);  // the first pulse comes inside the call
-    StepFrames(11);  // 0.183 s later
+    StepFrames(11);                 // 0.183 s later
     EXPECT_EQ(Times().size(), 1u);
     StepFrames(1);  // 0.2 s later
     ASSERT_EQ(Times().size(), 2u);
@@ -91,7 +92,8 @@ TEST_F(HapticManagerTest, TimedPatternPlaysWhileTimeRemains) {
 TEST_F(HapticManagerTest, EndlessPatternRunsOnTheCallersBehaviourUntilStopped) {
     struct Caller : Behaviour {};
     auto& caller = world().CreateObject("Caller").AddComponent<Caller>();
-    RoutineHandle h = caller.StartRoutine(HapticManager::Instance()->PlayCoroutineHaptic(HapticKind::LightImpact, 0.25f));
+    RoutineHandle h =
+        caller.StartRoutine(HapticManager::Instance()->PlayCoroutineHaptic(HapticKind::LightImpact, 0.25f));
     StepSeconds(1.1);
     EXPECT_EQ(pulses.pulses().size(), 5u);  // 0, 0.25, 0.5, 0.75, 1.0
     caller.StopRoutine(h);

@@ -20,7 +20,9 @@ void SocialSdk::Init(std::function<void()> onInitialized, std::function<void(boo
     }
 }
 
-void SocialSdk::ActivateApp() { ++activations_; }
+void SocialSdk::ActivateApp() {
+    ++activations_;
+}
 
 void SocialSdk::AnnounceGameShown(bool isGameShown) {
     if (onGameShown_) {
@@ -59,6 +61,8 @@ void SocialSdk::LogAppEvent(const std::string& name, std::optional<float> valueT
     }
 }
 
-SocialSdk& Social() { return World::Current().GetSystem<SocialSdk>(); }
+SocialSdk& Social() {
+    return World::Current().GetSystem<SocialSdk>();
+}
 
 }  // namespace engine::sdk

@@ -47,7 +47,8 @@ public:
     int initCalls() const { return initCalls_; }
 
     // ---- app events ----
-    void LogAppEvent(const std::string& name, std::optional<float> valueToSum, const AppEventParameters& parameters);
+    void LogAppEvent(const std::string& name, std::optional<float> valueToSum,
+                     const AppEventParameters& parameters);
     const std::vector<AppEvent>& sentEvents() const { return sent_; }
     /// Where the events are appended; empty disables the file.
     void SetEventFile(std::string path) { eventFile_ = std::move(path); }
