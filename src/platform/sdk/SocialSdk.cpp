@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/sdk/Attribution.h"
 
 namespace engine::sdk {
 
@@ -13,6 +14,7 @@ SocialSdk::SocialSdk(World& world) : world_(world), eventFile_(world.dataPath() 
 
 void SocialSdk::Init(std::function<void()> onInitialized, std::function<void(bool)> onGameShown) {
     ++initCalls_;
+    world_.GetSystem<SdkJournal>().Record("social init");
     onGameShown_ = std::move(onGameShown);
     initialized_ = !initWillFail_;
     if (onInitialized) {
