@@ -24,6 +24,7 @@ void SocialSdk::Init(std::function<void()> onInitialized, std::function<void(boo
 
 void SocialSdk::ActivateApp() {
     ++activations_;
+    world_.GetSystem<SdkJournal>().Record("social activate");
 }
 
 void SocialSdk::AnnounceGameShown(bool isGameShown) {
