@@ -208,6 +208,11 @@ NavMeshBuildResult BuildNavMesh(const NavMeshGeometry& geometry, const NavMeshBu
     cfg.detailSampleDist = cs * 6.0f;
     cfg.detailSampleMaxError = ch;
     rcCalcBounds(geometry.vertices.data(), geometry.vertexCount(), cfg.bmin, cfg.bmax);
+    // A margin of a few cells, so that flat or thin input still makes a grid of some size.
+    for (int axis = 0; axis < 3; ++axis) {
+        cfg.bmin[axis] -= 2.0f * cs;
+        cfg.bmax[axis] += 2.0f * cs;
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (static_cast<int64_t>(cfg.width) * cfg.height > 4096LL * 4096LL) {
         return Failed("geometry too large for one mesh at this cell size (" + std::to_string(cfg.width) +

@@ -308,6 +308,13 @@ bool NavigationWorld::Place(AgentRecord& record, NavMeshAgent& agent, Vector3 at
 }
 
 void NavigationWorld::SyncParameters(AgentRecord& record, NavMeshAgent& agent) {
+    // Velocity sampling also steers clear of mesh edges by the agent radius, although the mesh is already
+    // shrunk by it; with nobody near, that would only keep the agent from points at the edge. So avoidance
+    // runs only while other agents are close.
+    bool crowded = false;
+    if (Instance* in = Resolve(record.instance); in && record.crowdIndex >= 0) {
+        crowded = in->crowd->getAgent(record.crowdIndex)->nneis > 0;
+    }
     dtCrowdAgentParams p{};
     p.radius = std::max(agent.radius, 0.01f);
     p.height = std::max(agent.height, 0.01f);
@@ -317,12 +324,12 @@ void NavigationWorld::SyncParameters(AgentRecord& record, NavMeshAgent& agent) {
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                    DT_CROWD_SEPARATION | (crowded ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     const bool same = p.radius == record.params.radius && p.height == record.params.height &&
                       p.maxAcceleration == record.params.maxAcceleration &&
-                      p.maxSpeed == record.params.maxSpeed;
+                      p.maxSpeed == record.params.maxSpeed && p.updateFlags == record.params.updateFlags;
     record.params = p;
     if (!same && record.crowdIndex >= 0) {
         if (Instance* in = Resolve(record.instance)) {
@@ -366,22 +373,19 @@ void NavigationWorld::UpdateRequest(AgentRecord& record, NavMeshAgent& agent) {
                   world_.frameCount() >= record.requestFrame + kFailedRetryFrames);
     }
     if (replan) {
-        // The nearest mesh point to the destination, looking further out until one is found.
+        // The nearest mesh point to the destination: close by first, else anywhere on this instance.
         const Vector3 local = in.ToLocal(destination);
-        const Vector3 size = in.boundsMax - in.boundsMin;
-        const float widest = std::max({size.x, size.y, size.z, 1.0f});
         dtPolyRef ref = 0;
         Vector3 target;
-        bool found = false;
-        for (float reach = 2.0f;; reach *= 4.0f) {
-            const float r = std::min(reach, widest * 2.0f);
-            if (in.Nearest(local, {r, std::max(r, 4.0f), r}, ref, target)) {
-                found = true;
-                break;
+        bool found = in.Nearest(local, {2.0f, 4.0f, 2.0f}, ref, target);
+        if (!found) {
+            Vector3 reach;
+            for (int axis = 0; axis < 3; ++axis) {
+                reach[axis] = std::max(std::fabs(local[axis] - in.boundsMin[axis]),
+                                       std::fabs(local[axis] - in.boundsMax[axis])) +
+                              1.0f;
             }
-            if (r >= widest * 2.0f) {
-                break;
-            }
+            found = in.Nearest(local, reach, ref, target);
         }
         record.requestedDestination = destination;
         record.requestFrame = world_.frameCount();
