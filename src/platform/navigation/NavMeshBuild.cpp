@@ -191,7 +191,7 @@ NavMeshBuildResult BuildNavMesh(const NavMeshGeometry& geometry, const NavMeshBu
 
     const float cs =
         settings.cellSize > 0.0f ? settings.cellSize : std::max(0.05f, settings.agentRadius / 3.0f);
-    const float ch = settings.cellHeight > 0.0f ? settings.cellHeight : cs * 0.5f;
+    const float ch = settings.cellHeight > 0.0f ? settings.cellHeight : std::min(cs * 0.5f, 0.1f);
 
     rcConfig cfg{};
     cfg.cs = cs;

@@ -25,7 +25,7 @@ struct NavMeshBuildSettings {
     float agentClimb = 0.4f;
     /// Horizontal voxel size; 0 picks a third of the agent radius. [Limit: >= 0]
     float cellSize = 0.0f;
-    /// Vertical voxel size; 0 picks half the cell size. [Limit: >= 0]
+    /// Vertical voxel size; 0 picks half the cell size, at most 0.1. [Limit: >= 0]
     float cellHeight = 0.0f;
     /// Islands smaller than this many square world units are dropped. [Limit: >= 0]
     float minRegionArea = 2.0f;
