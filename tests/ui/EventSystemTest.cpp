@@ -40,7 +40,7 @@ public:
         RectTransform& rt = MakeElement(world(), *canvas, name, {.5f, .5f}, {.5f, .5f}, position, {400, 200});
         rt.sceneObject().AddComponent<Image>();
         auto& button = rt.sceneObject().AddComponent<Button>();
-        button.onClick.Add([counter] { ++*counter; });
+        button.AddListener([counter] { ++*counter; });
         return &button;
     }
 

@@ -17,6 +17,13 @@ public:
     /// Reads a PNG file (8-bit grey, grey+alpha, RGB or RGBA). Throws std::runtime_error naming the file
     /// and the reason when it cannot be read.
     void LoadPng(const std::string& path);
+    /// Reads `file` from the content root once the asset's fields are read. A file that cannot be read is a
+    /// content error naming the asset and the field.
+    void OnLoaded() override;
+    /// The folder `file` is relative to (the content root; the app sets it from --content).
+    static void SetContentRoot(std::string root);
+    static const std::string& contentRoot();
+
     /// Uses an existing bitmap (made in code).
     void SetBitmap(std::shared_ptr<UiBitmap> bitmap) { bitmap_ = std::move(bitmap); }
 
