@@ -28,7 +28,7 @@ public:
 
     // The scene above, in the current world.
     void Build() {
-        world().GetSystem<UiSystem>().SetViewSize({540, 960});
+        ui_test::SetView(world(), {540, 960});
         backClicks = frontClicks = 0;
         events = &world().CreateObject("EventSystem").AddComponent<EventSystem>();
         canvas = &MakeCanvas(world());
