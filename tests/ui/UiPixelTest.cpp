@@ -6,10 +6,13 @@
 
 #include <cstdlib>
 
+#include "platform/input/InputSystem.h"
+#include "platform/render/DemoScene.h"
 #include "platform/render/Offscreen.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InterfaceDemo.h"
 #include "platform/ui/TextLabel.h"
 #include "support/TestWorld.h"
 #include "ui/UiTestSupport.h"
@@ -125,6 +128,34 @@ TEST_F(UiPixelTest, PanelButtonAndLabelsAppearWhereTheLayoutPutsThem) {
     const Rect top = level.pixelRect();
     EXPECT_GT(Count(top, {255, 217, 0}), 600);
     EXPECT_GT(Count(top, {0, 0, 0}, 30), 300);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiPixelTest, DemoSceneShowsTheTitleAndTheButtonAndCountsClicks) {
+    BuildRenderDemo(world());
+    BuildInterfaceDemo(world());
+    world().Step(1.0f / 60.0f);
+    const Rect titleArea = world().FindByName("Canvas/Title")->GetComponent<RectTransform>()->pixelRect();
+    const Rect buttonArea =
+        world().FindByName("Canvas/PlayButton")->GetComponent<RectTransform>()->pixelRect();
+    Draw();
+
+    EXPECT_GT(Count(titleArea, {255, 214, 31}), 500) << "the title's yellow glyphs";
+    EXPECT_GT(Count(buttonArea, {41, 158, 82}), 300 * 100 / 2) << "the green button";
+    EXPECT_GT(Count(buttonArea, {255, 255, 255}), 500) << "its white caption";
+    const Rgb centre = At(270, 480);
+    EXPECT_GT(centre.r, 150) << "the drawing demo's red box is still in view";
+    EXPECT_LT(centre.g, 80);
+
+    auto& input = world().GetSystem<InputSystem>();
+    input.InjectDown(buttonArea.center());
+    world().Step(1.0f / 60.0f);
+    input.InjectUp(buttonArea.center());
+    world().Step(1.0f / 60.0f);
+    EXPECT_EQ(world().FindByName("Canvas/Title")->GetComponent<RichTextLabel>()->text, "CLICKS 1");
 }
 
 }  // namespace
