@@ -6,7 +6,7 @@ namespace engine {
 
 namespace {
 std::string& ContentRoot() {
-    static std::string root;
+    static std::string root = BULWARK_CONTENT_DIR;
     return root;
 }
 
@@ -40,6 +40,8 @@ Material::Material() {
 void Material::SetColor(std::string_view name, Color value) {
     if (name == MaterialProperty::kColor) {
         color = value;
+    } else if (name == MaterialProperty::kEmissionColor) {
+        emissionColor = value;
     } else {
         extra_.SetColor(name, value);
     }
@@ -49,11 +51,30 @@ Color Material::GetColor(std::string_view name) const {
     if (name == MaterialProperty::kColor) {
         return color;
     }
-    return extra_.GetColor(name, name == MaterialProperty::kEmissionColor ? Color::Black() : Color::Clear());
+    if (name == MaterialProperty::kEmissionColor) {
+        return emissionColor;
+    }
+    return extra_.GetColor(name, Color::Clear());
+}
+
+void Material::SetFloat(std::string_view name, float value) {
+    if (name == MaterialProperty::kSmoothness) {
+        smoothness = value;
+    } else {
+        extra_.SetFloat(name, value);
+    }
+}
+
+float Material::GetFloat(std::string_view name, float fallback) const {
+    if (name == MaterialProperty::kSmoothness) {
+        return smoothness;
+    }
+    return extra_.GetFloat(name, fallback);
 }
 
 bool Material::HasProperty(std::string_view name) const {
-    return name == MaterialProperty::kColor || extra_.HasProperty(name);
+    return name == MaterialProperty::kColor || name == MaterialProperty::kEmissionColor ||
+           name == MaterialProperty::kSmoothness || extra_.HasProperty(name);
 }
 
 Texture2D* Material::texture() const {
@@ -78,6 +99,8 @@ std::unique_ptr<Material> Material::Clone() const {
     copy->texturePath = texturePath;
     copy->shading = shading;
     copy->textureScaleOffset = textureScaleOffset;
+    copy->smoothness = smoothness;
+    copy->emissionColor = emissionColor;
     copy->extra_ = extra_;
     copy->texture_ = texture_;
     copy->loadedPath_ = loadedPath_;

@@ -73,14 +73,18 @@ public:
     ShadingKind shading = ShadingKind::Lit;
     /// Texture repeats over the mesh's 0..1 coordinates (x, y), then offset (z, w).
     Vector4 textureScaleOffset{1, 1, 0, 0};
+    /// Sharpness of the highlight, 0 (matte) to 1 (polished); "_Smoothness".
+    float smoothness = 0.3f;
+    /// Light the surface gives off by itself, added after lighting; "_EmissionColor". Default black.
+    Color emissionColor = Color::Black();
 
-    /// "_Color" reads and writes `color`; other names live in the extra properties.
+    /// "_Color" and "_EmissionColor" read and write `color` and `emissionColor`; other names live in the
+    /// extra properties.
     void SetColor(std::string_view name, Color value);
     Color GetColor(std::string_view name) const;
-    void SetFloat(std::string_view name, float value) { extra_.SetFloat(name, value); }
-    float GetFloat(std::string_view name, float fallback = 0.0f) const {
-        return extra_.GetFloat(name, fallback);
-    }
+    /// "_Smoothness" reads and writes `smoothness`; other names live in the extra properties.
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name, float fallback = 0.0f) const;
     void SetVector(std::string_view name, Vector4 value) { extra_.SetVector(name, value); }
     Vector4 GetVector(std::string_view name) const { return extra_.GetVector(name); }
     bool HasProperty(std::string_view name) const;
@@ -94,7 +98,8 @@ public:
     /// A new material with the same values (the instance a renderer makes for itself).
     std::unique_ptr<Material> Clone() const;
 
-    /// Root folder that relative texture paths are read from (the content root).
+    /// Root folder that relative texture paths are read from: the content root (the repository's content/
+    /// folder until the app sets it from --content).
     static void SetContentRoot(std::string root);
 
 private:

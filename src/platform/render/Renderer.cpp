@@ -80,8 +80,8 @@ SurfaceLook Renderer::ResolveLook(int slot) const {
     if (m) {
         look.material = m;
         look.color = m->color;
-        look.emission = m->GetColor(MaterialProperty::kEmissionColor);
-        look.smoothness = m->GetFloat(MaterialProperty::kSmoothness, look.smoothness);
+        look.emission = m->emissionColor;
+        look.smoothness = m->smoothness;
         look.shading = m->shading;
     }
     if (slot >= 0 && static_cast<size_t>(slot) < blocks_.size()) {
