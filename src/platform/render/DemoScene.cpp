@@ -3,10 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/content/ContentLoader.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/VirtualCamera.h"
 
@@ -104,49 +106,8 @@ void AddSun(World& world) {
 }  // namespace
 
 void BuildRenderDemo(World& world) {
-    AddSun(world);
-    AddCameraRig(world, {0, 0.5f, 0}, {0, 3.2f, -9.5f});
-
-    Material& ground = DemoMaterial({0.55f, 0.80f, 0.45f, 1});
-    Material& red = DemoMaterial({0.93f, 0.12f, 0.12f, 1}, ShadingKind::Lit, 0.5f);
-    Material& white = DemoMaterial({0.95f, 0.95f, 0.97f, 1}, ShadingKind::Lit, 0.6f);
-    Material& blue = DemoMaterial({0.25f, 0.55f, 0.95f, 1});
-    Material& yellow = DemoMaterial({1.0f, 0.8f, 0.2f, 1});
-    Material& purple = DemoMaterial({0.65f, 0.4f, 0.9f, 1});
-    Material& sand = DemoMaterial({0.92f, 0.82f, 0.62f, 1});
-    Material& skin = DemoMaterial({1.0f, 0.8f, 0.65f, 1});
-    Material& steel = DemoMaterial({0.75f, 0.8f, 0.88f, 1}, ShadingKind::Lit, 0.9f);
-    Material& glass = DemoMaterial({0.4f, 0.85f, 1.0f, 0.45f}, ShadingKind::Transparent, 0.8f);
-
-    AddMesh(world, "Ground", MeshKind::Plane, ground, {0, 0, 60}, {16, 1, 16});
-    AddMesh(world, "Red Box", MeshKind::Box, red, {0, 0.5f, 0});
-    AddMesh(world, "Sphere", MeshKind::Sphere, blue, {-1.9f, 0.6f, 3.0f}, {1.2f, 1.2f, 1.2f});
-    AddMesh(world, "Capsule", MeshKind::Capsule, yellow, {1.9f, 1.0f, 3.0f});
-    AddMesh(world, "Cylinder", MeshKind::Cylinder, purple, {-1.2f, 0.6f, -3.2f}, {0.8f, 0.6f, 0.8f});
-    AddMesh(world, "Tile", MeshKind::Plane, sand, {0, 0.01f, -4.6f}, {0.12f, 1, 0.12f});
-    AddMesh(world, "Sign", MeshKind::Quad, white, {0, 2.4f, 13.0f}, {4.0f, 1.6f, 1});
-    AddMesh(world, "Glass", MeshKind::Box, glass, {1.2f, 0.45f, -3.0f}, {0.9f, 0.9f, 0.2f});
-    AddCharacter(world, "Player", {-1.1f, 0, 7.0f}, 180, white, skin, &steel);
-    AddCharacter(world, "Enemy", {1.3f, 0, 8.5f}, 200, red, skin, nullptr);
-
-    SceneObject& fountain = world.CreateObject("Confetti");
-    fountain.SetTag("Confetti");
-    fountain.transform().SetPosition({0, 0.2f, 11.0f});
-    auto& ps = fountain.AddComponent<ParticleSystem>();
-    ParticlePresets::Confetti(ps);
-    ps.main.loop = true;
-    ps.main.duration = 1.0f;
-    ps.emission.rateOverTime = 60.0f;
-    ps.emission.bursts = {{0.0f, 40}};
-    ps.Play();
-
-    SceneObject& spark = world.CreateObject("Explosion");
-    spark.transform().SetPosition({1.9f, 2.4f, 3.0f});
-    auto& ex = spark.AddComponent<ParticleSystem>();
-    ParticlePresets::SmallExplosion(ex);
-    ex.main.loop = true;
-    ex.main.duration = 0.45f;
-    ex.Play();
+    RegisterRenderTypes();
+    content::LoadSceneFile(world, kRenderDemoScene);
 }
 
 void BuildRenderBenchScene(World& world) {
