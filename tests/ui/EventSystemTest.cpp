@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -96,6 +97,35 @@ TEST_F(EventSystemTest, ClickHappensOnReleaseNotOnPress) {
     StepFrames(1);
     EXPECT_EQ(backClicks, 1);
     EXPECT_FALSE(back->pressed());
+}
+
+// Reads the selection in its frame step, as a game behaviour asking "is the pointer over the interface?".
+class SelectionProbe : public Behaviour {
+public:
+    bool sawSelection = false;
+    bool sawClick = false;
+    int* clicks = nullptr;
+
+protected:
+    void OnFrame() override {
+        if (Input::GetPointerDown()) {
+            sawSelection = EventSystem::current()->HasSelection();
+        }
+        if (Input::GetPointerUp()) {
+            sawClick = *clicks > 0;
+        }
+    }
+};
+
+TEST_F(EventSystemTest, EveryBehaviourSeesThisFramesSelectionAndClick) {
+    // Made before the (first) event system of a new world, so its frame step would run first.
+    RestartWorld();
+    auto& probe = world().CreateObject("Probe").AddComponent<SelectionProbe>();
+    Build();
+    probe.clicks = &backClicks;
+    Tap(kBackOnly, kBackOnly);
+    EXPECT_TRUE(probe.sawSelection);
+    EXPECT_TRUE(probe.sawClick);
 }
 
 TEST_F(EventSystemTest, PressOnNothingClearsTheSelection) {
