@@ -118,7 +118,7 @@ void BuildRenderDemo(World& world) {
     Material& steel = DemoMaterial({0.75f, 0.8f, 0.88f, 1}, ShadingKind::Lit, 0.9f);
     Material& glass = DemoMaterial({0.4f, 0.85f, 1.0f, 0.45f}, ShadingKind::Transparent, 0.8f);
 
-    AddMesh(world, "Ground", MeshKind::Plane, ground, {0, 0, 30}, {6, 1, 10});
+    AddMesh(world, "Ground", MeshKind::Plane, ground, {0, 0, 60}, {16, 1, 16});
     AddMesh(world, "Red Box", MeshKind::Box, red, {0, 0.5f, 0});
     AddMesh(world, "Sphere", MeshKind::Sphere, blue, {-1.9f, 0.6f, 3.0f}, {1.2f, 1.2f, 1.2f});
     AddMesh(world, "Capsule", MeshKind::Capsule, yellow, {1.9f, 1.0f, 3.0f});

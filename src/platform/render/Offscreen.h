@@ -45,6 +45,8 @@ public:
     void Bind();
     /// The drawn picture, RGBA8, rows from the top row down.
     std::vector<uint8_t> ReadPixels();
+    /// Binds the window's own framebuffer (0) with a viewport of width x height pixels.
+    static void BindWindow(int width, int height);
 
 private:
     OffscreenTarget() = default;

@@ -179,6 +179,11 @@ void OffscreenTarget::Bind() {
     glViewport(0, 0, width_, height_);
 }
 
+void OffscreenTarget::BindWindow(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+}
+
 std::vector<uint8_t> OffscreenTarget::ReadPixels() {
     if (samples_ > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
