@@ -217,15 +217,22 @@ TEST_F(EventSystemTest, DeactivatingAPressedButtonCancelsTheClick) {
     EXPECT_EQ(backClicks, 0);
 }
 
-TEST_F(EventSystemTest, PressedButtonIsTintedUntilReleased) {
+TEST_F(EventSystemTest, PressedButtonIsTintedUntilReleasedWithoutTouchingItsColour) {
     auto* image = back->sceneObject().GetComponent<Image>();
     image->color = {1, 0.5f, 1, 1};
+    auto drawnGreen = [&] {
+        // Back is drawn first.
+        return world().GetSystem<UiSystem>().BuildDrawList().at(0).color.g;
+    };
     world().GetSystem<InputSystem>().InjectDown(kBackOnly);
     StepFrames(1);
-    EXPECT_FLOAT_EQ(image->color.g, 0.4f);
+    EXPECT_FLOAT_EQ(drawnGreen(), 0.4f);
+    image->color.g = 1.0f;  // a colour tween while held
+    EXPECT_FLOAT_EQ(drawnGreen(), 0.8f);
     world().GetSystem<InputSystem>().InjectUp(kNothing);
     StepFrames(1);
-    EXPECT_FLOAT_EQ(image->color.g, 0.5f);
+    EXPECT_FLOAT_EQ(drawnGreen(), 1.0f);
+    EXPECT_FLOAT_EQ(image->color.g, 1.0f);
 }
 
 }  // namespace

@@ -82,7 +82,14 @@ UiDrawList UiSystem::BuildDrawList() const {
     UiDrawList list;
     for (Graphic* g : GraphicsInDrawOrder()) {
         RectTransform* rt = g->rectTransform();
+        const size_t first = list.size();
         g->Populate(list, rt->pixelRect(), rt->scaleFactor());
+        if (const Color t = g->stateTint(); t != Color::White()) {
+            for (size_t i = first; i < list.size(); ++i) {
+                Color& c = list[i].color;
+                c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+            }
+        }
     }
     return list;
 }
