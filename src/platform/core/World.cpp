@@ -215,6 +215,8 @@ void World::Destroy(Component& component, float delaySeconds) {
     pendingDestroys_.push_back(component.id());
 }
 
+void World::DestroyImmediate(SceneObject& object) { DestroyNow(object); }
+
 void World::ProcessDestroys() {
     for (auto& d : delayedDestroys_) {
         if (time_ + kTimeEpsilon >= d.dueTime) {
