@@ -13,6 +13,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/sdk/SocialSdk.h"
 #include "platform/ui/Sprite.h"
 #include "save/LevelDataManager.h"
@@ -99,6 +101,11 @@ int RunGame(const Options& options) {
     try {
         if (!options.replayFile.empty()) {
             input.LoadReplay(options.replayFile);
+        }
+        // Project settings: the layer collision matrix (layer 9 is where deflected bullets fly).
+        constexpr const char* kPhysicsSettings = "assets/settings/Physics.asset.json";
+        if (assets.Exists(kPhysicsSettings)) {
+            world->GetSystem<engine::PhysicsWorld>().ApplySettings(assets.Load<engine::PhysicsSettings>(kPhysicsSettings));
         }
         world->LoadScene("Boot");
         // A window plays until it is closed; headless runs stop on their own.

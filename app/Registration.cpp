@@ -4,6 +4,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/InputTypes.h"
 #include "platform/navigation/NavigationTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "save/LevelDataManager.h"
 #include "services/AnalyticsImporter.h"
@@ -22,6 +23,7 @@ void RegisterGameTypes() {
 }  // namespace
 
 void RegisterAllTypes() {
+    engine::RegisterPhysicsTypes();
     engine::RegisterNavigationTypes();
     engine::RegisterUiTypes();
     engine::RegisterInputTypes();
