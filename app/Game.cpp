@@ -16,6 +16,7 @@
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/sdk/SocialSdk.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Sprite.h"
 #include "save/LevelDataManager.h"
 
@@ -80,6 +81,7 @@ int RunGame(const Options& options) {
     if (!options.contentDir.empty()) {
         assets.SetContentRoot(options.contentDir);
         engine::Sprite::SetContentRoot(options.contentDir);
+        engine::Font::SetDefaultFile(options.contentDir + "/fonts/DejaVuSans.ttf");
     }
     engine::content::InstallSceneSource(*world);
     if (!options.eventsFile.empty()) {
@@ -93,9 +95,8 @@ int RunGame(const Options& options) {
         return Fail(error);
     }
     display->Attach(*world);
+    // The display hands pointer changes over in view pixels already.
     auto& input = world->GetSystem<engine::InputSystem>();
-    input.SetViewSize({static_cast<float>(options.width), static_cast<float>(options.height)},
-                      {static_cast<float>(display->pixelWidth()), static_cast<float>(display->pixelHeight())});
 
     int status = 0;
     try {
