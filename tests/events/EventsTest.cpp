@@ -253,3 +253,40 @@ TEST_F(EventsTest, ContentRefusesNegativeDelaysAndWrongChannels) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The repository's own sample content, loaded the way the game loads scenes.
+class SampleContentTest : public WorldTest {
+protected:
+    SampleContentTest() {
+        RegisterEventTypes();
+        InstallSceneSource(world());
+    }
+    AssetStore& store() { return world().GetSystem<AssetStore>(); }
+    SceneObject* Find(const std::string& path) { return world().FindByName(path); }
+};
+
+TEST_F(SampleContentTest, TheChannelDemoSceneAnswersItsChannels) {
+    for (const auto& entry : std::filesystem::directory_iterator(store().FullPath("assets/events"))) {
+        EXPECT_NO_THROW(store().Load("assets/events/" + entry.path().filename().string())) << entry.path();
+    }
+    world().LoadScene("Channel Demo");
+    AssetStore& events = store();
+    events.Load<GameEvent>("assets/events/Play.asset.json").Invoke();
+    EXPECT_EQ(Find("UI/In Game Panel"), nullptr);  // hidden at once
+
+    events.Load<FinishLineTouchGameEvent>("assets/events/Finish Line Touch.asset.json").Invoke({true});
+    events.Load<GameEvent>("assets/events/Restart.asset.json").Invoke();
+    StepSeconds(0.6);
+    EXPECT_NE(Find("UI/Success Panel"), nullptr);
+    EXPECT_EQ(Find("Reveal A/Content"), nullptr);
+    StepSeconds(0.5);
+    EXPECT_NE(Find("Reveal A/Content"), nullptr);  // each instance reveals its own child
+    EXPECT_EQ(Find("Reveal B/Content"), nullptr);  // its override waits 2 s
+    StepSeconds(1.0);
+    EXPECT_NE(Find("Reveal B/Content"), nullptr);
+    EXPECT_EQ(Find("Reveal A")->transform().position(), Vector3(0, 0, 10));
+}
+
+}  // namespace
