@@ -17,8 +17,8 @@
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Random.h"
-#include "platform/core/Routine.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
 
 namespace engine {

@@ -1,0 +1,47 @@
+#include "platform/ui/Button.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Graphic.h"
+
+namespace engine {
+
+void Button::Click() {
+    if (!interactable || !isActiveAndEnabled()) {
+        return;
+    }
+    onClick.Invoke();
+    // A copy, so that a listener that adds or removes listeners does not disturb this click.
+    const auto listeners = listeners_;
+    for (const auto& listener : listeners) {
+        if (listener) {
+            listener();
+        }
+    }
+}
+
+Graphic* Button::tintTarget() const {
+    if (Graphic* g = targetGraphic.get()) {
+        return g;
+    }
+    return sceneObject().GetComponent<Graphic>();
+}
+
+void Button::SetPressed(bool pressed) {
+    if (pressed == pressed_ || (pressed && !interactable)) {
+        return;
+    }
+    pressed_ = pressed;
+    Graphic* g = tintTarget();
+    if (!g) {
+        return;
+    }
+    if (pressed) {
+        colorBeforePress_ = g->color;
+        g->color = {g->color.r * pressedTint.r, g->color.g * pressedTint.g, g->color.b * pressedTint.b,
+                    g->color.a * pressedTint.a};
+    } else {
+        g->color = colorBeforePress_;
+    }
+}
+
+}  // namespace engine

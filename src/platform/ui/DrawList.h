@@ -1,0 +1,38 @@
+#pragma once
+// What the interface layer draws each frame: tinted, optionally textured and
+// rounded quads in view pixels (origin bottom-left, y up), back to front. The
+// UiSystem records them into the drawing layer's 2D batch.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Rect.h"
+
+namespace engine {
+
+/// An RGBA8 image drawn into on the CPU (glyph atlas pages), rows bottom to top (row 0 is the bottom row),
+/// straight alpha.
+struct UiBitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  ///< width * height * 4 bytes
+    /// Grows whenever the pixels change.
+    uint64_t version = 1;
+
+    uint8_t* Pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    const uint8_t* Pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+struct UiQuad {
+    Rect pixels;                         ///< where, in view pixels
+    Rect uv{0, 0, 1, 1};                 ///< texture coordinates, (0,0) the texture's bottom-left
+    const Texture2D* texture = nullptr;  ///< nullptr draws a plain colour
+    Color color = Color::White();        ///< multiplies the texture (alpha included)
+    float cornerRadius = 0.0f;           ///< rounded corners, view pixels (0 = square)
+};
+
+using UiDrawList = std::vector<UiQuad>;
+
+}  // namespace engine
