@@ -33,7 +33,8 @@ std::string DescribeProgress(const LevelDataManager& store) {
         queue += (queue.empty() ? "" : ",") + std::to_string(i);
     }
     return "progress from " + store.path() + ": level index " + std::to_string(store.currentLevelIndex()) +
-           ", shown level " + std::to_string(store.currentLevelToDisplay()) + ", repeat queue [" + queue + "]";
+           ", shown level " + std::to_string(store.currentLevelToDisplay()) + ", repeat queue [" + queue +
+           "]";
 }
 
 int Fail(const std::string& line) {
@@ -89,8 +90,8 @@ int RunGame(const Options& options) {
     }
 
     std::string error;
-    auto display = bulwark::Display::Open({.width = options.width, .height = options.height, .headless = options.headless},
-                                          &error);
+    auto display = bulwark::Display::Open(
+        {.width = options.width, .height = options.height, .headless = options.headless}, &error);
     if (!display) {
         return Fail(error);
     }
@@ -106,7 +107,8 @@ int RunGame(const Options& options) {
         // Project settings: the layer collision matrix (layer 9 is where deflected bullets fly).
         constexpr const char* kPhysicsSettings = "assets/settings/Physics.asset.json";
         if (assets.Exists(kPhysicsSettings)) {
-            world->GetSystem<engine::PhysicsWorld>().ApplySettings(assets.Load<engine::PhysicsSettings>(kPhysicsSettings));
+            world->GetSystem<engine::PhysicsWorld>().ApplySettings(
+                assets.Load<engine::PhysicsSettings>(kPhysicsSettings));
         }
         world->LoadScene("Boot");
         // A window plays until it is closed; headless runs stop on their own.
@@ -146,8 +148,8 @@ int RunGame(const Options& options) {
     }
     display->Detach(*world);
     if (status == 0) {
-        std::printf("ran %llu frames (%.2f s of game time)\n", static_cast<unsigned long long>(world->frameCount()),
-                    world->time());
+        std::printf("ran %llu frames (%.2f s of game time)\n",
+                    static_cast<unsigned long long>(world->frameCount()), world->time());
     }
     return status;
 }

@@ -1,5 +1,6 @@
 #include "Registration.h"
 
+#include "events/EventTypes.h"
 #include "flow/GameLoader.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/InputTypes.h"
@@ -16,7 +17,9 @@ namespace {
 // Game folders without a content dependency of their own.
 void RegisterGameTypes() {
     using engine::content::Types;
-    Types().Component<LevelDataManager>("LevelDataManager").Operation("ResetData", &LevelDataManager::ResetData);
+    Types()
+        .Component<LevelDataManager>("LevelDataManager")
+        .Operation("ResetData", &LevelDataManager::ResetData);
     Types().Component<GameLoader>("GameLoader").Operation("LoadGame", &GameLoader::LoadGame);
 }
 
@@ -27,6 +30,7 @@ void RegisterAllTypes() {
     engine::RegisterNavigationTypes();
     engine::RegisterUiTypes();
     engine::RegisterInputTypes();
+    RegisterEventTypes();
     RegisterServicesTypes();
     RegisterGameTypes();
 }
