@@ -1,1 +1,60 @@
-int main() { return 0; }
+// bulwark: the game, its headless runner and its content tools.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "Game.h"
+
+namespace {
+
+// Options that parse but whose feature has not been built yet.
+std::string Unsupported(const app::Options& o) {
+    if (o.command == app::Options::Command::Validate) {
+        return "validate";
+    }
+    if (o.command == app::Options::Command::NewAsset) {
+        return "new-asset";
+    }
+    if (o.autoplay) {
+        return "--autoplay";
+    }
+    if (o.levels) {
+        return "--levels";
+    }
+    if (!o.contentDir.empty()) {
+        return "--content";
+    }
+    if (!o.traceFile.empty()) {
+        return "--trace";
+    }
+    if (!o.replayFile.empty()) {
+        return "--replay";
+    }
+    if (!o.screenshotFile.empty()) {
+        return "--screenshot";
+    }
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::ParseResult parsed = app::ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "bulwark: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const app::Options& options = parsed.options;
+    if (options.command == app::Options::Command::Help) {
+        std::fputs(app::UsageText(), stdout);
+        return 0;
+    }
+    if (std::string missing = Unsupported(options); !missing.empty()) {
+        std::fprintf(stderr, "bulwark: %s is not available in this build yet\n", missing.c_str());
+        return 2;
+    }
+    return app::RunGame(options);
+}

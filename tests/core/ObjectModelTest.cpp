@@ -51,7 +51,8 @@ TEST_F(ObjectModelTest, FirstFrameRunsCallbacksInTheWrittenOrder) {
     events.clear();
 
     world().Step(0.02f);  // exactly one physics step
-    EXPECT_EQ(events, (std::vector<std::string>{"A.OnStart", "A.OnPhysicsStep", "A.OnFrame", "A.OnLateFrame"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"A.OnStart", "A.OnPhysicsStep", "A.OnFrame", "A.OnLateFrame"}));
     events.clear();
 
     world().Step(0.02f);
@@ -123,8 +124,8 @@ TEST_F(ObjectModelTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_FALSE(refChild);
     EXPECT_FALSE(refComponent);
     EXPECT_TRUE(refA == nullptr);
-    EXPECT_EQ(events, (std::vector<std::string>{"A.OnPhysicsStep", "A.OnFrame", "A.OnLateFrame", "A.OnDisable",
-                                                "A.OnDestroy"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"A.OnPhysicsStep", "A.OnFrame", "A.OnLateFrame",
+                                                "A.OnDisable", "A.OnDestroy"}));
     EXPECT_EQ(world().FindByName("A"), nullptr);
 }
 
@@ -223,12 +224,14 @@ TEST_F(ObjectModelTest, SceneLoadRequestedInsideAFrameHappensAtItsEnd) {
     events.clear();
     world().Step(kFrame);
     // The old scene still ran its whole frame before being replaced.
-    EXPECT_EQ(events, (std::vector<std::string>{"Old.OnStart", "Old.OnFrame", "Old.OnLateFrame", "Old.OnDisable",
-                                                "Old.OnDestroy"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"Old.OnStart", "Old.OnFrame", "Old.OnLateFrame",
+                                                "Old.OnDisable", "Old.OnDestroy"}));
     EXPECT_NE(world().FindByName("FromNext"), nullptr);
 }
 
-TEST_F(ObjectModelTest, UnknownSceneIsAnError) { EXPECT_THROW(world().LoadScene("Nowhere"), std::runtime_error); }
+TEST_F(ObjectModelTest, UnknownSceneIsAnError) {
+    EXPECT_THROW(world().LoadScene("Nowhere"), std::runtime_error);
+}
 
 TEST_F(ObjectModelTest, QuitRunsOnQuitOnce) {
     world().CreateObject("A").AddComponent<Recorder>();

@@ -98,7 +98,8 @@ TEST_F(RoutineTest, DeactivationAndDestructionEndRoutinesButDisablingDoesNot) {
         {"disable component", [](World&, SceneObject&, Host& h) { h.SetEnabled(false); }, true},
         {"deactivate object", [](World&, SceneObject& o, Host&) { o.SetActive(false); }, false},
         {"deactivate parent",
-         [](World&, SceneObject& o, Host&) { o.transform().parent()->sceneObject().SetActive(false); }, false},
+         [](World&, SceneObject& o, Host&) { o.transform().parent()->sceneObject().SetActive(false); },
+         false},
         {"destroy object", [](World& w, SceneObject& o, Host&) { w.Destroy(o); }, false},
     };
     for (const Case& c : cases) {

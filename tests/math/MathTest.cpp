@@ -31,7 +31,7 @@ TEST(MathTest, EulerAnglesRoundTripIntoTheReportedRange) {
         Vector3 expected;
     };
     const Case cases[] = {
-        {{0, -90, 0}, {0, 270, 0}},  {{0, 450, 0}, {0, 90, 0}},  {{10, 20, 30}, {10, 20, 30}},
+        {{0, -90, 0}, {0, 270, 0}},     {{0, 450, 0}, {0, 90, 0}},        {{10, 20, 30}, {10, 20, 30}},
         {{-10, 200, 5}, {350, 200, 5}}, {{0, 359.9f, 0}, {0, 359.9f, 0}}, {{0, 0, 0}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -41,9 +41,9 @@ TEST(MathTest, EulerAnglesRoundTripIntoTheReportedRange) {
 }
 
 TEST(MathTest, EulerOrderIsZThenXThenY) {
-    Quaternion composed =
-        Quaternion::AngleAxis(30, Vector3::Up()) * Quaternion::AngleAxis(20, Vector3::Right()) *
-        Quaternion::AngleAxis(10, Vector3::Forward());
+    Quaternion composed = Quaternion::AngleAxis(30, Vector3::Up()) *
+                          Quaternion::AngleAxis(20, Vector3::Right()) *
+                          Quaternion::AngleAxis(10, Vector3::Forward());
     Vector3 v{0.3f, -0.5f, 0.8f};
     ExpectNear(Quaternion::Euler(20, 30, 10) * v, composed * v);
 }

@@ -1,10 +1,10 @@
 #include "support/TestWorld.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace testing_support {
 
@@ -27,7 +27,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { engine::Log::RemoveSink(sink_); }
+LogCapture::~LogCapture() {
+    engine::Log::RemoveSink(sink_);
+}
 
 int LogCapture::Count(engine::LogLevel level) const {
     int n = 0;
@@ -46,8 +48,12 @@ bool LogCapture::Contains(const std::string& fragment) const {
     return false;
 }
 
-WorldTest::WorldTest() { RestartWorld(); }
-WorldTest::~WorldTest() { world_.reset(); }
+WorldTest::WorldTest() {
+    RestartWorld();
+}
+WorldTest::~WorldTest() {
+    world_.reset();
+}
 
 void WorldTest::RestartWorld() {
     world_.reset();

@@ -24,7 +24,9 @@ const std::string& persistentDataPath() {
     return path;
 }
 
-void Quit() { World::Current().Quit(); }
+void Quit() {
+    World::Current().Quit();
+}
 bool isQuitting() {
     World* w = World::CurrentOrNull();
     return w && w->quitRequested();

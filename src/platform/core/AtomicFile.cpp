@@ -1,12 +1,12 @@
 #include "platform/core/AtomicFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace engine {
 
@@ -21,7 +21,9 @@ std::function<void(const std::string&)>& BeforeRenameHook() {
 }
 }  // namespace
 
-void SetBeforeRenameHookForTests(std::function<void(const std::string&)> hook) { BeforeRenameHook() = std::move(hook); }
+void SetBeforeRenameHookForTests(std::function<void(const std::string&)> hook) {
+    BeforeRenameHook() = std::move(hook);
+}
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     std::filesystem::path target(path);

@@ -22,9 +22,9 @@ struct ContactPoint {
 
 /// One collision as seen by one side: the fields describe the other side.
 struct Collision {
-    Collider* collider = nullptr;    ///< the other collider
+    Collider* collider = nullptr;        ///< the other collider
     SceneObject* sceneObject = nullptr;  ///< the other collider's object
-    Rigidbody* rigidbody = nullptr;  ///< the other side's body, or nullptr for a static collider
+    Rigidbody* rigidbody = nullptr;      ///< the other side's body, or nullptr for a static collider
     Vector3 relativeVelocity;
     std::vector<ContactPoint> contacts;
 };

@@ -28,9 +28,10 @@ enum class FramePhase {
 };
 
 inline constexpr std::array kFrameOrder = {
-    FramePhase::SampleInput, FramePhase::Start,     FramePhase::PhysicsSteps, FramePhase::Frame,
-    FramePhase::AfterFrame,  FramePhase::RoutinesInvokes, FramePhase::Tweens, FramePhase::LateFrame,
-    FramePhase::EndOfFrame,  FramePhase::Draw,
+    FramePhase::SampleInput, FramePhase::Start,      FramePhase::PhysicsSteps,
+    FramePhase::Frame,       FramePhase::AfterFrame, FramePhase::RoutinesInvokes,
+    FramePhase::Tweens,      FramePhase::LateFrame,  FramePhase::EndOfFrame,
+    FramePhase::Draw,
 };
 
 /// The fixed physics step in seconds of scaled game time.

@@ -48,9 +48,15 @@ void Write(LogLevel level, std::string_view line) {
     }
 }
 
-void Info(std::string_view line) { Write(LogLevel::Info, line); }
-void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
-void Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Info(std::string_view line) {
+    Write(LogLevel::Info, line);
+}
+void Warning(std::string_view line) {
+    Write(LogLevel::Warning, line);
+}
+void Error(std::string_view line) {
+    Write(LogLevel::Error, line);
+}
 
 int AddSink(Sink sink) {
     LogState& s = State();
@@ -64,7 +70,9 @@ void RemoveSink(int id) {
     std::erase_if(sinks, [id](const auto& entry) { return entry.first == id; });
 }
 
-void SetConsoleEnabled(bool enabled) { State().console = enabled; }
+void SetConsoleEnabled(bool enabled) {
+    State().console = enabled;
+}
 
 }  // namespace Log
 }  // namespace engine

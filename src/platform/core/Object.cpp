@@ -2,7 +2,9 @@
 
 namespace engine {
 
-Object::~Object() { ObjectTable::Unregister(*this); }
+Object::~Object() {
+    ObjectTable::Unregister(*this);
+}
 
 std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
     static std::vector<Slot> slots(1);  // slot 0 is never used, so index 0 also reads as none
@@ -61,6 +63,8 @@ Object* ObjectTable::Resolve(ObjectId id) {
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-size_t ObjectTable::LiveCount() { return Slots().size() - 1 - FreeList().size(); }
+size_t ObjectTable::LiveCount() {
+    return Slots().size() - 1 - FreeList().size();
+}
 
 }  // namespace engine

@@ -19,8 +19,9 @@ public:
     template <class T>
     static void Register(std::string name, void (T::*method)()) {
         Register(
-            std::type_index(typeid(T)), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
-            std::move(name), [method](Component& c) { (static_cast<T&>(c).*method)(); });
+            std::type_index(typeid(T)),
+            [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }, std::move(name),
+            [method](Component& c) { (static_cast<T&>(c).*method)(); });
     }
     static void Register(std::type_index type, std::function<bool(const Component&)> isA, std::string name,
                          Call call);

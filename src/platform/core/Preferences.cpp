@@ -48,7 +48,8 @@ void Preferences::Load() {
     } catch (const std::exception& e) {
         Log::Warning(path_ + ": unreadable preferences (" + e.what() + "); using defaults, file kept as " +
                      path_ + ".bad");
-        std::filesystem::copy_file(path_, path_ + ".bad", std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::copy_file(path_, path_ + ".bad", std::filesystem::copy_options::overwrite_existing,
+                                   ec);
         values_.clear();
     }
 }
@@ -86,10 +87,18 @@ void Preferences::DeleteKey(const std::string& key) {
 }
 
 namespace Prefs {
-int GetInt(const std::string& key, int defaultValue) { return World::Current().preferences().GetInt(key, defaultValue); }
-bool HasKey(const std::string& key) { return World::Current().preferences().HasKey(key); }
-void SetInt(const std::string& key, int value) { World::Current().preferences().SetInt(key, value); }
-void DeleteKey(const std::string& key) { World::Current().preferences().DeleteKey(key); }
+int GetInt(const std::string& key, int defaultValue) {
+    return World::Current().preferences().GetInt(key, defaultValue);
+}
+bool HasKey(const std::string& key) {
+    return World::Current().preferences().HasKey(key);
+}
+void SetInt(const std::string& key, int value) {
+    World::Current().preferences().SetInt(key, value);
+}
+void DeleteKey(const std::string& key) {
+    World::Current().preferences().DeleteKey(key);
+}
 }  // namespace Prefs
 
 }  // namespace engine

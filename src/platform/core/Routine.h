@@ -23,7 +23,7 @@ namespace engine {
 struct RoutineWait {
     enum class Kind { None, Seconds, NextFrame, NextPhysicsStep };
     Kind kind = Kind::None;
-    double wakeTime = 0.0;  ///< scaled game time at which a Seconds wait ends
+    double wakeTime = 0.0;    ///< scaled game time at which a Seconds wait ends
     uint64_t startFrame = 0;  ///< frame in which the wait began; a wait always ends in a later frame
 };
 
@@ -33,7 +33,9 @@ public:
         RoutineWait wait;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

@@ -149,7 +149,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
-    bool dead_ = false;  // being freed at the end of this frame
+    bool dead_ = false;       // being freed at the end of this frame
     Scene* scene_ = nullptr;  // for root objects; children ask their root
     std::vector<std::unique_ptr<Component>> components_;
 };

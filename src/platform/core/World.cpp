@@ -51,8 +51,12 @@ World& World::Current() {
     return *g_current;
 }
 
-World* World::CurrentOrNull() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
+World* World::CurrentOrNull() {
+    return g_current;
+}
+void World::MakeCurrent() {
+    g_current = this;
+}
 
 // ---------------------------------------------------------------- frames
 
@@ -150,7 +154,9 @@ void World::RunStarts() {
     }
 }
 
-void World::RegisterBehaviour(Behaviour& behaviour) { behaviours_.push_back(&behaviour); }
+void World::RegisterBehaviour(Behaviour& behaviour) {
+    behaviours_.push_back(&behaviour);
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -171,7 +177,9 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
     return o;
 }
 
-World::ConstructionScope::ConstructionScope(World& world) : world_(world) { ++world_.constructionDepth_; }
+World::ConstructionScope::ConstructionScope(World& world) : world_(world) {
+    ++world_.constructionDepth_;
+}
 
 World::ConstructionScope::~ConstructionScope() noexcept(false) {
     if (--world_.constructionDepth_ > 0) {
@@ -214,6 +222,8 @@ void World::Destroy(Component& component, float delaySeconds) {
     component.destroyPending_ = true;
     pendingDestroys_.push_back(component.id());
 }
+
+void World::DestroyImmediate(SceneObject& object) { DestroyNow(object); }
 
 void World::ProcessDestroys() {
     for (auto& d : delayedDestroys_) {
@@ -410,7 +420,9 @@ std::vector<const Scene*> World::LoadedScenes() const {
     return out;
 }
 
-void World::RegisterScene(std::string name, SceneBuilder builder) { sceneBuilders_[std::move(name)] = std::move(builder); }
+void World::RegisterScene(std::string name, SceneBuilder builder) {
+    sceneBuilders_[std::move(name)] = std::move(builder);
+}
 
 void World::LoadScene(const std::string& name) {
     pendingScene_ = name;
@@ -607,8 +619,8 @@ void World::RunDueInvokes() {
         }
         const Operations::Call* call = Operations::Find(*component, operation);
         if (!call) {
-            Log::Warning("Invoke: '" + component->sceneObject().name() + "' has no operation named '" + operation +
-                         "'.");
+            Log::Warning("Invoke: '" + component->sceneObject().name() + "' has no operation named '" +
+                         operation + "'.");
             continue;
         }
         (*call)(*component);
@@ -634,31 +646,59 @@ void World::Quit() {
 
 // ---------------------------------------------------------------- facades
 
-void Destroy(SceneObject& object, float delaySeconds) { object.world().Destroy(object, delaySeconds); }
-void Destroy(Component& component, float delaySeconds) { component.world().Destroy(component, delaySeconds); }
+void Destroy(SceneObject& object, float delaySeconds) {
+    object.world().Destroy(object, delaySeconds);
+}
+void Destroy(Component& component, float delaySeconds) {
+    component.world().Destroy(component, delaySeconds);
+}
 
 namespace Time {
-double time() { return World::Current().time(); }
-float deltaTime() { return World::Current().deltaTime(); }
-float unscaledDeltaTime() { return World::Current().unscaledDeltaTime(); }
-float fixedDeltaTime() { return kFixedDeltaTime; }
-float timeScale() { return World::Current().timeScale(); }
-void SetTimeScale(float scale) { World::Current().SetTimeScale(scale); }
-uint64_t frameCount() { return World::Current().frameCount(); }
+double time() {
+    return World::Current().time();
+}
+float deltaTime() {
+    return World::Current().deltaTime();
+}
+float unscaledDeltaTime() {
+    return World::Current().unscaledDeltaTime();
+}
+float fixedDeltaTime() {
+    return kFixedDeltaTime;
+}
+float timeScale() {
+    return World::Current().timeScale();
+}
+void SetTimeScale(float scale) {
+    World::Current().SetTimeScale(scale);
+}
+uint64_t frameCount() {
+    return World::Current().frameCount();
+}
 }  // namespace Time
 
 namespace Scenes {
-void LoadScene(const std::string& name) { World::Current().LoadScene(name); }
+void LoadScene(const std::string& name) {
+    World::Current().LoadScene(name);
+}
 }  // namespace Scenes
 
 namespace Random {
-void Seed(uint32_t seed) { World::Current().random().Seed(seed); }
-int Range(int minInclusive, int maxExclusive) { return World::Current().random().Range(minInclusive, maxExclusive); }
+void Seed(uint32_t seed) {
+    World::Current().random().Seed(seed);
+}
+int Range(int minInclusive, int maxExclusive) {
+    return World::Current().random().Range(minInclusive, maxExclusive);
+}
 float Range(float minInclusive, float maxInclusive) {
     return World::Current().random().Range(minInclusive, maxInclusive);
 }
-float Value() { return World::Current().random().Value(); }
-uint64_t DrawCount() { return World::Current().random().drawCount(); }
+float Value() {
+    return World::Current().random().Value();
+}
+uint64_t DrawCount() {
+    return World::Current().random().drawCount();
+}
 }  // namespace Random
 
 }  // namespace engine

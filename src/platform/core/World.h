@@ -17,8 +17,8 @@
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Random.h"
-#include "platform/core/Routine.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
 
 namespace engine {
@@ -93,6 +93,9 @@ public:
     /// now. The object still answers until then.
     void Destroy(SceneObject& object, float delaySeconds = 0.0f);
     void Destroy(Component& component, float delaySeconds = 0.0f);
+    /// Removes an object and its children at once. Only for taking back a tree whose construction failed
+    /// (its creation steps never ran); game code uses Destroy.
+    void DestroyImmediate(SceneObject& object);
 
     /// While a construction scope is open, new objects and components do not run their creation steps;
     /// closing the outermost scope runs them in creation order. Content loading and instantiation use

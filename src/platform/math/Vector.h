@@ -29,7 +29,9 @@ struct Vector2 {
     static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
     static constexpr Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 };
-constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
+constexpr Vector2 operator*(float s, Vector2 v) {
+    return v * s;
+}
 
 /// Three floats: world positions, directions, Euler angles in degrees, scales.
 struct Vector3 {
@@ -88,7 +90,9 @@ struct Vector3 {
         return current + d / len * maxDistance;
     }
 };
-constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+constexpr Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
 /// Four floats: shader vectors.
 struct Vector4 {
@@ -105,7 +109,9 @@ struct Vector4 {
     constexpr bool operator==(const Vector4&) const = default;
 };
 
-inline std::ostream& operator<<(std::ostream& os, Vector2 v) { return os << "(" << v.x << ", " << v.y << ")"; }
+inline std::ostream& operator<<(std::ostream& os, Vector2 v) {
+    return os << "(" << v.x << ", " << v.y << ")";
+}
 inline std::ostream& operator<<(std::ostream& os, Vector3 v) {
     return os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
 }

@@ -1,0 +1,163 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <limits>
+
+namespace app {
+
+const char* UsageText() {
+    return R"(Usage:
+  bulwark [options]            play in a window (mouse or touch); without a display, headless
+  bulwark validate [DIR]       check every content file (default: the content root); exit 1 with the errors
+  bulwark new-asset MENU DIR   write a new asset of the type with that menu path into DIR
+
+Options:
+  --headless                   no window
+  --autoplay                   the autopilot drags like a player (without it, no input)
+  --levels N                   stop after N level outcomes (wins or losses)
+  --frames N                   stop after N frames
+  --seed N                     seed of the shared random generator
+  --data-dir DIR               persistent data folder (progress "level.dat", preferences)
+  --content DIR                content root
+  --events FILE                app events, one JSON object a line
+  --trace FILE                 per-frame game state, one JSON object a line
+  --replay FILE                scripted pointer input, one JSON object a line
+  --screenshot FILE            after the run, draw the last frame offscreen and save a PNG
+  --size WxH                   view size in pixels (default 540x960, portrait)
+  --help                       this text
+
+Exit status: 0 done; 1 content or data error; 2 bad arguments.
+)";
+}
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out, T min, T max) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    return ParseNumber(text.substr(0, x), w, 16, 8192) && ParseNumber(text.substr(x + 1), h, 16, 8192);
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    size_t i = 0;
+    auto fail = [&](std::string message) {
+        r.error = std::move(message);
+        return r;
+    };
+
+    if (!args.empty() && args[0] == "validate") {
+        o.command = Options::Command::Validate;
+        if (args.size() > 2) {
+            return fail("validate takes at most one folder, got " + std::to_string(args.size() - 1) +
+                        " arguments");
+        }
+        if (args.size() == 2) {
+            o.commandDir = args[1];
+        }
+        return r;
+    }
+    if (!args.empty() && args[0] == "new-asset") {
+        o.command = Options::Command::NewAsset;
+        if (args.size() != 3) {
+            return fail(
+                "new-asset needs a menu path and a folder, for example: new-asset \"Level/Level Content\" "
+                "content/assets");
+        }
+        o.menuPath = args[1];
+        o.commandDir = args[2];
+        return r;
+    }
+
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                r.error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.command = Options::Command::Help;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--levels") {
+            const std::string* v = value("a number of levels");
+            int n = 0;
+            if (!v) {
+                return r;
+            }
+            if (!ParseNumber(*v, n, 1, std::numeric_limits<int>::max())) {
+                return fail("--levels needs a whole number of at least 1, not '" + *v + "'");
+            }
+            o.levels = n;
+        } else if (a == "--frames") {
+            const std::string* v = value("a number of frames");
+            int64_t n = 0;
+            if (!v) {
+                return r;
+            }
+            if (!ParseNumber<int64_t>(*v, n, 1, std::numeric_limits<int64_t>::max())) {
+                return fail("--frames needs a whole number of at least 1, not '" + *v + "'");
+            }
+            o.frames = n;
+        } else if (a == "--seed") {
+            const std::string* v = value("a number");
+            uint32_t n = 0;
+            if (!v) {
+                return r;
+            }
+            if (!ParseNumber<uint32_t>(*v, n, 0, std::numeric_limits<uint32_t>::max())) {
+                return fail("--seed needs a whole number from 0 to 4294967295, not '" + *v + "'");
+            }
+            o.seed = n;
+        } else if (a == "--size") {
+            const std::string* v = value("a size such as 540x960");
+            if (!v) {
+                return r;
+            }
+            if (!ParseSize(*v, o.width, o.height)) {
+                return fail("--size needs WIDTHxHEIGHT in pixels (16 to 8192 each), not '" + *v + "'");
+            }
+        } else if (a == "--data-dir" || a == "--content" || a == "--events" || a == "--trace" ||
+                   a == "--replay" || a == "--screenshot") {
+            const std::string* v = value(a == "--data-dir" || a == "--content" ? "a folder" : "a file");
+            if (!v) {
+                return r;
+            }
+            std::string& target = a == "--data-dir"  ? o.dataDir
+                                  : a == "--content" ? o.contentDir
+                                  : a == "--events"  ? o.eventsFile
+                                  : a == "--trace"   ? o.traceFile
+                                  : a == "--replay"  ? o.replayFile
+                                                     : o.screenshotFile;
+            target = *v;
+        } else if (a == "validate" || a == "new-asset") {
+            return fail("'" + a + "' must come first on the command line");
+        } else {
+            return fail("unknown argument '" + a + "' (see bulwark --help)");
+        }
+    }
+    return r;
+}
+
+}  // namespace app

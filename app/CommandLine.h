@@ -1,0 +1,42 @@
+#pragma once
+// The `bulwark` command line: options and sub-commands, parsed without side effects.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    enum class Command { Play, Validate, NewAsset, Help };
+    Command command = Command::Play;
+
+    bool headless = false;
+    bool autoplay = false;
+    std::optional<int> levels;      ///< stop after this many level outcomes
+    std::optional<int64_t> frames;  ///< stop after this many frames
+    std::optional<uint32_t> seed;
+    std::string dataDir;
+    std::string contentDir;
+    std::string eventsFile;
+    std::string traceFile;
+    std::string replayFile;
+    std::string screenshotFile;
+    int width = 540;
+    int height = 960;
+
+    // validate [DIR]; new-asset MENU DIR
+    std::string commandDir;
+    std::string menuPath;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  ///< empty when the command line is good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+const char* UsageText();
+
+}  // namespace app

@@ -1,0 +1,19 @@
+#include "flow/GameLoader.h"
+
+#include "platform/core/Operations.h"
+
+GameLoader* GameLoader::Instance() {
+    if (!_instance) {
+        _instance = engine::World::Current().FindFirst<GameLoader>();
+    }
+    return _instance.get();
+}
+
+void GameLoader::OnCreate() {
+    _instance = this;
+    sceneObject().MarkSurviveSceneLoads();
+}
+
+void GameLoader::LoadGame() { world().LoadScene("Game Scene"); }
+
+void RegisterFlowOperations() { engine::Operations::Register<GameLoader>("LoadGame", &GameLoader::LoadGame); }

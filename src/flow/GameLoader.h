@@ -1,0 +1,24 @@
+#pragma once
+// Sits in the boot scene, survives scene loads, and loads the game scene as
+// soon as the boot scene has started.
+
+#include "platform/core/Ref.h"
+#include "platform/core/World.h"
+
+class GameLoader : public engine::Behaviour {
+public:
+    /// The registered loader; looks for an active one when none is registered. Never creates one.
+    static GameLoader* Instance();
+    /// Replaces the loaded scenes with "Game Scene" (objects marked to survive stay).
+    void LoadGame();
+
+protected:
+    void OnCreate() override;
+    void OnStart() override { LoadGame(); }
+
+private:
+    static inline engine::Ref<GameLoader> _instance;
+};
+
+/// Registers the loader's bindable operations.
+void RegisterFlowOperations();

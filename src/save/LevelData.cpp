@@ -1,0 +1,50 @@
+#include "save/LevelData.h"
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+int32_t ReadInt32(const nlohmann::ordered_json& value, const char* key) {
+    if (!value.is_number_integer()) {
+        throw std::runtime_error(std::string("\"") + key + "\" is not an integer");
+    }
+    auto v = value.get<int64_t>();
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+        throw std::runtime_error(std::string("\"") + key + "\" is out of the 32-bit range");
+    }
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+nlohmann::ordered_json ToJson(const LevelData& data) {
+    nlohmann::ordered_json j;
+    j["currentLevelIndex"] = data.currentLevelIndex;
+    j["currentLevelToDisplay"] = data.currentLevelToDisplay;
+    j["levelIndicesToRepeat"] = data.levelIndicesToRepeat;
+    return j;
+}
+
+void FromJson(const nlohmann::ordered_json& json, LevelData& data) {
+    if (!json.is_object()) {
+        throw std::runtime_error(std::string("the file holds ") + json.type_name() + ", not a JSON object");
+    }
+    LevelData read;
+    if (auto it = json.find("currentLevelIndex"); it != json.end()) {
+        read.currentLevelIndex = ReadInt32(*it, "currentLevelIndex");
+    }
+    if (auto it = json.find("currentLevelToDisplay"); it != json.end()) {
+        read.currentLevelToDisplay = ReadInt32(*it, "currentLevelToDisplay");
+    }
+    if (auto it = json.find("levelIndicesToRepeat"); it != json.end() && !it->is_null()) {
+        if (!it->is_array()) {
+            throw std::runtime_error("\"levelIndicesToRepeat\" is not a list");
+        }
+        for (const auto& element : *it) {
+            read.levelIndicesToRepeat.push_back(ReadInt32(element, "levelIndicesToRepeat"));
+        }
+    }
+    data = std::move(read);
+}

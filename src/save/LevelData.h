@@ -1,0 +1,23 @@
+#pragma once
+// The progress record kept in "level.dat".
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+struct LevelData {
+    /// Index of the level content to play: into the authored levels while they last, then into the
+    /// repeatable levels.
+    int32_t currentLevelIndex = 0;
+    /// The level number shown to the player, from 1.
+    int32_t currentLevelToDisplay = 1;
+    /// Indices into the repeatable levels still to play in the current shuffled loop, next one first.
+    std::vector<int32_t> levelIndicesToRepeat;
+};
+
+/// The record as the file holds it: keys in declaration order.
+nlohmann::ordered_json ToJson(const LevelData& data);
+/// Reads a record: keys that name a field set it, other keys are ignored, missing keys keep the new-record
+/// values, a null list reads as empty. Throws std::runtime_error naming the key when a value has the wrong
+/// type, or when `json` is not an object.
+void FromJson(const nlohmann::ordered_json& json, LevelData& data);

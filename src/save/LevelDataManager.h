@@ -1,0 +1,35 @@
+#pragma once
+// Owns the progress store and the rule that moves the player on to the next level.
+
+#include <memory>
+
+#include "foundation/Singleton.h"
+#include "save/JsonSerializer.h"
+#include "save/LevelData.h"
+
+class LevelDataManager : public PersistentSingleton<LevelDataManager> {
+public:
+    int currentLevelIndex() const { return serializer->Data().currentLevelIndex; }
+    int currentLevelToDisplay() const { return serializer->Data().currentLevelToDisplay; }
+    /// The whole record (for diagnostics and tests).
+    const LevelData& data() const { return serializer->Data(); }
+    const std::string& path() const { return serializer->Path(); }
+
+    /// One completed level: chooses the next index, counts the shown number up and saves.
+    void AdvanceLevel(int allLevelsLength, int repeatingLevelsLength);
+    /// Back to a new record, written to the file.
+    void ResetData();
+
+protected:
+    void OnCreate() override;
+
+private:
+    void SetCurrentLevelIndex(int allLevelsLength, int repeatingLevelsLength);
+    void GenerateNewRandomLoop(int loopLength);
+    void Save();
+
+    std::unique_ptr<JsonSerializer<LevelData>> serializer;
+};
+
+/// Registers the progress store's bindable operations.
+void RegisterSaveOperations();

@@ -1,0 +1,65 @@
+#include "services/HapticManager.h"
+
+#include "platform/core/Preferences.h"
+
+HapticManager* HapticManager::Instance() {
+    if (HapticManager* live = _instance.get()) {
+        return live;
+    }
+    engine::World& world = engine::World::Current();
+    _instance = world.FindFirst<HapticManager>();
+    if (!_instance) {
+        engine::SceneObject& object = world.CreateObject("HapticManager");
+        _instance = &object.AddComponent<HapticManager>();
+    }
+    return _instance.get();
+}
+
+void HapticManager::OnCreate() {
+    // Replaces the base's registration: the first live manager stays the only one.
+    if (!_instance) {
+        _instance = this;
+    } else if (_instance.get() != this) {
+        world().Destroy(sceneObject());
+    }
+}
+
+bool HapticManager::IsHapticEnabled() const {
+    return engine::Prefs::GetInt("haptic", 1) == 1;
+}
+
+void HapticManager::PlayHaptic(HapticKind type) {
+    if (IsHapticEnabled()) {
+        engine::Haptics::Play(type, false);
+    }
+}
+
+void HapticManager::PlayCoroutineHaptic(HapticKind type, int count, float delayTime) {
+    StartRoutine(PlayCoroutine(type, count, delayTime));
+}
+
+void HapticManager::PlayCoroutineHaptic(HapticKind type, float time, float delayTime) {
+    StartRoutine(PlayCoroutine(type, time, delayTime));
+}
+
+engine::Routine HapticManager::PlayCoroutineHaptic(HapticKind type, float delayTime) {
+    for (;;) {
+        PlayHaptic(type);
+        co_await engine::Wait{delayTime};
+    }
+}
+
+engine::Routine HapticManager::PlayCoroutine(HapticKind type, int count, float delayTime) {
+    for (int played = 0; played < count; ++played) {
+        PlayHaptic(type);
+        co_await engine::Wait{delayTime};
+    }
+}
+
+engine::Routine HapticManager::PlayCoroutine(HapticKind type, float time, float delayTime) {
+    const double start = engine::Time::time();
+    while (engine::Time::time() - start < time) {
+        PlayHaptic(type);
+        co_await engine::Wait{delayTime};
+    }
+}

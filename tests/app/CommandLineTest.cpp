@@ -1,0 +1,101 @@
+// The command line: good and bad arguments, and the executable's exit status
+// and output when it runs headless.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <array>
+#include <cstdio>
+
+#include "CommandLine.h"
+#include "support/TestWorld.h"
+
+using app::ParseCommandLine;
+
+namespace {
+
+TEST(CommandLineTest, GoodArguments) {
+    auto r = ParseCommandLine({"--headless", "--frames", "30", "--seed", "7", "--data-dir", "d", "--events",
+                               "e.jsonl", "--size", "1080x1920"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 30);
+    EXPECT_EQ(r.options.seed, 7u);
+    EXPECT_EQ(r.options.dataDir, "d");
+    EXPECT_EQ(r.options.eventsFile, "e.jsonl");
+    EXPECT_EQ(r.options.width, 1080);
+    EXPECT_EQ(r.options.height, 1920);
+
+    auto v = ParseCommandLine({"validate", "content"});
+    EXPECT_EQ(v.options.command, app::Options::Command::Validate);
+    EXPECT_EQ(v.options.commandDir, "content");
+    auto n = ParseCommandLine({"new-asset", "Level/Level Content", "out"});
+    EXPECT_EQ(n.options.command, app::Options::Command::NewAsset);
+    EXPECT_EQ(n.options.menuPath, "Level/Level Content");
+}
+
+TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--frames"}, "--frames needs a number of frames"},
+        {{"--frames", "ten"}, "--frames needs a whole number of at least 1, not 'ten'"},
+        {{"--frames", "0"}, "--frames needs a whole number of at least 1, not '0'"},
+        {{"--frames", "12abc"}, "--frames needs a whole number of at least 1, not '12abc'"},
+        {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not '-1'"},
+        {{"--size", "540"}, "--size needs WIDTHxHEIGHT in pixels (16 to 8192 each), not '540'"},
+        {{"--data-dir"}, "--data-dir needs a folder"},
+        {{"--fly"}, "unknown argument '--fly' (see bulwark --help)"},
+        {{"--headless", "validate"}, "'validate' must come first on the command line"},
+        {{"new-asset", "Level/Level Content"}, "new-asset needs a menu path and a folder"},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << r.error;
+    }
+}
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+RunResult RunBulwark(const std::string& arguments) {
+    std::string command = std::string(BULWARK_EXE) + " " + arguments + " 2>&1";
+    RunResult r;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) {
+        r.output += buffer.data();
+    }
+    int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(ExecutableTest, HeadlessRunReportsTheProgressItLoaded) {
+    testing_support::TempDir data;
+    testing_support::WriteFile(
+        data.File("level.dat"),
+        "{\"currentLevelIndex\":2,\"currentLevelToDisplay\":3,\"levelIndicesToRepeat\":[]}");
+    RunResult r = RunBulwark("--headless --frames 30 --seed 3 --data-dir " + data.path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("level index 2, shown level 3"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("ran 30 frames"), std::string::npos) << r.output;
+}
+
+TEST(ExecutableTest, BadArgumentsExitWithTwoAndOneLine) {
+    RunResult r = RunBulwark("--frames nope");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "bulwark: --frames needs a whole number of at least 1, not 'nope'\n");
+}
+
+TEST(ExecutableTest, HelpListsTheOptions) {
+    RunResult r = RunBulwark("--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("--data-dir DIR"), std::string::npos);
+}
+
+}  // namespace
