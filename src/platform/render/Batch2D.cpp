@@ -1,0 +1,100 @@
+#include "platform/render/Batch2D.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Batch2D::Begin(Vector2 viewSize) {
+    Clear();
+    size_ = viewSize;
+}
+
+void Batch2D::Clear() {
+    vertices_.clear();
+    commands_.clear();
+    scissors_.clear();
+}
+
+void Batch2D::Target(const Texture2D* texture) {
+    std::optional<PixelRect> scissor;
+    if (!scissors_.empty()) {
+        scissor = scissors_.back();
+    }
+    uint32_t quads = static_cast<uint32_t>(vertices_.size() / 4);
+    if (!commands_.empty()) {
+        Command& last = commands_.back();
+        bool sameClip =
+            last.scissor.has_value() == scissor.has_value() &&
+            (!scissor || (last.scissor->x == scissor->x && last.scissor->y == scissor->y &&
+                          last.scissor->width == scissor->width && last.scissor->height == scissor->height));
+        if (last.texture == texture && sameClip) {
+            return;
+        }
+    }
+    commands_.push_back({texture, scissor, quads, 0});
+}
+
+void Batch2D::AddQuad(const PixelRect& r, float radius, const Texture2D* texture, UvRect uv, Color color) {
+    if (r.width <= 0.0f || r.height <= 0.0f) {
+        return;
+    }
+    Target(texture);
+    Vector2 half{r.width * 0.5f, r.height * 0.5f};
+    float rad = std::clamp(radius, 0.0f, std::min(half.x, half.y));
+    const Vector2 corners[4] = {
+        {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    const Vector2 uvs[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
+    const Vector2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+    for (int i = 0; i < 4; ++i) {
+        vertices_.push_back({corners[i], uvs[i], color, local[i], half, rad});
+    }
+    commands_.back().quadCount++;
+}
+
+void Batch2D::DrawRect(const PixelRect& rect, Color color) {
+    AddQuad(rect, 0.0f, nullptr, {}, color);
+}
+
+void Batch2D::DrawRoundedRect(const PixelRect& rect, float radius, Color color) {
+    AddQuad(rect, radius, nullptr, {}, color);
+}
+
+void Batch2D::DrawTexture(const PixelRect& rect, const Texture2D& texture, UvRect uv, Color tint) {
+    AddQuad(rect, 0.0f, &texture, uv, tint);
+}
+
+void Batch2D::DrawRoundedTexture(const PixelRect& rect, float radius, const Texture2D& texture, UvRect uv,
+                                 Color tint) {
+    AddQuad(rect, radius, &texture, uv, tint);
+}
+
+void Batch2D::DrawQuad(const Vector2 (&corners)[4], const Vector2 (&uvs)[4], Color color,
+                       const Texture2D* texture) {
+    Target(texture);
+    // Large half size and no radius: the rounded-corner test never cuts a general quad.
+    for (int i = 0; i < 4; ++i) {
+        vertices_.push_back({corners[i], uvs[i], color, {0.0f, 0.0f}, {1e6f, 1e6f}, 0.0f});
+    }
+    commands_.back().quadCount++;
+}
+
+void Batch2D::PushScissor(const PixelRect& rect) {
+    PixelRect r = rect;
+    if (!scissors_.empty()) {
+        const PixelRect& o = scissors_.back();
+        float x0 = std::max(r.x, o.x);
+        float y0 = std::max(r.y, o.y);
+        float x1 = std::min(r.x + r.width, o.x + o.width);
+        float y1 = std::min(r.y + r.height, o.y + o.height);
+        r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    scissors_.push_back(r);
+}
+
+void Batch2D::PopScissor() {
+    if (!scissors_.empty()) {
+        scissors_.pop_back();
+    }
+}
+
+}  // namespace engine

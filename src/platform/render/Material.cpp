@@ -1,0 +1,91 @@
+#include "platform/render/Material.h"
+
+#include "platform/render/Texture.h"
+
+namespace engine {
+
+namespace {
+std::string& ContentRoot() {
+    static std::string root;
+    return root;
+}
+
+template <class T>
+T GetOr(const std::map<std::string, MaterialValue, std::less<>>& values, std::string_view name, T fallback) {
+    auto it = values.find(name);
+    if (it == values.end()) {
+        return fallback;
+    }
+    if (const T* v = std::get_if<T>(&it->second)) {
+        return *v;
+    }
+    return fallback;
+}
+}  // namespace
+
+Color MaterialPropertyBlock::GetColor(std::string_view name, Color fallback) const {
+    return GetOr(values_, name, fallback);
+}
+float MaterialPropertyBlock::GetFloat(std::string_view name, float fallback) const {
+    return GetOr(values_, name, fallback);
+}
+Vector4 MaterialPropertyBlock::GetVector(std::string_view name, Vector4 fallback) const {
+    return GetOr(values_, name, fallback);
+}
+
+Material::Material() {
+    ObjectTable::Register(*this);
+}
+
+void Material::SetColor(std::string_view name, Color value) {
+    if (name == MaterialProperty::kColor) {
+        color = value;
+    } else {
+        extra_.SetColor(name, value);
+    }
+}
+
+Color Material::GetColor(std::string_view name) const {
+    if (name == MaterialProperty::kColor) {
+        return color;
+    }
+    return extra_.GetColor(name, name == MaterialProperty::kEmissionColor ? Color::Black() : Color::Clear());
+}
+
+bool Material::HasProperty(std::string_view name) const {
+    return name == MaterialProperty::kColor || extra_.HasProperty(name);
+}
+
+Texture2D* Material::texture() const {
+    if (texturePath.empty()) {
+        return texture_.get();
+    }
+    if (loadedPath_ != texturePath || !texture_) {
+        loadedPath_ = texturePath;
+        std::string path = texturePath;
+        if (!ContentRoot().empty() && !path.empty() && path.front() != '/') {
+            path = ContentRoot() + "/" + path;
+        }
+        texture_ = Texture2D::Load(path);
+    }
+    return texture_.get();
+}
+
+std::unique_ptr<Material> Material::Clone() const {
+    auto copy = std::make_unique<Material>();
+    copy->SetName(name() + " (Instance)");
+    copy->color = color;
+    copy->texturePath = texturePath;
+    copy->shading = shading;
+    copy->textureScaleOffset = textureScaleOffset;
+    copy->extra_ = extra_;
+    copy->texture_ = texture_;
+    copy->loadedPath_ = loadedPath_;
+    return copy;
+}
+
+void Material::SetContentRoot(std::string root) {
+    ContentRoot() = std::move(root);
+}
+
+}  // namespace engine
