@@ -1,0 +1,103 @@
+#pragma once
+// Samples the primary pointer at the start of every frame. Pointer events come
+// from the window (the app hands SDL events to HandleSdlEvent), from a replay
+// file (LoadReplay), or from tests (Inject). Events wait in a queue until the
+// next sample; one sample applies queued events up to the second change of the
+// button, so a press and a release that arrive together are seen in two
+// frames: every press is held for at least one frame and then released.
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/math/Vector.h"
+
+union SDL_Event;
+
+namespace engine {
+
+enum class PointerEventType { Down, Move, Up };
+
+struct PointerEvent {
+    PointerEventType type = PointerEventType::Move;
+    /// View pixels, origin bottom-left.
+    Vector2 position;
+};
+
+/// One line of a replay: at the sample of frame `frame` (1 is the first frame), apply `event`.
+struct ReplayEvent {
+    uint64_t frame = 1;
+    PointerEvent event;
+};
+
+/// A replay file that cannot be used; what() is "FILE:LINE: reason".
+class ReplayError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Reads replay text: one JSON object a line, {"frame":12,"type":"down","x":270,"y":480}, with "type"
+/// one of "down", "move", "up", x and y in view pixels (origin bottom-left), frames >= 1 and never
+/// decreasing. Blank lines are skipped. `source` names the file in errors.
+std::vector<ReplayEvent> ParseReplay(const std::string& text, const std::string& source);
+/// Reads a replay file; a missing file is a ReplayError too.
+std::vector<ReplayEvent> ReadReplayFile(const std::string& path);
+
+class InputSystem : public WorldSystem {
+public:
+    explicit InputSystem(World& world) : world_(world) {}
+
+    bool pointerDown() const { return down_; }
+    bool pointerHeld() const { return held_; }
+    bool pointerUp() const { return up_; }
+    Vector2 pointerPosition() const { return position_; }
+
+    /// Queues an event for the next sample (tests and scripted input).
+    void Inject(PointerEvent event) { queue_.push_back(event); }
+    void InjectDown(Vector2 pixel) { Inject({PointerEventType::Down, pixel}); }
+    void InjectMove(Vector2 pixel) { Inject({PointerEventType::Move, pixel}); }
+    void InjectUp(Vector2 pixel) { Inject({PointerEventType::Up, pixel}); }
+
+    /// Plays these events back, each queued at the sample of its frame (world frame count).
+    void SetReplay(std::vector<ReplayEvent> events);
+    /// ReadReplayFile, then SetReplay. Throws ReplayError.
+    void LoadReplay(const std::string& path) { SetReplay(ReadReplayFile(path)); }
+    /// Replay events not yet queued.
+    size_t pendingReplayEvents() const { return replay_.size() - replayNext_; }
+
+    /// The view size, for turning window coordinates into view pixels: `windowPoints` is the window size
+    /// SDL reports mouse positions in, `viewPixels` the drawable size (they differ on high-DPI screens).
+    void SetViewSize(Vector2 windowPoints, Vector2 viewPixels);
+    /// Takes the pointer events out of one SDL event (mouse left button and motion, fingers); other
+    /// events are ignored. Returns true when the event was a pointer event.
+    bool HandleSdlEvent(const SDL_Event& event);
+
+    void OnSampleInput() override;
+
+    static InputSystem& Current() { return World::Current().GetSystem<InputSystem>(); }
+
+private:
+    Vector2 FromWindow(float x, float y) const;
+
+    World& world_;
+    std::deque<PointerEvent> queue_;
+    std::vector<ReplayEvent> replay_;
+    size_t replayNext_ = 0;
+
+    bool down_ = false;
+    bool held_ = false;
+    bool up_ = false;
+    Vector2 position_;
+
+    Vector2 windowPoints_{540.0f, 960.0f};
+    Vector2 viewPixels_{540.0f, 960.0f};
+    // The finger that is the primary pointer while it is down; mouse events are ignored meanwhile.
+    bool fingerActive_ = false;
+    int64_t finger_ = 0;
+    bool mouseDown_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#include "platform/ui/EventSystem.h"
+
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UiSystem.h"
+
+namespace engine {
+
+EventSystem* EventSystem::current() {
+    World* w = World::CurrentOrNull();
+    if (!w) {
+        return nullptr;
+    }
+    for (EventSystem* e : w->FindAll<EventSystem>()) {
+        if (e->enabled()) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+Button* EventSystem::ButtonAt(Vector2 pixel) const {
+    Graphic* hit = world().GetSystem<UiSystem>().Raycast(pixel);
+    if (!hit) {
+        return nullptr;
+    }
+    // The press belongs to the nearest button at or above the graphic that was hit.
+    for (Transform* t = &hit->transform(); t; t = t->parent()) {
+        if (Button* b = t->sceneObject().GetComponent<Button>()) {
+            return b->isActiveAndEnabled() && b->interactable ? b : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool EventSystem::IsOverInterface(Vector2 pixel) const {
+    return world().GetSystem<UiSystem>().Raycast(pixel) != nullptr;
+}
+
+void EventSystem::OnFrame() {
+    const Vector2 pointer = Input::pointerPosition();
+    if (Input::GetPointerDown()) {
+        Button* button = ButtonAt(pointer);
+        SetSelectedObject(button ? &button->sceneObject() : nullptr);
+        if (Button* old = pressedButton_.get()) {
+            old->SetPressed(false);
+        }
+        pressedButton_ = button;
+        if (button) {
+            button->SetPressed(true);
+        }
+    }
+    if (Input::GetPointerUp()) {
+        Button* pressed = pressedButton_.get();
+        pressedButton_.Reset();
+        if (pressed) {
+            // A button deactivated or disabled while held has dropped its press: no click.
+            const bool stillPressed = pressed->pressed();
+            pressed->SetPressed(false);
+            if (stillPressed && ButtonAt(pointer) == pressed) {
+                pressed->Click();
+            }
+        }
+    }
+}
+
+void EventSystem::OnDisable() {
+    if (Button* b = pressedButton_.get()) {
+        b->SetPressed(false);
+    }
+    pressedButton_.Reset();
+}
+
+}  // namespace engine

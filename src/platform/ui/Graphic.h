@@ -1,0 +1,27 @@
+#pragma once
+// The base of every visible interface element (images, labels). A graphic
+// needs a RectTransform on its scene object and draws inside its rectangle.
+
+#include "platform/core/Component.h"
+#include "platform/math/Color.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/Rect.h"
+
+namespace engine {
+
+class RectTransform;
+
+class Graphic : public Behaviour {
+public:
+    /// Tint, each channel 0..1; alpha 0 is invisible.
+    Color color = Color::White();
+    /// Whether pointer presses can land on this graphic (and so block what lies under it).
+    bool raycastTarget = true;
+
+    /// The layout rectangle of this graphic's object, or nullptr when it has none.
+    RectTransform* rectTransform() const;
+    /// Appends this graphic's quads for its rectangle `pixels` at `scaleFactor` view pixels per canvas unit.
+    virtual void Populate(UiDrawList& out, const Rect& pixels, float scaleFactor) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+bool HasCanvasAbove(const Canvas& canvas) {
+    for (Transform* t = canvas.transform().parent(); t; t = t->parent()) {
+        if (t->sceneObject().GetComponent<Canvas>()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<Graphic*> UiSystem::GraphicsInDrawOrder() const {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : world_.FindAll<Canvas>()) {
+        if (c->enabled() && !HasCanvasAbove(*c)) {
+            roots.push_back(c);
+        }
+    }
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::vector<Graphic*> out;
+    for (Canvas* canvas : roots) {
+        canvas->sceneObject().VisitHierarchy(false, [&](SceneObject& o) {
+            if (Canvas* nested = o.GetComponent<Canvas>(); nested && !nested->enabled()) {
+                return true;  // a disabled nested canvas hides its own graphics; children still visited
+            }
+            for (Graphic* g : o.GetComponents<Graphic>()) {
+                if (g->enabled() && g->rectTransform()) {
+                    out.push_back(g);
+                }
+            }
+            return true;
+        });
+    }
+    return out;
+}
+
+Graphic* UiSystem::Raycast(Vector2 pixel) const {
+    std::vector<Graphic*> graphics = GraphicsInDrawOrder();
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+        Graphic* g = *it;
+        if (g->raycastTarget && g->rectTransform()->pixelRect().Contains(pixel)) {
+            return g;
+        }
+    }
+    return nullptr;
+}
+
+UiDrawList UiSystem::BuildDrawList() const {
+    UiDrawList list;
+    for (Graphic* g : GraphicsInDrawOrder()) {
+        RectTransform* rt = g->rectTransform();
+        g->Populate(list, rt->pixelRect(), rt->scaleFactor());
+    }
+    return list;
+}
+
+void UiSystem::OnDraw() {
+    if (drawSink_) {
+        drawSink_(BuildDrawList(), viewSize_);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// Builds interface trees in code for the interface tests.
+
+#include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+
+namespace ui_test {
+
+/// A canvas object (with its own layout rectangle) at the root of `world`.
+inline engine::Canvas& MakeCanvas(engine::World& world, float match = 0.5f) {
+    engine::SceneObject& o = world.CreateObject("Canvas");
+    o.AddComponent<engine::RectTransform>();
+    auto& canvas = o.AddComponent<engine::Canvas>();
+    canvas.matchWidthOrHeight = match;
+    return canvas;
+}
+
+/// A child element with a fixed size placed by anchor, pivot and position.
+inline engine::RectTransform& MakeElement(engine::World& world, engine::Component& parent, const char* name,
+                                          engine::Vector2 anchor, engine::Vector2 pivot,
+                                          engine::Vector2 position, engine::Vector2 size) {
+    engine::SceneObject& o = world.CreateObject(name, &parent.transform());
+    auto& rt = o.AddComponent<engine::RectTransform>();
+    rt.SetAnchors(anchor);
+    rt.pivot = pivot;
+    rt.anchoredPosition = position;
+    rt.sizeDelta = size;
+    return rt;
+}
+
+}  // namespace ui_test
