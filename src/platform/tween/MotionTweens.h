@@ -50,6 +50,19 @@ private:
     ObjectId id_{};
 };
 
+/// A component or asset held by id: resolves to nullptr once it is destroyed.
+template <class T>
+class ObjectHandle {
+public:
+    ObjectHandle() = default;
+    explicit ObjectHandle(T& target) : id_(static_cast<const Object&>(target).id()) {}
+    T* get() const { return static_cast<T*>(ObjectTable::Resolve(id_)); }
+    ObjectId id() const { return id_; }
+
+private:
+    ObjectId id_{};
+};
+
 /// Rotation towards Euler angles (degrees), world or local, with a rotate mode.
 class RotationTween final : public ValueTween<Vector3> {
 public:

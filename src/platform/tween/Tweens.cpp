@@ -52,7 +52,8 @@ std::shared_ptr<Sequence> MakeJump(Transform& t, Vector3 end, float power, int c
 }
 
 std::shared_ptr<PathTween> MakePath(Transform& t, std::vector<Vector3> waypoints, float seconds,
-                                    PathType type, PathMode mode, int resolution, Color color, bool local) {
+                                    PathType type, PathMode mode, int resolution, engine::Color color,
+                                    bool local) {
     TransformAccess a{TransformHandle(t)};
     auto tween =
         std::make_shared<PathTween>(a.Getter(local ? &Transform::localPosition : &Transform::position),
@@ -159,12 +160,13 @@ std::shared_ptr<Sequence> LocalJump(Transform& t, Vector3 end, float power, int 
 }
 
 std::shared_ptr<PathTween> Path(Transform& t, std::vector<Vector3> waypoints, float seconds, PathType type,
-                                PathMode mode, int resolution, Color previewColor) {
+                                PathMode mode, int resolution, engine::Color previewColor) {
     return MakePath(t, std::move(waypoints), seconds, type, mode, resolution, previewColor, false);
 }
 
 std::shared_ptr<PathTween> LocalPath(Transform& t, std::vector<Vector3> waypoints, float seconds,
-                                     PathType type, PathMode mode, int resolution, Color previewColor) {
+                                     PathType type, PathMode mode, int resolution,
+                                     engine::Color previewColor) {
     return MakePath(t, std::move(waypoints), seconds, type, mode, resolution, previewColor, true);
 }
 

@@ -78,10 +78,10 @@ std::shared_ptr<Sequence> LocalJump(Transform& t, Vector3 end, float power, int 
 /// number of pieces per curved segment.
 std::shared_ptr<PathTween> Path(Transform& t, std::vector<Vector3> waypoints, float seconds,
                                 PathType type = PathType::Linear, PathMode mode = PathMode::Full3D,
-                                int resolution = 10, Color previewColor = {0, 1, 0, 1});
+                                int resolution = 10, engine::Color previewColor = {0, 1, 0, 1});
 std::shared_ptr<PathTween> LocalPath(Transform& t, std::vector<Vector3> waypoints, float seconds,
                                      PathType type = PathType::Linear, PathMode mode = PathMode::Full3D,
-                                     int resolution = 10, Color previewColor = {0, 1, 0, 1});
+                                     int resolution = 10, engine::Color previewColor = {0, 1, 0, 1});
 
 /// Turns the world rotation to face `worldPoint`, limited to `constraint`, with `up` as the up direction.
 std::shared_ptr<LookAtTween> LookAt(Transform& t, Vector3 worldPoint, float seconds,
