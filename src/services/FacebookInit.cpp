@@ -31,4 +31,6 @@ void FacebookInit::InitCallback() {
     }
 }
 
-void FacebookInit::OnHideGame(bool isGameShown) { engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f); }
+void FacebookInit::OnHideGame(bool isGameShown) {
+    engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
+}

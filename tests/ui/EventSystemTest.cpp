@@ -28,7 +28,7 @@ public:
 
     // The scene above, in the current world.
     void Build() {
-        world().GetSystem<UiSystem>().SetViewSize({540, 960});
+        ui_test::SetView(world(), {540, 960});
         backClicks = frontClicks = 0;
         events = &world().CreateObject("EventSystem").AddComponent<EventSystem>();
         canvas = &MakeCanvas(world());
@@ -40,7 +40,7 @@ public:
         RectTransform& rt = MakeElement(world(), *canvas, name, {.5f, .5f}, {.5f, .5f}, position, {400, 200});
         rt.sceneObject().AddComponent<Image>();
         auto& button = rt.sceneObject().AddComponent<Button>();
-        button.onClick.Add([counter] { ++*counter; });
+        button.AddListener([counter] { ++*counter; });
         return &button;
     }
 

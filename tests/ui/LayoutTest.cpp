@@ -46,7 +46,7 @@ TEST(CanvasScale, ScalesTheReferenceResolutionToTheView) {
 
 class LayoutTest : public WorldTest {
 protected:
-    void SetView(Vector2 v) { world().GetSystem<UiSystem>().SetViewSize(v); }
+    void SetView(Vector2 v) { ui_test::SetView(world(), v); }
 };
 
 TEST_F(LayoutTest, CanvasCoversTheViewWhateverItsOwnFields) {

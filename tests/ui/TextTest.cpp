@@ -120,7 +120,7 @@ TEST_F(TextLayoutTest, GlyphsAreRasterisedIntoTheAtlas) {
     ASSERT_EQ(l.glyphs.size(), 1u);
     GlyphAtlas& atlas = font.Atlas(32);
     const Glyph& g = atlas.Get('L');
-    const UiBitmap& page = *atlas.page(g.page);
+    const UiBitmap& page = atlas.page(g.page);
     int covered = 0;
     for (int y = g.atlasY; y < g.atlasY + (g.y1 - g.y0); ++y) {
         for (int x = g.atlasX; x < g.atlasX + (g.x1 - g.x0); ++x) {
@@ -138,7 +138,7 @@ TEST_F(TextLayoutTest, GlyphsAreRasterisedIntoTheAtlas) {
 class LabelTest : public WorldTest {
 protected:
     LabelTest() {
-        world().GetSystem<UiSystem>().SetViewSize({540, 960});
+        ui_test::SetView(world(), {540, 960});
         canvas = &ui_test::MakeCanvas(world());
     }
     template <class T>
@@ -165,7 +165,7 @@ TEST_F(LabelTest, PlainLabelDrawsItsGlyphsInsideItsRectangle) {
         EXPECT_GE(q.pixels.y, area.y);
         EXPECT_LE(q.pixels.y + q.pixels.height, area.y + area.height);
         EXPECT_EQ(q.color, label.color);
-        ASSERT_TRUE(q.bitmap);
+        ASSERT_TRUE(q.texture);
     }
     float height = 0;
     for (const UiQuad& q : list) {

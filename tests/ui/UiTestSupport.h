@@ -2,11 +2,18 @@
 // Builds interface trees in code for the interface tests.
 
 #include "platform/core/World.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
 namespace ui_test {
+
+/// Sets the view size (the drawing layer's screen size) in pixels.
+inline void SetView(engine::World& world, engine::Vector2 pixels) {
+    world.GetSystem<engine::RenderWorld>().SetScreenSize(static_cast<int>(pixels.x),
+                                                         static_cast<int>(pixels.y));
+}
 
 /// A canvas object (with its own layout rectangle) at the root of `world`.
 inline engine::Canvas& MakeCanvas(engine::World& world, float match = 0.5f) {

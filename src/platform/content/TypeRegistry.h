@@ -63,7 +63,7 @@ struct RefTarget {
     enum class Category { SceneObject, Component, Asset, Any };
     Category category = Category::Any;
     std::type_index type = typeid(Object);
-    bool (*accepts)(const Object&) = nullptr;
+    bool (*accepts)(const Object&) = [](const Object&) { return true; };
 
     /// "a scene object", "a BoxCollider component", "a GameEvent asset" (registered names where known).
     std::string Describe() const;
@@ -119,6 +119,11 @@ public:
     private:
         ReadContext& context_;
     };
+
+protected:
+    /// The pointer's tokens (already escaped), for a context that continues where another one stood.
+    const std::vector<std::string>& tokens() const { return path_; }
+    void SetTokens(std::vector<std::string> tokens) { path_ = std::move(tokens); }
 
 private:
     std::string file_;

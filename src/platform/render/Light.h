@@ -15,7 +15,7 @@ public:
     /// Casts shadows from the shadow map.
     bool shadows = true;
     /// How dark shadows are, 0 (none) to 1 (no light at all in shadow).
-    float shadowStrength = 0.55f;
+    float shadowStrength = 0.7f;
 
 protected:
     void OnCreate() override;

@@ -26,11 +26,12 @@ class VirtualCamera;
 struct RenderSettings {
     Color skyTop{0.30f, 0.56f, 0.92f, 1.0f};
     Color skyHorizon{0.80f, 0.91f, 1.0f, 1.0f};
-    /// Colour below the horizon line (seen only where no ground hides it).
-    Color skyGround{0.62f, 0.66f, 0.70f, 1.0f};
+    /// Colour below the horizon line, where no ground hides it (the fog colour, so that ground fades into
+    /// it).
+    Color skyGround{0.80f, 0.91f, 1.0f, 1.0f};
     /// Ambient light from above and from below, blended by each surface's facing.
-    Color ambientSky{0.58f, 0.64f, 0.76f, 1.0f};
-    Color ambientGround{0.40f, 0.36f, 0.33f, 1.0f};
+    Color ambientSky{0.46f, 0.50f, 0.60f, 1.0f};
+    Color ambientGround{0.30f, 0.28f, 0.26f, 1.0f};
     bool fog = true;
     Color fogColor{0.80f, 0.91f, 1.0f, 1.0f};
     /// Fog begins and is complete at these distances from the camera, world units.

@@ -5,19 +5,17 @@
 
 namespace engine {
 
-void ClickCallbacks::Invoke() const {
-    // A copy, so that a call that adds or clears calls does not disturb this run.
-    const auto calls = calls_;
-    for (const auto& call : calls) {
-        if (call) {
-            call();
-        }
-    }
-}
-
 void Button::Click() {
-    if (interactable && isActiveAndEnabled()) {
-        onClick.Invoke();
+    if (!interactable || !isActiveAndEnabled()) {
+        return;
+    }
+    onClick.Invoke();
+    // A copy, so that a listener that adds or removes listeners does not disturb this click.
+    const auto listeners = listeners_;
+    for (const auto& listener : listeners) {
+        if (listener) {
+            listener();
+        }
     }
 }
 

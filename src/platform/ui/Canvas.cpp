@@ -22,6 +22,10 @@ float Canvas::scaleFactor() const {
     return ScaleFor(world().GetSystem<UiSystem>().viewSize(), referenceResolution, matchWidthOrHeight);
 }
 
+void Canvas::OnCreate() {
+    world().GetSystem<UiSystem>();
+}
+
 Vector2 Canvas::size() const {
     return world().GetSystem<UiSystem>().viewSize() / scaleFactor();
 }

@@ -25,6 +25,10 @@ public:
 
     /// The scale factor for a view of `viewPixels` (pure maths, for layout and tests).
     static float ScaleFor(Vector2 viewPixels, Vector2 referenceResolution, float matchWidthOrHeight);
+
+protected:
+    /// A canvas brings the interface layer into its world, so that it is drawn.
+    void OnCreate() override;
 };
 
 }  // namespace engine

@@ -82,8 +82,9 @@ Font::Font(const std::string& path) : impl_(std::make_unique<Impl>()), path_(pat
 Font::~Font() = default;
 
 Font& Font::Default() {
-    static Font font(DefaultFontFile());
-    return font;
+    // Never destroyed: its page textures are objects, and the object table may be gone at exit.
+    static Font* font = new Font(DefaultFontFile());
+    return *font;
 }
 
 void Font::SetDefaultFile(std::string path) {
@@ -127,13 +128,15 @@ void GlyphAtlas::Place(int w, int h, int& outPage, int& outX, int& outY) {
     }
     if (pages_.empty() || shelfY_ + h + 1 > kPageSize) {
         // A new page rather than a larger one: placed glyphs keep their texture coordinates.
-        auto page = std::make_shared<UiBitmap>();
-        page->width = kPageSize;
-        page->height = kPageSize;
-        page->rgba.assign(static_cast<size_t>(kPageSize) * kPageSize * 4, 255);
-        for (size_t i = 3; i < page->rgba.size(); i += 4) {
-            page->rgba[i] = 0;  // white with no coverage, so filtering at glyph edges never darkens
+        auto page = std::make_unique<Page>();
+        UiBitmap& b = page->bitmap;
+        b.width = kPageSize;
+        b.height = kPageSize;
+        b.rgba.assign(static_cast<size_t>(kPageSize) * kPageSize * 4, 255);
+        for (size_t i = 3; i < b.rgba.size(); i += 4) {
+            b.rgba[i] = 0;  // white with no coverage, so filtering at glyph edges never darkens
         }
+        page->texture = std::make_unique<Texture2D>();
         pages_.push_back(std::move(page));
         shelfX_ = 1;
         shelfY_ = 1;
@@ -190,7 +193,7 @@ const Glyph& GlyphAtlas::Get(uint32_t codepoint) {
             coverage.swap(grown);
         }
         Place(bw, bh, g.page, g.atlasX, g.atlasY);
-        UiBitmap& page = *pages_[g.page];
+        UiBitmap& page = pages_[g.page]->bitmap;
         for (int row = 0; row < bh; ++row) {
             for (int x = 0; x < bw; ++x) {
                 page.Pixel(g.atlasX + x, g.atlasY + bh - 1 - row)[3] =
@@ -204,6 +207,21 @@ const Glyph& GlyphAtlas::Get(uint32_t codepoint) {
         g.y1 = -iy0 + pad;
     }
     return glyphs_.emplace(codepoint, g).first->second;
+}
+
+const Texture2D& GlyphAtlas::PageTexture(int index) {
+    Page& p = *pages_[index];
+    if (p.uploaded != p.bitmap.version) {
+        // Textures keep rows from the top down.
+        const size_t row = static_cast<size_t>(p.bitmap.width) * 4;
+        std::vector<uint8_t> rgba(p.bitmap.rgba.size());
+        for (int y = 0; y < p.bitmap.height; ++y) {
+            std::memcpy(&rgba[(p.bitmap.height - 1 - y) * row], p.bitmap.Pixel(0, y), row);
+        }
+        p.texture->SetPixels(p.bitmap.width, p.bitmap.height, std::move(rgba));
+        p.uploaded = p.bitmap.version;
+    }
+    return *p.texture;
 }
 
 // ---------------------------------------------------------------- rich text
@@ -377,22 +395,24 @@ TextLayout LayoutText(Font& font, const std::vector<TextRun>& runs, float pixelS
 void AppendText(UiDrawList& out, Font& font, const TextLayout& layout, float alphaScale, int outlinePixels,
                 Color outlineColor) {
     auto pass = [&](GlyphAtlas& atlas, const Color* fixedColor) {
+        // Rasterise every glyph first, so each page is turned into a texture once per pass.
+        for (const auto& pg : layout.glyphs) {
+            atlas.Get(pg.codepoint);
+        }
         for (const auto& pg : layout.glyphs) {
             const Glyph& g = atlas.Get(pg.codepoint);
-            const auto& bitmap = atlas.page(g.page);
-            if (!g.visible()) {
-                continue;
-            }
-            const float w = static_cast<float>(g.x1 - g.x0);
-            const float h = static_cast<float>(g.y1 - g.y0);
             Color c = fixedColor ? *fixedColor : pg.color;
             c.a *= alphaScale;
-            if (c.a <= 0) {
+            if (!g.visible() || c.a <= 0) {
                 continue;
             }
-            Rect uv(g.atlasX / static_cast<float>(bitmap->width),
-                    g.atlasY / static_cast<float>(bitmap->height), w / bitmap->width, h / bitmap->height);
-            out.push_back({{pg.origin.x + g.x0, pg.origin.y + g.y0, w, h}, uv, bitmap, c});
+            const UiBitmap& page = atlas.page(g.page);
+            const float w = static_cast<float>(g.x1 - g.x0);
+            const float h = static_cast<float>(g.y1 - g.y0);
+            Rect uv(g.atlasX / static_cast<float>(page.width), g.atlasY / static_cast<float>(page.height),
+                    w / page.width, h / page.height);
+            out.push_back(
+                {{pg.origin.x + g.x0, pg.origin.y + g.y0, w, h}, uv, &atlas.PageTexture(g.page), c});
         }
     };
     if (outlinePixels > 0) {

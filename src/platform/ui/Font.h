@@ -30,12 +30,15 @@ struct Glyph {
     bool visible() const { return x1 > x0 && y1 > y0; }
 };
 
-/// The glyphs of one font at one pixel size, rasterised on first use into fixed-size pages (a page's
-/// version grows as glyphs are added; a full page is followed by a new one).
+/// The glyphs of one font at one pixel size, rasterised on first use into fixed-size pages; a full page
+/// is followed by a new one, so placed glyphs never move.
 class GlyphAtlas {
 public:
     const Glyph& Get(uint32_t codepoint);
-    const std::shared_ptr<UiBitmap>& page(int index) const { return pages_[index]; }
+    /// A page's pixels as rasterised (rows bottom to top).
+    const UiBitmap& page(int index) const { return pages_[index]->bitmap; }
+    /// A page as a texture for drawing, brought up to date with the page's glyphs.
+    const Texture2D& PageTexture(int index);
     int pageCount() const { return static_cast<int>(pages_.size()); }
 
 private:
@@ -46,7 +49,12 @@ private:
     const class Font& font_;
     int pixelSize_;
     int dilation_;
-    std::vector<std::shared_ptr<UiBitmap>> pages_;
+    struct Page {
+        UiBitmap bitmap;
+        std::unique_ptr<Texture2D> texture;
+        uint64_t uploaded = 0;  // the bitmap version the texture holds
+    };
+    std::vector<std::unique_ptr<Page>> pages_;
     std::unordered_map<uint32_t, Glyph> glyphs_;
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
 };
@@ -59,7 +67,7 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    /// The bundled font (content/fonts/DejaVuSans.ttf), read on first use.
+    /// The bundled font (content/fonts/DejaVuSans.ttf), read on first use and kept for the whole process.
     static Font& Default();
     /// Where Default() reads from (for another content root); takes effect before the first use.
     static void SetDefaultFile(std::string path);

@@ -16,9 +16,9 @@ enum class ImageShape : int {
 
 class Image : public Graphic {
 public:
-    /// The picture, stretched over the rectangle and tinted by `color`; none draws the shape in `color`.
+    /// The picture, stretched over the rectangle and tinted by `color`; none fills the shape with `color`.
     Ref<Sprite> sprite;
-    /// The shape drawn when there is no sprite.
+    /// The outline of the image (a sprite is clipped to it too).
     ImageShape shape = ImageShape::Rectangle;
     /// Corner radius in canvas units (>= 0), limited to half the shorter side.
     float cornerRadius = 24.0f;

@@ -1,34 +1,47 @@
 #include "platform/ui/Sprite.h"
 
-#include <cstring>
 #include <stdexcept>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_FAILURE_USERMSG
-#include <stb/stb_image.h>
+#include "platform/content/ContentError.h"
+
+#ifndef BULWARK_CONTENT_DIR
+#define BULWARK_CONTENT_DIR "content"
+#endif
 
 namespace engine {
 
+namespace {
+std::string& Root() {
+    static std::string root = BULWARK_CONTENT_DIR;
+    return root;
+}
+}  // namespace
+
+void Sprite::SetContentRoot(std::string root) {
+    Root() = std::move(root);
+}
+const std::string& Sprite::contentRoot() {
+    return Root();
+}
+
+void Sprite::OnLoaded() {
+    if (file.empty()) {
+        throw content::ContentError(assetPath(), "/file", "a sprite needs a PNG file");
+    }
+    try {
+        LoadPng(Root() + "/" + file);
+    } catch (const std::runtime_error& e) {
+        throw content::ContentError(assetPath(), "/file", e.what());
+    }
+}
+
 void Sprite::LoadPng(const std::string& path) {
-    int w = 0;
-    int h = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!pixels) {
-        throw std::runtime_error(path + ": cannot read the PNG (" + stbi_failure_reason() + ")");
+    std::string error;
+    std::unique_ptr<Texture2D> texture = Texture2D::Decode(path, &error);
+    if (!texture) {
+        throw std::runtime_error(error);
     }
-    auto bitmap = std::make_shared<UiBitmap>();
-    bitmap->width = w;
-    bitmap->height = h;
-    bitmap->rgba.resize(static_cast<size_t>(w) * h * 4);
-    // PNG rows run top to bottom; bitmaps keep row 0 at the bottom.
-    const size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(bitmap->Pixel(0, h - 1 - y), pixels + y * row, row);
-    }
-    stbi_image_free(pixels);
-    bitmap_ = std::move(bitmap);
+    texture_ = std::move(texture);
 }
 
 }  // namespace engine

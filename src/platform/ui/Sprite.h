@@ -1,11 +1,11 @@
 #pragma once
-// A picture for interface images, read from a PNG file into a CPU bitmap.
+// A picture for interface images, read from a PNG file.
 
 #include <memory>
 #include <string>
 
 #include "platform/core/Asset.h"
-#include "platform/ui/DrawList.h"
+#include "platform/render/Texture.h"
 
 namespace engine {
 
@@ -14,19 +14,26 @@ public:
     /// The PNG file, relative to the content root (authored).
     std::string file;
 
-    /// Reads a PNG file (8-bit grey, grey+alpha, RGB or RGBA). Throws std::runtime_error naming the file
+    /// Reads a PNG file. Throws std::runtime_error naming the file
     /// and the reason when it cannot be read.
     void LoadPng(const std::string& path);
-    /// Uses an existing bitmap (made in code).
-    void SetBitmap(std::shared_ptr<UiBitmap> bitmap) { bitmap_ = std::move(bitmap); }
+    /// Reads `file` from the content root once the asset's fields are read. A file that cannot be read is a
+    /// content error naming the asset and the field.
+    void OnLoaded() override;
+    /// The folder `file` is relative to (the content root; the app sets it from --content).
+    static void SetContentRoot(std::string root);
+    static const std::string& contentRoot();
 
-    /// The pixels, or nullptr before anything was loaded.
-    const std::shared_ptr<UiBitmap>& bitmap() const { return bitmap_; }
-    int width() const { return bitmap_ ? bitmap_->width : 0; }
-    int height() const { return bitmap_ ? bitmap_->height : 0; }
+    /// Uses a picture made in code.
+    void SetTexture(std::unique_ptr<Texture2D> texture) { texture_ = std::move(texture); }
+
+    /// The picture, or nullptr before anything was loaded.
+    const Texture2D* texture() const { return texture_.get(); }
+    int width() const { return texture_ ? texture_->width() : 0; }
+    int height() const { return texture_ ? texture_->height() : 0; }
 
 private:
-    std::shared_ptr<UiBitmap> bitmap_;
+    std::unique_ptr<Texture2D> texture_;
 };
 
 }  // namespace engine

@@ -34,6 +34,7 @@ public:
     float fontSize = 48.0f;
     TextAlignment alignment = TextAlignment::MiddleCenter;
 
+    void SetText(std::string value) { text = std::move(value); }
     void Populate(UiDrawList& out, const Rect& pixels, float scaleFactor) override;
 };
 
@@ -54,6 +55,7 @@ public:
     /// Outline thickness in canvas units (>= 0).
     float outlineWidth = 4.0f;
 
+    void SetText(std::string value) { text = std::move(value); }
     void Populate(UiDrawList& out, const Rect& pixels, float scaleFactor) override;
 };
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/render/Batch2D.h"
+#include "platform/render/RenderWorld.h"
+
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -20,6 +23,19 @@ bool HasCanvasAbove(const Canvas& canvas) {
 }
 
 }  // namespace
+
+UiSystem::UiSystem(World& world) : world_(world), render_(world.GetSystem<RenderWorld>()) {
+    overlay_ = render_.AddOverlay([this](Batch2D& batch) { Record(batch); }, kOverlayOrder);
+}
+
+// The drawing layer was made first (in the constructor above), so it is still there.
+UiSystem::~UiSystem() {
+    render_.RemoveOverlay(overlay_);
+}
+
+Vector2 UiSystem::viewSize() const {
+    return {static_cast<float>(render_.screenWidth()), static_cast<float>(render_.screenHeight())};
+}
 
 std::vector<Graphic*> UiSystem::GraphicsInDrawOrder() const {
     std::vector<Canvas*> roots;
@@ -67,9 +83,21 @@ UiDrawList UiSystem::BuildDrawList() const {
     return list;
 }
 
-void UiSystem::OnDraw() {
-    if (drawSink_) {
-        drawSink_(BuildDrawList(), viewSize_);
+void UiSystem::Record(Batch2D& batch) const {
+    for (const UiQuad& q : BuildDrawList()) {
+        const PixelRect rect{q.pixels.x, q.pixels.y, q.pixels.width, q.pixels.height};
+        if (q.texture) {
+            const UvRect uv{q.uv.x, q.uv.y, q.uv.x + q.uv.width, q.uv.y + q.uv.height};
+            if (q.cornerRadius > 0) {
+                batch.DrawRoundedTexture(rect, q.cornerRadius, *q.texture, uv, q.color);
+            } else {
+                batch.DrawTexture(rect, *q.texture, uv, q.color);
+            }
+        } else if (q.cornerRadius > 0) {
+            batch.DrawRoundedRect(rect, q.cornerRadius, q.color);
+        } else {
+            batch.DrawRect(rect, q.color);
+        }
     }
 }
 

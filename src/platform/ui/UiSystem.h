@@ -1,9 +1,9 @@
 #pragma once
-// The interface layer's part of the frame: it knows the view size, walks the
-// canvases in drawing order, answers which graphic lies under a point, and
-// hands the frame's quads to the drawing layer.
+// The interface layer's part of the frame: it walks the canvases in drawing
+// order, answers which graphic lies under a point, and records the frame's
+// quads into the drawing layer's 2D batch as an overlay over the scene. The
+// view size is the drawing layer's screen size.
 
-#include <functional>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -12,16 +12,21 @@
 
 namespace engine {
 
+class Batch2D;
 class Canvas;
 class Graphic;
+class RenderWorld;
 
 class UiSystem : public WorldSystem {
 public:
-    explicit UiSystem(World& world) : world_(world) {}
+    /// Interface overlays draw at this order among the drawing layer's overlays.
+    static constexpr int kOverlayOrder = 100;
 
-    /// The view size in pixels (default 540x960, the portrait window).
-    Vector2 viewSize() const { return viewSize_; }
-    void SetViewSize(Vector2 pixels) { viewSize_ = pixels; }
+    explicit UiSystem(World& world);
+    ~UiSystem() override;
+
+    /// The view size in pixels (the drawing layer's screen size; 540x960 unless set).
+    Vector2 viewSize() const;
 
     /// Every visible graphic (active, enabled, under an enabled canvas), back to front: canvases by
     /// sortOrder then creation order, each canvas's hierarchy depth-first in child order.
@@ -30,19 +35,16 @@ public:
     Graphic* Raycast(Vector2 pixel) const;
     /// The quads of every visible graphic, back to front.
     UiDrawList BuildDrawList() const;
-
-    /// Where the frame's quads go (the drawing layer installs this); unset, OnDraw does nothing.
-    using DrawSink = std::function<void(const UiDrawList&, Vector2 viewSize)>;
-    void SetDrawSink(DrawSink sink) { drawSink_ = std::move(sink); }
-    void OnDraw() override;
+    /// Records the quads into `batch`.
+    void Record(Batch2D& batch) const;
 
     /// The current world's interface system.
     static UiSystem& Current() { return World::Current().GetSystem<UiSystem>(); }
 
 private:
     World& world_;
-    Vector2 viewSize_{540.0f, 960.0f};
-    DrawSink drawSink_;
+    RenderWorld& render_;
+    int overlay_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,261 @@
+#include "Display.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/Offscreen.h"
+#include "platform/render/RenderWorld.h"
+
+namespace bulwark {
+
+using engine::Log::Warning;
+
+struct Display::Headless {
+    std::unique_ptr<engine::HeadlessContext> context;
+};
+
+namespace {
+SDL_Window* AsWindow(void* w) {
+    return static_cast<SDL_Window*>(w);
+}
+}  // namespace
+
+std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::string* error) {
+    if (options.width < 1 || options.height < 1 || options.width > 8192 || options.height > 8192) {
+        if (error) {
+            *error = "display size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                     " is out of range (1..8192)";
+        }
+        return nullptr;
+    }
+    std::unique_ptr<Display> d(new Display());
+    d->samples_ = options.samples;
+    d->pointsWidth_ = d->pixelWidth_ = options.width;
+    d->pointsHeight_ = d->pixelHeight_ = options.height;
+    d->headless_ = std::make_unique<Headless>();
+    if (options.headless) {
+        return d;
+    }
+
+    auto fallBack = [&](std::string why) {
+        d->fallbackReason_ = why;
+        Warning("no window (" + why + "); running headless");
+        if (d->window_) {
+            SDL_DestroyWindow(AsWindow(d->window_));
+            d->window_ = nullptr;
+        }
+        if (d->sdlStarted_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            d->sdlStarted_ = false;
+        }
+        return std::move(d);
+    };
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER")) {
+        return fallBack("no display: DISPLAY and WAYLAND_DISPLAY are not set");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return fallBack(std::string("no display: ") + SDL_GetError());
+    }
+    d->sdlStarted_ = true;
+    // SDL's stand-in drivers open "windows" that nobody can see.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        return fallBack("no display: only SDL's " + driver + " video driver is available");
+    }
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (options.samples > 1) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, options.samples);
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!window && options.samples > 1) {
+        // Some drivers offer no multisampled window: try once without.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.width, options.height, flags);
+    }
+    if (!window) {
+        return fallBack(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    d->window_ = window;
+    SDL_GLContext gl = SDL_GL_CreateContext(window);
+    if (!gl) {
+        return fallBack(std::string("no OpenGL ES 3.0 context: ") + SDL_GetError());
+    }
+    d->glContext_ = gl;
+    SDL_GL_MakeCurrent(window, gl);
+    SDL_GL_SetSwapInterval(1);
+    d->RefreshDrawableSize();
+    return d;
+}
+
+Display::~Display() {
+    if (glContext_) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
+    }
+    if (window_) {
+        SDL_DestroyWindow(AsWindow(window_));
+    }
+    if (sdlStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void Display::RefreshDrawableSize() {
+    if (!window_) {
+        return;
+    }
+    SDL_GetWindowSize(AsWindow(window_), &pointsWidth_, &pointsHeight_);
+    SDL_GL_GetDrawableSize(AsWindow(window_), &pixelWidth_, &pixelHeight_);
+}
+
+bool Display::Attach(engine::World& world, std::string* error) {
+    auto& rw = world.GetSystem<engine::RenderWorld>();
+    rw.SetScreenSize(pixelWidth_, pixelHeight_);
+    if (headless()) {
+        return true;  // frames are not drawn headless; Screenshot draws on request
+    }
+    SDL_GL_MakeCurrent(AsWindow(window_), static_cast<SDL_GLContext>(glContext_));
+    return rw.AttachGpu(error);
+}
+
+void Display::Detach(engine::World& world) {
+    if (auto* rw = world.FindSystem<engine::RenderWorld>()) {
+        if (window_) {
+            SDL_GL_MakeCurrent(AsWindow(window_), static_cast<SDL_GLContext>(glContext_));
+        } else if (headless_->context) {
+            headless_->context->MakeCurrent();
+        }
+        rw->DetachGpu();
+    }
+}
+
+bool Display::PumpEvents(const std::function<void(const PointerEvent&)>& onPointer) {
+    if (!window_) {
+        return true;
+    }
+    bool open = true;
+    SDL_Event e;
+    // Window points to drawable pixels, origin at the bottom-left.
+    auto fromPoints = [&](int x, int y) {
+        float sx = pointsWidth_ > 0 ? static_cast<float>(pixelWidth_) / pointsWidth_ : 1.0f;
+        float sy = pointsHeight_ > 0 ? static_cast<float>(pixelHeight_) / pointsHeight_ : 1.0f;
+        return engine::Vector2{x * sx, pixelHeight_ - y * sy};
+    };
+    auto fromTouch = [&](float x, float y) {
+        return engine::Vector2{x * pixelWidth_, pixelHeight_ - y * pixelHeight_};
+    };
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                    RefreshDrawableSize();
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && onPointer) {
+                    bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                    mouseDown_ = down;
+                    onPointer({down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
+                               fromPoints(e.button.x, e.button.y), 0, false});
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && onPointer) {
+                    onPointer({PointerEvent::Kind::Move, fromPoints(e.motion.x, e.motion.y), 0, false});
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+                if (onPointer) {
+                    PointerEvent::Kind kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
+                                              : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
+                                                                       : PointerEvent::Kind::Move;
+                    onPointer({kind, fromTouch(e.tfinger.x, e.tfinger.y),
+                               static_cast<int>(e.tfinger.fingerId), true});
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return open;
+}
+
+void Display::BeginFrame(engine::World& world) {
+    if (!window_) {
+        return;
+    }
+    SDL_GL_MakeCurrent(AsWindow(window_), static_cast<SDL_GLContext>(glContext_));
+    RefreshDrawableSize();
+    world.GetSystem<engine::RenderWorld>().SetScreenSize(pixelWidth_, pixelHeight_);
+    // The window's own framebuffer is 0.
+    engine::OffscreenTarget::BindWindow(pixelWidth_, pixelHeight_);
+}
+
+void Display::Present() {
+    if (window_) {
+        SDL_GL_SwapWindow(AsWindow(window_));
+    }
+}
+
+bool Display::EnsureHeadlessContext(std::string* error) {
+    if (window_ || headless_->context) {
+        return true;
+    }
+    headless_->context = engine::HeadlessContext::Create(error);
+    return headless_->context != nullptr;
+}
+
+bool Display::Screenshot(engine::World& world, const std::string& path, int width, int height,
+                         std::string* error) {
+    if (!EnsureHeadlessContext(error)) {
+        return false;
+    }
+    if (window_) {
+        SDL_GL_MakeCurrent(AsWindow(window_), static_cast<SDL_GLContext>(glContext_));
+    } else {
+        headless_->context->MakeCurrent();
+    }
+    auto target = engine::OffscreenTarget::Create(width, height, samples_, error);
+    if (!target) {
+        return false;
+    }
+    auto& rw = world.GetSystem<engine::RenderWorld>();
+    if (!rw.AttachGpu(error)) {
+        return false;
+    }
+    int oldWidth = rw.screenWidth();
+    int oldHeight = rw.screenHeight();
+    rw.SetScreenSize(width, height);
+    target->Bind();
+    rw.Render();
+    std::vector<uint8_t> pixels = target->ReadPixels();
+    rw.SetScreenSize(oldWidth, oldHeight);
+    target.reset();
+    if (window_) {
+        engine::OffscreenTarget::BindWindow(pixelWidth_, pixelHeight_);
+    }
+    return engine::WritePng(path, width, height, pixels, error);
+}
+
+}  // namespace bulwark

@@ -1,0 +1,115 @@
+// The cost of one navigation frame with 50 agents on a level-sized mesh (20 x 120
+// units with obstacles), their destinations changing every frame, as enemy
+// packs chasing a walking player set them. Prints the cost per frame.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshCache.h"
+#include "platform/navigation/NavMeshData.h"
+#include "platform/navigation/Navigation.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kAgents = 50;
+
+// A 20 x 120 floor with crates and low walls scattered along it.
+NavMeshGeometry LevelGeometry() {
+    NavMeshGeometry g;
+    g.AddBox({0, -0.5f, 0}, {20, 1, 120});
+    for (int i = 0; i < 12; ++i) {
+        const float z = -55.0f + i * 10.0f;
+        g.AddBox({(i % 2 ? -4.0f : 4.0f), 0.75f, z}, {6, 1.5f, 1});    // a low wall
+        g.AddBox({(i % 3 - 1) * 6.0f, 0.5f, z + 5}, {1.5f, 1, 1.5f});  // a crate
+    }
+    return g;
+}
+
+struct Scene {
+    std::unique_ptr<World> world;
+    std::unique_ptr<NavMeshData> data;
+    std::vector<NavMeshAgent*> agents;
+    Vector3 player{0, 0, -50};
+
+    explicit Scene(bool wander) : wander_(wander) {
+        Log::SetConsoleEnabled(false);
+        NavMeshCache::SetDirectory("");
+        world = std::make_unique<World>();
+        data = std::make_unique<NavMeshData>();
+        data->Build(LevelGeometry(), {});
+        Navigation::AddNavMeshData(*data);
+        // Five packs of ten, spread along the level ahead of the player.
+        for (int i = 0; i < kAgents; ++i) {
+            SceneObject& o = world->CreateObject("Enemy");
+            const int pack = i / 10;
+            o.transform().SetPosition({-7.0f + (i % 10) * 1.5f, 0, -30.0f + pack * 20.0f});
+            agents.push_back(&o.AddComponent<NavMeshAgent>());
+        }
+        world->Step(kFrame);  // placement
+    }
+
+    void Frame() {
+        ++frame_;
+        player.z += 3.0f * kFrame;  // the player walks on
+        if (player.z > 55.0f) {
+            player.z = -50.0f;
+        }
+        for (size_t i = 0; i < agents.size(); ++i) {
+            Vector3 to = player;
+            if (wander_) {
+                // Worst case: every destination jumps somewhere new every frame.
+                const float t = static_cast<float>(frame_ * 7 + i * 13);
+                to = {std::sin(t) * 9.0f, 0, std::fmod(t * 3.7f, 110.0f) - 55.0f};
+            }
+            agents[i]->SetDestination(to);
+        }
+        world->Step(kFrame);
+    }
+
+private:
+    bool wander_;
+    uint64_t frame_ = 0;
+};
+
+void ChasingPlayer(benchmark::State& state) {
+    Scene scene(false);
+    for (auto _ : state) {
+        scene.Frame();
+    }
+    state.counters["agents"] = kAgents;
+    state.SetLabel("50 agents chasing a walking player, destination set every frame");
+}
+BENCHMARK(ChasingPlayer)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void NewDestinationEveryFrame(benchmark::State& state) {
+    Scene scene(true);
+    for (auto _ : state) {
+        scene.Frame();
+    }
+    state.counters["agents"] = kAgents;
+    state.SetLabel("50 agents, every destination far from the last one every frame (worst case)");
+}
+BENCHMARK(NewDestinationEveryFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BuildLevelMesh(benchmark::State& state) {
+    NavMeshCache::SetDirectory("");
+    const NavMeshGeometry g = LevelGeometry();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(BuildNavMesh(g, {}));
+    }
+    state.SetLabel("building the 20 x 120 level mesh without the cache");
+}
+BENCHMARK(BuildLevelMesh)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

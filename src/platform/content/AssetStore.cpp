@@ -1,0 +1,145 @@
+#include "platform/content/AssetStore.h"
+
+#include <filesystem>
+
+#include "platform/content/Builder.h"
+#include "platform/content/ContentLoader.h"
+
+namespace engine::content {
+
+namespace fs = std::filesystem;
+
+namespace {
+bool EndsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+}  // namespace
+
+AssetStore::AssetStore(World& world) : world_(world), root_(BULWARK_CONTENT_DIR) {}
+
+AssetStore::~AssetStore() {
+    // Later assets may refer to earlier ones; drop them newest first.
+    while (!order_.empty()) {
+        order_.pop_back();
+    }
+}
+
+void AssetStore::SetContentRoot(std::string root) {
+    root_ = std::move(root);
+}
+
+std::string AssetStore::Normalise(std::string_view relativePath) {
+    return fs::path(std::string(relativePath)).lexically_normal().generic_string();
+}
+
+std::string AssetStore::FullPath(std::string_view relativePath) const {
+    fs::path p{std::string(relativePath)};
+    if (p.is_absolute()) {
+        return p.generic_string();
+    }
+    return (fs::path(root_) / p).lexically_normal().generic_string();
+}
+
+bool AssetStore::Exists(std::string_view relativePath) const {
+    std::error_code ec;
+    return fs::is_regular_file(FullPath(relativePath), ec);
+}
+
+engine::Asset* AssetStore::Find(std::string_view relativePath) const {
+    auto it = byPath_.find(Normalise(relativePath));
+    return it == byPath_.end() ? nullptr : it->second;
+}
+
+engine::Asset& AssetStore::Load(std::string_view relativePath) {
+    std::string path = Normalise(relativePath);
+    if (auto it = byPath_.find(path); it != byPath_.end()) {
+        return *it->second;
+    }
+    size_t mark = Mark();
+    try {
+        return LoadFile(path);
+    } catch (...) {
+        RollbackTo(mark);
+        throw;
+    }
+}
+
+engine::Asset& AssetStore::LoadFile(const std::string& path) {
+    std::string file = FullPath(path);
+    if (EndsWith(path, ".template.json")) {
+        Json document = ReadJsonFile(file);
+        if (!document.is_object()) {
+            throw ContentError(file, "", "a template is one object node, got " + JsonKind(document));
+        }
+        auto original = std::make_unique<Template>();
+        original->SetDocument(std::move(document));
+        Template& t = static_cast<Template&>(Adopt(std::move(original), path));
+        CheckTemplate(world_, t);
+        t.OnLoaded();
+        return t;
+    }
+    if (!EndsWith(path, ".asset.json")) {
+        throw ContentError(file, "", "not an asset file (*.asset.json) or a template (*.template.json)");
+    }
+    Json document = ReadJsonFile(file);
+    if (!document.is_object() || !document.contains("type") || !document["type"].is_string()) {
+        throw ContentError(file, document.is_object() ? "/type" : "",
+                           "an asset is an object with its \"type\" and its fields");
+    }
+    std::string typeName = document["type"].get<std::string>();
+    const TypeInfo* type = Types().Find(typeName);
+    if (!type) {
+        throw ContentError(file, "/type", "unknown asset type '" + typeName + "'");
+    }
+    if (type->kind != TypeKind::Asset || !type->makeAsset) {
+        throw ContentError(file, "/type", "'" + typeName + "' is not an asset type that can be created");
+    }
+    engine::Asset& asset = Adopt(type->makeAsset(), path);
+    ReadAssetFields(*this, asset, document, file);
+    asset.OnLoaded();
+    return asset;
+}
+
+engine::Asset& AssetStore::Adopt(std::unique_ptr<engine::Asset> asset, std::string path) {
+    engine::Asset& ref = *asset;
+    ObjectTable::Register(ref);
+    if (!path.empty()) {
+        path = Normalise(path);
+        ref.SetAssetPath(path);
+        if (ref.name().empty()) {
+            std::string stem = fs::path(path).filename().string();
+            for (std::string_view suffix : {".asset.json", ".template.json"}) {
+                if (EndsWith(stem, suffix)) {
+                    stem.resize(stem.size() - suffix.size());
+                }
+            }
+            ref.SetName(stem);
+        }
+        byPath_[path] = &ref;
+    }
+    order_.push_back(std::move(asset));
+    return ref;
+}
+
+std::vector<engine::Asset*> AssetStore::Loaded() const {
+    std::vector<engine::Asset*> out;
+    for (const auto& a : order_) {
+        out.push_back(a.get());
+    }
+    return out;
+}
+
+void AssetStore::RollbackTo(size_t mark) {
+    while (order_.size() > mark) {
+        engine::Asset* a = order_.back().get();
+        if (!a->assetPath().empty()) {
+            auto it = byPath_.find(a->assetPath());
+            if (it != byPath_.end() && it->second == a) {
+                byPath_.erase(it);
+            }
+        }
+        order_.pop_back();
+    }
+}
+
+}  // namespace engine::content

@@ -1,0 +1,80 @@
+#pragma once
+// The world's shared data assets: one instance per asset file, loaded on the
+// first reference and kept for the life of the world (scene loads keep them).
+//
+//   auto& store = world.GetSystem<content::AssetStore>();
+//   store.SetContentRoot("content");
+//   GameEvent& play = store.Load<GameEvent>("assets/events/Play.asset.json");
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/content/ContentError.h"
+#include "platform/core/Asset.h"
+#include "platform/core/World.h"
+
+namespace engine::content {
+
+class AssetStore : public WorldSystem {
+public:
+    explicit AssetStore(World& world);
+    ~AssetStore() override;
+
+    /// The folder that content paths are relative to; defaults to the repository's content/ folder.
+    const std::string& contentRoot() const { return root_; }
+    void SetContentRoot(std::string root);
+    /// `relativePath` under the content root, as shown in error lines.
+    std::string FullPath(std::string_view relativePath) const;
+    /// Whether the content file exists (loaded or not).
+    bool Exists(std::string_view relativePath) const;
+
+    /// The shared asset of this *.asset.json or *.template.json, loading it on first use. Throws a
+    /// ContentError when the file is missing or bad; nothing of a failed load is kept.
+    engine::Asset& Load(std::string_view relativePath);
+    /// As Load, but the asset must be a T.
+    template <class T>
+    T& Load(std::string_view relativePath) {
+        engine::Asset& asset = Load(relativePath);
+        if (auto* t = dynamic_cast<T*>(&asset)) {
+            return *t;
+        }
+        throw ContentError(FullPath(relativePath), "", "the asset is not of the type asked for");
+    }
+    /// The loaded asset of this path, or nullptr.
+    engine::Asset* Find(std::string_view relativePath) const;
+
+    /// An asset made in code (tests, tools), owned by the store. `path` may be empty.
+    template <class T>
+    T& Create(std::string path = {}) {
+        auto asset = std::make_unique<T>();
+        T& ref = *asset;
+        Adopt(std::move(asset), std::move(path));
+        return ref;
+    }
+    /// Takes ownership of an asset (registers its id). A non-empty `path` makes it the asset of that file.
+    engine::Asset& Adopt(std::unique_ptr<engine::Asset> asset, std::string path);
+
+    /// Loaded assets in load order.
+    std::vector<engine::Asset*> Loaded() const;
+
+    // Loader support: assets loaded since a mark are dropped again when the load that made them fails.
+    size_t Mark() const { return order_.size(); }
+    void RollbackTo(size_t mark);
+    /// Templates being expanded right now, outermost first (a template that contains itself is an error).
+    std::vector<std::string>& expanding() { return expanding_; }
+
+private:
+    static std::string Normalise(std::string_view relativePath);
+    engine::Asset& LoadFile(const std::string& path);
+
+    World& world_;
+    std::string root_;
+    std::map<std::string, engine::Asset*, std::less<>> byPath_;
+    std::vector<std::unique_ptr<engine::Asset>> order_;
+    std::vector<std::string> expanding_;
+};
+
+}  // namespace engine::content

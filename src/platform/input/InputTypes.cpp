@@ -1,0 +1,7 @@
+#include "platform/input/InputTypes.h"
+
+namespace engine {
+
+void RegisterInputTypes() {}
+
+}  // namespace engine

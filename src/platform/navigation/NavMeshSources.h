@@ -1,0 +1,43 @@
+#pragma once
+// Where build geometry comes from. A collector turns the components of one
+// scene object (colliders, render meshes) into triangles and solids; the
+// surface walks its hierarchy and asks every collector of the kinds it wants.
+// Collider geometry is built in; other layers add theirs with AddCollector.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/math/Matrix4x4.h"
+#include "platform/navigation/NavMeshBuild.h"
+
+namespace engine {
+
+class SceneObject;
+
+/// Kinds of build geometry, as bits.
+enum class NavMeshGeometryKind : int32_t {
+    Colliders = 1,     ///< physics colliders (not triggers, not disabled ones)
+    RenderMeshes = 2,  ///< drawn meshes
+};
+
+/// Adds the build geometry of `object`'s own components (not its children's) to `out`. `objectToFrame`
+/// carries the object's local space (scale included) into the frame being built.
+using NavMeshGeometryCollector =
+    std::function<void(SceneObject& object, const Matrix4x4& objectToFrame, NavMeshGeometry& out)>;
+
+namespace NavMeshSources {
+
+/// Adds (or, under the same name, replaces) a collector of one kind.
+void AddCollector(std::string name, NavMeshGeometryKind kind, NavMeshGeometryCollector collector);
+void RemoveCollector(std::string_view name);
+
+/// Gathers the geometry of `root` and its descendants whose layer is in `layerMask` (bit n for layer n),
+/// from the collectors whose kind is in `kinds` (NavMeshGeometryKind bits), in the frame that
+/// `worldToFrame` maps world space into. Inactive branches count only with `includeInactive`.
+NavMeshGeometry Collect(SceneObject& root, const Matrix4x4& worldToFrame, uint32_t layerMask, int32_t kinds,
+                        bool includeInactive = false);
+
+}  // namespace NavMeshSources
+}  // namespace engine
