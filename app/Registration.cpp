@@ -9,6 +9,7 @@
 #include "platform/ui/UiTypes.h"
 #include "save/LevelDataManager.h"
 #include "services/AnalyticsImporter.h"
+#include "tween/TweenTypes.h"
 
 namespace bulwark {
 
@@ -32,6 +33,7 @@ void RegisterAllTypes() {
     engine::RegisterInputTypes();
     RegisterEventTypes();
     RegisterServicesTypes();
+    RegisterTweenTypes();
     RegisterGameTypes();
 }
 
