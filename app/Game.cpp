@@ -1,27 +1,31 @@
 #include "Game.h"
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
 
+#include "Display.h"
+#include "Registration.h"
+#include "platform/content/AssetStore.h"
+#include "platform/content/ContentError.h"
+#include "platform/content/ContentLoader.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/sdk/SocialSdk.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Sprite.h"
 #include "save/LevelDataManager.h"
 
 namespace app {
 
 namespace {
 
-constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr int64_t kDefaultHeadlessFrames = 180;  // three seconds when nothing else says when to stop
-
-// The game scene as far as it exists in code: the progress store.
-void BuildGameScene(engine::World& world) {
-    world.CreateObject("LevelDataManager").AddComponent<LevelDataManager>();
-}
 
 std::string DescribeProgress(const LevelDataManager& store) {
     std::string queue;
@@ -31,6 +35,23 @@ std::string DescribeProgress(const LevelDataManager& store) {
     return "progress from " + store.path() + ": level index " + std::to_string(store.currentLevelIndex()) +
            ", shown level " + std::to_string(store.currentLevelToDisplay()) + ", repeat queue [" + queue +
            "]";
+}
+
+int Fail(const std::string& line) {
+    std::fprintf(stderr, "bulwark: %s\n", line.c_str());
+    return 1;
+}
+
+engine::PointerEventType ToInput(bulwark::PointerEvent::Kind kind) {
+    switch (kind) {
+        case bulwark::PointerEvent::Kind::Down:
+            return engine::PointerEventType::Down;
+        case bulwark::PointerEvent::Kind::Up:
+            return engine::PointerEventType::Up;
+        case bulwark::PointerEvent::Kind::Move:
+            break;
+    }
+    return engine::PointerEventType::Move;
 }
 
 }  // namespace
@@ -47,40 +68,90 @@ int RunGame(const Options& options) {
         std::error_code ec;
         std::filesystem::create_directories(settings.dataDir, ec);
         if (ec || !std::filesystem::is_directory(settings.dataDir)) {
-            std::fprintf(stderr, "bulwark: cannot use the data folder %s: %s\n", settings.dataDir.c_str(),
-                         ec ? ec.message().c_str() : "not a folder");
-            return 1;
+            return Fail("cannot use the data folder " + settings.dataDir + ": " +
+                        (ec ? ec.message() : std::string("not a folder")));
         }
     }
+    if (!options.contentDir.empty() && !std::filesystem::is_directory(options.contentDir)) {
+        return Fail("the content folder " + options.contentDir + " does not exist");
+    }
 
+    bulwark::RegisterAllTypes();
     auto world = std::make_unique<engine::World>(settings);
+    auto& assets = world->GetSystem<engine::content::AssetStore>();
+    if (!options.contentDir.empty()) {
+        assets.SetContentRoot(options.contentDir);
+        engine::Sprite::SetContentRoot(options.contentDir);
+        engine::Font::SetDefaultFile(options.contentDir + "/fonts/DejaVuSans.ttf");
+    }
+    engine::content::InstallSceneSource(*world);
     if (!options.eventsFile.empty()) {
         engine::sdk::Social().SetEventFile(options.eventsFile);
     }
-    bool headless = options.headless;
-    if (!headless) {
-        std::fprintf(stderr, "bulwark: no window in this build yet; playing headless\n");
-        headless = true;
-    }
-    world->RegisterScene("Game Scene", BuildGameScene);
 
+    std::string error;
+    auto display = bulwark::Display::Open(
+        {.width = options.width, .height = options.height, .headless = options.headless}, &error);
+    if (!display) {
+        return Fail(error);
+    }
+    display->Attach(*world);
+    // The display hands pointer changes over in view pixels already.
+    auto& input = world->GetSystem<engine::InputSystem>();
+
+    int status = 0;
     try {
-        world->LoadScene("Game Scene");
-        if (LevelDataManager* store = LevelDataManager::Instance()) {
-            std::printf("%s\n", DescribeProgress(*store).c_str());
+        if (!options.replayFile.empty()) {
+            input.LoadReplay(options.replayFile);
         }
-        int64_t frames = options.frames.value_or(kDefaultHeadlessFrames);
-        for (int64_t f = 0; f < frames && !world->quitRequested(); ++f) {
-            world->Step(kHeadlessFrameTime);
+        // Project settings: the layer collision matrix (layer 9 is where deflected bullets fly).
+        constexpr const char* kPhysicsSettings = "assets/settings/Physics.asset.json";
+        if (assets.Exists(kPhysicsSettings)) {
+            world->GetSystem<engine::PhysicsWorld>().ApplySettings(
+                assets.Load<engine::PhysicsSettings>(kPhysicsSettings));
+        }
+        world->LoadScene("Boot");
+        // A window plays until it is closed; headless runs stop on their own.
+        std::optional<int64_t> frames = options.frames;
+        if (!frames && display->headless()) {
+            frames = kDefaultHeadlessFrames;
+        }
+        bool reported = false;
+        auto onPointer = [&](const bulwark::PointerEvent& e) {
+            if (e.finger == 0) {
+                input.Inject({ToInput(e.kind), e.position});
+            }
+        };
+        while ((!frames || static_cast<int64_t>(world->frameCount()) < *frames) && !world->quitRequested() &&
+               display->PumpEvents(onPointer)) {
+            display->BeginFrame(*world);
+            world->Step(kFrameTime);
+            display->Present();
+            if (!reported) {
+                if (LevelDataManager* store = LevelDataManager::Instance()) {
+                    std::printf("%s\n", DescribeProgress(*store).c_str());
+                    reported = true;
+                }
+            }
         }
         world->Quit();
+        if (!options.screenshotFile.empty() &&
+            !display->Screenshot(*world, options.screenshotFile, options.width, options.height, &error)) {
+            status = Fail("cannot write the screenshot " + options.screenshotFile + ": " + error);
+        }
+    } catch (const engine::ReplayError& e) {
+        status = Fail(e.what());
+    } catch (const engine::content::ContentError& e) {
+        status = Fail(e.what());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "bulwark: %s\n", e.what());
-        return 1;
+        status = Fail(e.what());
     }
-    std::printf("ran %llu frames (%.2f s of game time)\n",
-                static_cast<unsigned long long>(world->frameCount()), world->time());
-    return 0;
+    display->Detach(*world);
+    if (status == 0) {
+        std::printf("ran %llu frames (%.2f s of game time)\n",
+                    static_cast<unsigned long long>(world->frameCount()), world->time());
+    }
+    return status;
 }
 
 }  // namespace app

@@ -5,35 +5,22 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "ContentCommands.h"
 #include "Game.h"
+#include "Registration.h"
 
 namespace {
 
 // Options that parse but whose feature has not been built yet.
 std::string Unsupported(const app::Options& o) {
-    if (o.command == app::Options::Command::Validate) {
-        return "validate";
-    }
-    if (o.command == app::Options::Command::NewAsset) {
-        return "new-asset";
-    }
     if (o.autoplay) {
         return "--autoplay";
     }
     if (o.levels) {
         return "--levels";
     }
-    if (!o.contentDir.empty()) {
-        return "--content";
-    }
     if (!o.traceFile.empty()) {
         return "--trace";
-    }
-    if (!o.replayFile.empty()) {
-        return "--replay";
-    }
-    if (!o.screenshotFile.empty()) {
-        return "--screenshot";
     }
     return {};
 }
@@ -55,6 +42,14 @@ int main(int argc, char** argv) {
     if (std::string missing = Unsupported(options); !missing.empty()) {
         std::fprintf(stderr, "bulwark: %s is not available in this build yet\n", missing.c_str());
         return 2;
+    }
+    if (options.command == app::Options::Command::Validate) {
+        bulwark::RegisterAllTypes();
+        return bulwark::RunValidate(options.commandDir.empty() ? BULWARK_CONTENT_DIR : options.commandDir);
+    }
+    if (options.command == app::Options::Command::NewAsset) {
+        bulwark::RegisterAllTypes();
+        return bulwark::RunNewAsset(options.menuPath, options.commandDir);
     }
     return app::RunGame(options);
 }

@@ -1,6 +1,5 @@
 #include "flow/GameLoader.h"
 
-#include "platform/core/Operations.h"
 
 GameLoader* GameLoader::Instance() {
     if (!_instance) {
@@ -16,4 +15,3 @@ void GameLoader::OnCreate() {
 
 void GameLoader::LoadGame() { world().LoadScene("Game Scene"); }
 
-void RegisterFlowOperations() { engine::Operations::Register<GameLoader>("LoadGame", &GameLoader::LoadGame); }

@@ -20,5 +20,3 @@ private:
     static inline engine::Ref<GameLoader> _instance;
 };
 
-/// Registers the loader's bindable operations.
-void RegisterFlowOperations();

@@ -2,7 +2,6 @@
 
 #include "foundation/Shuffle.h"
 #include "platform/core/Application.h"
-#include "platform/core/Operations.h"
 
 void LevelDataManager::OnCreate() {
     PersistentSingleton<LevelDataManager>::OnCreate();
@@ -55,8 +54,4 @@ void LevelDataManager::Save() {
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("LevelDataManager: progress not saved: ") + e.what());
     }
-}
-
-void RegisterSaveOperations() {
-    engine::Operations::Register<LevelDataManager>("ResetData", &LevelDataManager::ResetData);
 }

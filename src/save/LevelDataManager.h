@@ -31,5 +31,3 @@ private:
     std::unique_ptr<JsonSerializer<LevelData>> serializer;
 };
 
-/// Registers the progress store's bindable operations.
-void RegisterSaveOperations();

@@ -4,7 +4,6 @@
 #include "platform/core/Log.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/sdk/GameAnalytics.h"
-#include "save/LevelDataManager.h"
 #include "services/AppEvents.h"
 #include "services/FacebookInit.h"
 #include "services/HapticManager.h"
@@ -64,9 +63,6 @@ void RegisterServicesTypes() {
     Types()
         .Component<HapticManager>("HapticManager")
         .Field("enableEditorOnlyTrigger", &HapticManager::enableEditorOnlyTrigger);
-    Types()
-        .Component<LevelDataManager>("LevelDataManager")
-        .Operation("ResetData", &LevelDataManager::ResetData);
     Types()
         .Component<engine::sdk::GameAnalyticsSettings>("GameAnalyticsSettings")
         .Field("gameKey", &engine::sdk::GameAnalyticsSettings::gameKey)

@@ -90,11 +90,13 @@ using engine::CallbackEntry;
 using engine::CallbackList;
 using engine::CallbackListBase;
 
-template <class T>
-struct FieldTraits<CallbackList<T>> {
-    static void Read(CallbackList<T>& value, const Json& j, ReadContext& c) { value.ReadEntries(j, c); }
-    static void Write(const CallbackList<T>& value, Json& j) { value.WriteEntries(j); }
-    static void Remap(CallbackList<T>& value, const RemapContext& map) { value.RemapEntries(map); }
+/// Callback lists, and named list types derived from them (class EnemyKilledResponse : public
+/// CallbackList<EnemyKilledData> {}).
+template <class M>
+struct FieldTraits<M, std::enable_if_t<std::is_base_of_v<CallbackListBase, M>>> {
+    static void Read(M& value, const Json& j, ReadContext& c) { value.ReadEntries(j, c); }
+    static void Write(const M& value, Json& j) { value.WriteEntries(j); }
+    static void Remap(M& value, const RemapContext& map) { value.RemapEntries(map); }
 };
 
 }  // namespace engine::content

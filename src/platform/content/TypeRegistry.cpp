@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/content/Template.h"
@@ -222,6 +223,12 @@ Json WriteReference(const Object* target) {
         return Json{{"asset", asset->assetPath()}};
     }
     return nullptr;
+}
+
+std::string FormatNumber(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
 }
 
 }  // namespace detail

@@ -153,6 +153,7 @@ int64_t ReadEnum(std::type_index type, const Json& value, ReadContext& context);
 void ReadFloats(float* out, size_t count, const Json& value, ReadContext& context);
 Object* ReadReference(const Json& value, ReadContext& context, const RefTarget& target);
 Json WriteReference(const Object* target);
+std::string FormatNumber(double value);
 }  // namespace detail
 
 /// How a field type is read from JSON, written (defaults of new assets) and remapped in copies. Specialise
@@ -332,7 +333,7 @@ struct FieldTraits<Ref<X>> {
 struct FieldInfo {
     std::string name;
     std::function<void*(void* self)> address;
-    void (*read)(void* field, const Json& value, ReadContext& context) = nullptr;
+    std::function<void(void* field, const Json& value, ReadContext& context)> read;
     void (*write)(const void* field, Json& out) = nullptr;
     void (*copy)(void* to, const void* from) = nullptr;
     void (*remap)(void* field, const RemapContext& map) = nullptr;
@@ -550,6 +551,26 @@ public:
             using A = typename Traits::Arg;
             return OneArgument<A>(std::move(name), [fn](T& self, A arg) { fn(self, arg); });
         }
+    }
+
+    /// Limits the authored value of the last field registered (a number) to [min, max]; content outside
+    /// them is an error, as an editor would refuse it.
+    TypeBuilder& Range(double min, double max) {
+        if (!info_.fields.empty()) {
+            FieldInfo& f = info_.fields.back();
+            f.read = [read = std::move(f.read), min, max](void* field, const Json& j, ReadContext& c) {
+                if (j.is_number() && j.get<double>() < min) {
+                    c.Fail("the value " + j.dump() + " is below the least allowed, " +
+                           detail::FormatNumber(min));
+                }
+                if (j.is_number() && j.get<double>() > max) {
+                    c.Fail("the value " + j.dump() + " is above the most allowed, " +
+                           detail::FormatNumber(max));
+                }
+                read(field, j, c);
+            };
+        }
+        return *this;
     }
 
     /// For enums: an authored name of a value.

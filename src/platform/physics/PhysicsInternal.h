@@ -1,0 +1,175 @@
+#pragma once
+// The physics world's tables and its Bullet objects. Private to the physics
+// layer's sources; nothing outside src/platform/physics includes Bullet.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace engine {
+
+class Transform;
+
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+/// Contacts closer than this count as touching (world units).
+inline constexpr float kContactOffset = 0.01f;
+
+/// What a collider's shape is built from; a change rebuilds the Bullet shape.
+struct ShapeParams {
+    ColliderKind kind = ColliderKind::Box;
+    Vector3 dims;    // box: size; sphere: (radius, 0, 0); capsule: (radius, height, direction)
+    Vector3 center;  // scaled, in the object's own axes
+    Vector3 scale;   // absolute world scale of the object
+    bool operator==(const ShapeParams&) const = default;
+};
+
+struct PhysicsWorld::Impl {
+    struct ColliderSlot {
+        Collider* collider = nullptr;  // valid while registered (between its OnCreate and OnDestroy)
+        ObjectId id;
+        uint32_t serial = 0;  // creation order: the stable order of queries and contact pairs
+        int body = -1;        // owning body slot, -1 when static
+        bool resolved = false;
+        uint64_t structureStamp = 0;  // the chain of parents, to notice re-parenting
+        uint64_t poseStamp = 0;       // transform versions up to the root
+        uint64_t localStamp = 0;      // transform versions up to the body's object
+        ShapeParams params;
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btCollisionObject> object;  // own Bullet object: static colliders and triggers
+        bool objectInWorld = false;
+        bool inBody = false;  // part of its body's shape
+        bool live = false;
+        int layer = 0;
+        btTransform localInBody = btTransform::getIdentity();  // shape pose in the body object's frame
+        uint64_t receiverHash = 0;
+        std::vector<ObjectId> receivers;  // behaviours on the collider's object, then the body's object
+    };
+
+    struct BodySlot {
+        Rigidbody* body = nullptr;
+        ObjectId id;
+        std::unique_ptr<btRigidBody> rb;
+        std::unique_ptr<btCompoundShape> compound;
+        std::vector<int> children;  // collider slot per compound child (one entry for a direct shape)
+        btTransform shapeOffset = btTransform::getIdentity();  // Bullet frame = object frame x offset
+        bool shapeDirty = true;
+        bool inWorld = false;
+        bool live = false;
+        int depth = 0;
+        int parentBody = -1;  // nearest body on an ancestor, or -1
+        uint64_t poseStamp = 0;
+        // Settings as last applied to Bullet.
+        float mass = -1.0f;
+        float drag = -1.0f;
+        float angularDrag = -1.0f;
+        bool kinematic = false;
+        bool useGravity = true;
+        uint32_t constraints = 0;
+        int layer = 0;
+        bool hasMovePosition = false;
+        bool hasMoveRotation = false;
+        Vector3 movePosition;
+        Quaternion moveRotation;
+    };
+
+    struct JointSlot {
+        CharacterJoint* joint = nullptr;
+        ObjectId id;
+        bool resolved = false;
+        ObjectId ownId;        // the Rigidbody on the joint's object
+        ObjectId connectedId;  // connectedBody as last resolved
+        std::unique_ptr<btConeTwistConstraint> constraint;
+        btRigidBody* a = nullptr;
+        btRigidBody* b = nullptr;
+        bool inWorld = false;
+    };
+
+    /// One touching collider pair of a step, keyed by the two colliders' serials (lower first).
+    struct Pair {
+        uint64_t key = 0;
+        int a = -1;
+        int b = -1;
+        bool trigger = false;
+        int firstPoint = 0;
+        int pointCount = 0;
+        bool operator<(const Pair& o) const { return key < o.key; }
+    };
+    struct Point {
+        btVector3 position;
+        btVector3 normalOnB;  // from b towards a
+        float distance;
+    };
+
+    Impl();
+    ~Impl();
+
+    // Bullet world, in construction order.
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+    btEmptyShape emptyShape;
+
+    std::vector<ColliderSlot> colliders;
+    std::vector<int> freeColliders;
+    std::vector<BodySlot> bodies;
+    std::vector<int> freeBodies;
+    std::vector<JointSlot> joints;
+    std::vector<int> freeJoints;
+    std::vector<int> writeOrder;  // body slots, parents before children
+    uint32_t nextSerial = 1;
+    bool structureDirty = true;  // a body or collider came or went: owners must be found again
+    bool filterDirty = false;    // the layer matrix changed: existing pairs must be filtered again
+
+    // Per-step scratch, kept to avoid allocations.
+    std::vector<Pair> pairs;
+    std::vector<Pair> previous;
+    std::vector<Point> points;
+    Collision scratchCollision;
+    std::vector<ObjectId> callList;
+    std::vector<char> written;
+    bool delivering = false;
+    bool simulating = false;
+    uint64_t syncedFrame = ~0ull;
+    uint64_t syncedStep = ~0ull;
+    FramePhase syncedPhase = FramePhase::Draw;
+
+    /// The collider slot a Bullet object stands for (`child` is the compound child index), or -1.
+    int ColliderOf(const btCollisionObject* object, int child) const;
+    /// Whether the collider is enabled, active and not being destroyed, right now.
+    bool IsLive(int colliderSlot) const;
+    bool HasBodySide(int colliderSlot) const;
+};
+
+/// Hashes of a transform's chain: versions and parents up to (not including) `stop`.
+struct ChainInfo {
+    uint64_t pose = 0;
+    uint64_t local = 0;  // up to the body object
+    uint64_t structure = 0;
+    bool destroyPending = false;
+};
+ChainInfo WalkChain(const Transform& t, const Transform* bodyTransform);
+
+}  // namespace engine

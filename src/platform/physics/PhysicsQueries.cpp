@@ -1,0 +1,236 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+bool OnMask(uint32_t mask, int layer) {
+    return (mask >> layer) & 1u;
+}
+
+// The nearest accepted hit; the filter runs per compound child, so each collider's own layer counts.
+struct NearestRay final : btCollisionWorld::RayResultCallback {
+    NearestRay(const PhysicsWorld::Impl& impl, uint32_t mask, QueryTriggers triggers)
+        : impl(impl), mask(mask), triggers(triggers) {}
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        int slot = impl.ColliderOf(r.m_collisionObject, child);
+        if (slot < 0 || r.m_hitFraction >= m_closestHitFraction) {
+            return m_closestHitFraction;
+        }
+        const auto& c = impl.colliders[static_cast<size_t>(slot)];
+        if (!OnMask(mask, c.collider->sceneObject().layer()) ||
+            (triggers == QueryTriggers::Ignore && c.collider->isTrigger) || !impl.IsLive(slot)) {
+            return m_closestHitFraction;
+        }
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        collider = slot;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return m_closestHitFraction;
+    }
+    const PhysicsWorld::Impl& impl;
+    uint32_t mask;
+    QueryTriggers triggers;
+    int collider = -1;
+    btVector3 normal{0, 0, 0};
+};
+
+struct SphereContacts final : btCollisionWorld::ContactResultCallback {
+    explicit SphereContacts(const btCollisionObject& probe) : probe(probe) {}
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0.0f) {
+            return 0;
+        }
+        const btCollisionObjectWrapper* other = w0->getCollisionObject() == &probe ? w1 : w0;
+        objects.push_back(other->getCollisionObject());
+        children.push_back(other->m_index);
+        return 0;
+    }
+    const btCollisionObject& probe;
+    std::vector<const btCollisionObject*> objects;
+    std::vector<int> children;
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance,
+                           uint32_t layerMask, QueryTriggers triggers) {
+    Vector3 dir = direction.Normalized();
+    float length = std::min(maxDistance, Physics::kMaxRayDistance);
+    if (dir.SqrLength() == 0.0f || !(length > 0.0f)) {
+        return false;
+    }
+    SyncForQuery();
+    Impl& m = *impl_;
+    btVector3 from = ToBt(origin);
+    btVector3 to = ToBt(origin + dir * length);
+    NearestRay callback(m, layerMask, triggers);
+    m.dynamics.rayTest(from, to, callback);
+    if (callback.collider < 0) {
+        return false;
+    }
+    if (hit) {
+        hit->collider = m.colliders[static_cast<size_t>(callback.collider)].collider;
+        hit->distance = callback.m_closestHitFraction * length;
+        hit->point = origin + dir * hit->distance;
+        hit->normal = FromBt(callback.normal.normalized());
+    }
+    return true;
+}
+
+void PhysicsWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMask, QueryTriggers triggers,
+                                 std::vector<Collider*>& out) {
+    out.clear();
+    if (!(radius > 0.0f)) {
+        return;
+    }
+    SyncForQuery();
+    Impl& m = *impl_;
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    SphereContacts callback(probe);
+    m.dynamics.contactTest(&probe, callback);
+    std::vector<int> slots;
+    for (size_t i = 0; i < callback.objects.size(); ++i) {
+        int slot = m.ColliderOf(callback.objects[i], callback.children[i]);
+        if (slot < 0 || std::find(slots.begin(), slots.end(), slot) != slots.end()) {
+            continue;
+        }
+        const Collider& c = *m.colliders[static_cast<size_t>(slot)].collider;
+        if (!OnMask(layerMask, c.sceneObject().layer()) ||
+            (triggers == QueryTriggers::Ignore && c.isTrigger) || !m.IsLive(slot)) {
+            continue;
+        }
+        slots.push_back(slot);
+    }
+    std::sort(slots.begin(), slots.end(), [&](int a, int b) {
+        return m.colliders[static_cast<size_t>(a)].serial < m.colliders[static_cast<size_t>(b)].serial;
+    });
+    for (int slot : slots) {
+        out.push_back(m.colliders[static_cast<size_t>(slot)].collider);
+    }
+}
+
+// ---------------------------------------------------------------- the character mover
+
+namespace {
+struct MoverSweep final : btCollisionWorld::ClosestConvexResultCallback {
+    MoverSweep(const PhysicsWorld& world, const PhysicsWorld::Impl& impl, int self, int layer)
+        : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)),
+          world(world),
+          impl(impl),
+          self(self),
+          layer(layer) {}
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        int slot = impl.ColliderOf(r.m_hitCollisionObject, child);
+        if (slot < 0 || slot == self || r.m_hitFraction >= m_closestHitFraction) {
+            return m_closestHitFraction;
+        }
+        const auto& c = impl.colliders[static_cast<size_t>(slot)];
+        if (c.collider->isTrigger || !impl.IsLive(slot) ||
+            !world.LayersCollide(layer, c.collider->sceneObject().layer())) {
+            return m_closestHitFraction;
+        }
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    const PhysicsWorld& world;
+    const PhysicsWorld::Impl& impl;
+    int self;
+    int layer;
+};
+}  // namespace
+
+bool CharacterController::Move(Vector3 motion) {
+    Transform& t = transform();
+    PhysicsWorld& physics = world().GetSystem<PhysicsWorld>();
+    physics.SyncForQuery();
+    PhysicsWorld::Impl& m = *physics.impl_;
+    if (slot_ < 0 || !m.colliders[static_cast<size_t>(slot_)].shape || !enabled) {
+        t.SetPosition(t.position() + motion);
+        return false;
+    }
+    auto* shape = static_cast<btConvexShape*>(m.colliders[static_cast<size_t>(slot_)].shape.get());
+    Vector3 offset = m.colliders[static_cast<size_t>(slot_)].params.center;
+    Quaternion rotation = t.rotation();
+    Vector3 position = t.position();
+    Vector3 remaining = motion;
+    bool blocked = false;
+    for (int iteration = 0; iteration < 4 && remaining.SqrLength() > 1e-10f; ++iteration) {
+        Vector3 start = position + rotation * offset;
+        btTransform from(ToBt(rotation), ToBt(start));
+        btTransform to(ToBt(rotation), ToBt(start + remaining));
+        MoverSweep sweep(physics, m, slot_, sceneObject().layer());
+        m.dynamics.convexSweepTest(shape, from, to, sweep);
+        if (!sweep.hasHit()) {
+            position += remaining;
+            break;
+        }
+        blocked = true;
+        float length = remaining.Length();
+        Vector3 along = remaining / length;
+        float travel = std::max(0.0f, sweep.m_closestHitFraction * length - skinWidth);
+        position += along * travel;
+        Vector3 normal = FromBt(sweep.m_hitNormalWorld).Normalized();
+        remaining = along * (length - travel);
+        remaining -= normal * Vector3::Dot(remaining, normal);  // slide along what stopped us
+    }
+    t.SetPosition(position);
+    return blocked;
+}
+
+// ---------------------------------------------------------------- facades
+
+namespace Physics {
+
+bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
+             QueryTriggers triggers) {
+    return World::Current().GetSystem<PhysicsWorld>().Raycast(origin, direction, &hit, maxDistance, layerMask,
+                                                              triggers);
+}
+
+bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
+             QueryTriggers triggers) {
+    return World::Current().GetSystem<PhysicsWorld>().Raycast(origin, direction, nullptr, maxDistance,
+                                                              layerMask, triggers);
+}
+
+std::vector<Collider*> OverlapSphere(Vector3 center, float radius, uint32_t layerMask,
+                                     QueryTriggers triggers) {
+    std::vector<Collider*> out;
+    World::Current().GetSystem<PhysicsWorld>().OverlapSphere(center, radius, layerMask, triggers, out);
+    return out;
+}
+
+bool GetIgnoreLayerCollision(int a, int b) {
+    return !World::Current().GetSystem<PhysicsWorld>().LayersCollide(a, b);
+}
+
+void IgnoreLayerCollision(int a, int b, bool ignore) {
+    World::Current().GetSystem<PhysicsWorld>().SetLayerCollision(a, b, !ignore);
+}
+
+Vector3 gravity() {
+    return World::Current().GetSystem<PhysicsWorld>().gravity();
+}
+void SetGravity(Vector3 g) {
+    World::Current().GetSystem<PhysicsWorld>().SetGravity(g);
+}
+
+}  // namespace Physics
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+// The physics layer's world system: owns the Bullet world and mirrors the
+// scene's bodies, colliders and joints into it.
+//
+// Each fixed step (OnSimulate, after every OnPhysicsStep):
+//   1. sync: colliders, bodies and joints that were added, enabled, disabled, reshaped, re-layered or
+//      moved by game code are pushed into Bullet (static colliders and kinematic bodies follow their
+//      transforms; a moved simulated body is teleported);
+//   2. Bullet steps once by the fixed step;
+//   3. simulated bodies write their poses back to their transforms (parents before children);
+//   4. the contacts of the step are delivered: collision begin (first step of a contact), stay (every step
+//      the contact lasts, the first included) and end; trigger enter and exit. Each goes to the enabled
+//      behaviours on the collider's object and then on its body's object.
+// A contact needs a body (simulated or kinematic, or a character mover) on at least one side, and the
+// layer collision matrix must let the two layers collide. A collider disabled or destroyed inside a
+// callback gets no further callbacks and is left out of queries for the rest of the step; a contact whose
+// collider went away ends without an end or exit callback.
+//
+// Bullet's user fields carry our ObjectId handles (index, generation) and the table slot; no raw pointer
+// of ours is stored in Bullet.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/physics/Physics.h"
+
+namespace engine {
+
+class Collider;
+class CharacterController;
+class CharacterJoint;
+class PhysicsSettings;
+class Rigidbody;
+
+class PhysicsWorld final : public WorldSystem {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+
+    void OnSimulate(float step) override;
+
+    /// Copies gravity and the layer collision matrix from the project's settings.
+    void ApplySettings(const PhysicsSettings& settings);
+    Vector3 gravity() const { return gravity_; }
+    void SetGravity(Vector3 gravity);
+    /// Whether layers a and b (0..31) collide.
+    bool LayersCollide(int a, int b) const;
+    void SetLayerCollision(int a, int b, bool collide);
+
+    /// See Physics::Raycast.
+    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance, uint32_t layerMask,
+                 QueryTriggers triggers);
+    /// See Physics::OverlapSphere; fills `out` (cleared first).
+    void OverlapSphere(Vector3 center, float radius, uint32_t layerMask, QueryTriggers triggers,
+                       std::vector<Collider*>& out);
+
+    /// Pushes transform, shape and enable changes into the simulation now. Queries do this by themselves
+    /// once per physics step and frame phase; call it after moving colliders when a query in the same
+    /// phase must see the move.
+    void SyncTransforms();
+
+    /// Bodies and colliders currently in the simulation (for tests and diagnostics).
+    int simulatedBodyCount() const;
+    int activeColliderCount() const;
+
+    /// The layer's own tables and Bullet objects, defined in PhysicsInternal.h (not for game code).
+    struct Impl;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class CharacterJoint;
+    friend class CharacterController;
+
+    void RegisterCollider(Collider& collider);
+    void UnregisterCollider(Collider& collider);
+    void RegisterBody(Rigidbody& body);
+    void UnregisterBody(Rigidbody& body);
+    void RegisterJoint(CharacterJoint& joint);
+    void UnregisterJoint(CharacterJoint& joint);
+    void Sync();
+    void SyncColliders();
+    void SyncBodies();
+    void SyncJoints();
+    void RebuildBodyShape(int slot);
+    void ApplyBodySettings(int slot);
+    void WriteBack();
+    void GatherContacts();
+    void DeliverContacts();
+    void DeliverSide(int self, int other, const void* pair, int event);
+    /// Syncs for a query, at most once per frame and physics step, never while contacts are delivered.
+    void SyncForQuery();
+
+    World& world_;
+    Vector3 gravity_{0.0f, -9.81f, 0.0f};
+    std::array<uint32_t, 32> layerMasks_{};
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

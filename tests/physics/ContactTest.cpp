@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include "physics/PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+TEST_F(PhysicsTest, BulletAgainstStaticColliderGetsOneBeginThenAStayEveryStep) {
+    SceneObject& wall = MakeBox("wall", {0, 0, 2}, {4, 4, 0.2f});
+    auto& wallLog = wall.AddComponent<ContactRecorder>();
+    SceneObject& bullet = MakeBullet("bullet", {0, 0, 0}, 5.0f);
+    auto& log = bullet.AddComponent<ContactRecorder>();
+    StepPhysics(40);  // the contact starts after about 0.38 s (19 steps)
+
+    ASSERT_EQ(log.Count("begin"), 1);
+    EXPECT_EQ(log.Count("end"), 0);
+    const auto& begin = log.log.front();
+    EXPECT_EQ(begin.kind, "begin");
+    EXPECT_EQ(begin.other, "wall");
+    EXPECT_GE(begin.contacts, 1u);
+    EXPECT_LT(begin.normal.z, -0.9f);  // from the wall towards the bullet
+    // Then one stay per step, the begin step included, with no gap.
+    uint64_t step = begin.step;
+    int stays = 0;
+    for (const auto& e : log.log) {
+        if (e.kind == "stay") {
+            EXPECT_EQ(e.step, step++);
+            ++stays;
+        }
+    }
+    EXPECT_EQ(stays, static_cast<int>(world().physicsStepCount() - begin.step + 1));
+    EXPECT_EQ(wallLog.Count("begin"), 1);
+    EXPECT_GT(wallLog.log.front().normal.z, 0.9f);  // the wall sees it from its own side
+    EXPECT_LT(bullet.transform().position().z, 1.9f);
+}
+
+TEST_F(PhysicsTest, ContactEndsWhenTheBodiesPart) {
+    MakeBox("wall", {0, 0, 2}, {4, 4, 0.2f});
+    SceneObject& bullet = MakeBullet("bullet", {0, 0, 0}, 5.0f);
+    auto& log = bullet.AddComponent<ContactRecorder>();
+    StepPhysics(30);
+    ASSERT_EQ(log.Count("begin"), 1);
+    bullet.GetComponent<Flyer>()->speed = -5.0f;
+    StepPhysics(10);
+    EXPECT_EQ(log.Count("end"), 1);
+    EXPECT_EQ(log.log.back().kind, "end");
+}
+
+struct TunnelCase {
+    float speed;
+    float radius;
+    float wallThickness;
+};
+
+class TunnelTest : public PhysicsTest, public ::testing::WithParamInterface<TunnelCase> {};
+
+TEST_P(TunnelTest, FastSmallBodyStopsAtAThinWall) {
+    const TunnelCase& c = GetParam();
+    MakeBox("wall", {0, 0, 3}, {4, 4, c.wallThickness});
+    SceneObject& bullet = MakeBullet("bullet", {0, 0, 0}, c.speed, c.radius);
+    auto& log = bullet.AddComponent<ContactRecorder>();
+    StepPhysics(50);
+    EXPECT_EQ(log.Count("begin"), 1);
+    EXPECT_LT(bullet.transform().position().z, 3.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, TunnelTest,
+                         ::testing::Values(TunnelCase{20.0f, 0.1f, 0.05f}, TunnelCase{20.0f, 0.15f, 0.02f},
+                                           TunnelCase{12.0f, 0.1f, 0.01f}));
+
+/// Moves its object by `step` every frame, as a navigation agent walks an enemy.
+class Walker : public Behaviour {
+public:
+    Vector3 step{0, 0, 0.05f};
+
+protected:
+    void OnFrame() override { transform().SetPosition(transform().position() + step); }
+};
+
+TEST_F(PhysicsTest, EnemyWalkingIntoATriggerBoxEntersOnceAndExits) {
+    SceneObject& trigger = MakeBox("failTrigger", {0, 1, 3}, {6, 2, 1});
+    trigger.GetComponent<Collider>()->isTrigger = true;
+    auto& triggerLog = trigger.AddComponent<ContactRecorder>();
+    SceneObject& enemy = MakeBox("enemy", {0, 1, 0}, {0.6f, 2, 0.6f});
+    enemy.SetTag("Enemy");
+    enemy.AddComponent<Rigidbody>().isKinematic = true;
+    enemy.AddComponent<Walker>();
+    auto& enemyLog = enemy.AddComponent<ContactRecorder>();
+
+    StepFrames(120);  // 6 units: in at about z 2.2, out at about 3.8
+    ASSERT_EQ(triggerLog.Count("enter"), 1);
+    EXPECT_EQ(triggerLog.Count("exit"), 1);
+    EXPECT_EQ(triggerLog.log[0].other, "enemy");
+    EXPECT_EQ(enemyLog.Count("enter"), 1);
+    EXPECT_EQ(enemyLog.log[0].other, "failTrigger");
+    EXPECT_EQ(triggerLog.Count("begin") + triggerLog.Count("stay"), 0);  // triggers do not collide
+}
+
+struct SidesCase {
+    const char* name;
+    bool bodyA;
+    bool kinematicA;
+    bool triggerB;
+    bool expectContact;
+};
+
+class ContactSidesTest : public PhysicsTest, public ::testing::WithParamInterface<SidesCase> {};
+
+TEST_P(ContactSidesTest, ContactsNeedABodyOnOneSide) {
+    const SidesCase& c = GetParam();
+    SceneObject& a = MakeBox("a", {0, 0, 0}, {1, 1, 1});
+    if (c.bodyA) {
+        Rigidbody& rb = a.AddComponent<Rigidbody>();
+        rb.isKinematic = c.kinematicA;
+        rb.useGravity = false;
+    }
+    SceneObject& b = MakeBox("b", {0.5f, 0, 0}, {1, 1, 1});
+    b.GetComponent<Collider>()->isTrigger = c.triggerB;
+    auto& log = b.AddComponent<ContactRecorder>();
+    StepPhysics(3);
+    EXPECT_EQ(log.Count(c.triggerB ? "enter" : "begin"), c.expectContact ? 1 : 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, ContactSidesTest,
+                         ::testing::Values(SidesCase{"static-static", false, false, false, false},
+                                           SidesCase{"static-static trigger", false, false, true, false},
+                                           SidesCase{"kinematic-static", true, true, false, true},
+                                           SidesCase{"kinematic-trigger", true, true, true, true},
+                                           SidesCase{"simulated-static", true, false, false, true},
+                                           SidesCase{"simulated-trigger", true, false, true, true}));
+
+TEST_F(PhysicsTest, LayerMatrixKeepsIgnoredLayersApart) {
+    physics().SetLayerCollision(8, 10, false);
+    SceneObject& wall = MakeBox("wall", {0, 0, 2}, {4, 4, 0.2f});
+    wall.SetLayer(10);
+    SceneObject& other = MakeBox("otherWall", {3, 0, 2}, {1, 4, 0.2f});
+    other.SetLayer(11);
+    SceneObject& through = MakeBullet("through", {0, 0, 0}, 10.0f);
+    through.SetLayer(8);
+    SceneObject& stopped = MakeBullet("stopped", {3, 0, 0}, 10.0f);
+    stopped.SetLayer(8);
+    auto& log = through.AddComponent<ContactRecorder>();
+    StepPhysics(30);
+    EXPECT_EQ(log.log.size(), 0u);
+    EXPECT_GT(through.transform().position().z, 5.0f);
+    EXPECT_LT(stopped.transform().position().z, 2.0f);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 10));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 11));
+}
+
+/// On its first strike moves its object to layer 9, as a bullet does when it meets the shield.
+class Deflect : public Behaviour {
+protected:
+    void OnCollisionBegin(const Collision&) override { sceneObject().SetLayer(9); }
+};
+
+TEST_F(PhysicsTest, MovingABulletToAnIgnoredLayerLetsItPassOn) {
+    physics().SetLayerCollision(9, 0, false);
+    MakeBox("shield", {0, 0, 1}, {2, 2, 0.1f});
+    SceneObject& bullet = MakeBullet("bullet", {0, 0, 0}, 10.0f);
+    bullet.AddComponent<Deflect>();
+    auto& log = bullet.AddComponent<ContactRecorder>();
+    StepPhysics(30);
+    EXPECT_EQ(bullet.layer(), 9);
+    EXPECT_EQ(log.Count("begin"), 1);
+    EXPECT_GT(bullet.transform().position().z, 3.0f);
+}
+
+TEST_F(PhysicsTest, SettingsAssetSetsGravityAndMatrix) {
+    PhysicsSettings settings;
+    settings.gravity = {0, -1, 0};
+    settings.SetLayerCollision(9, 9, false);
+    EXPECT_FALSE(settings.LayersCollide(9, 9));
+    EXPECT_TRUE(settings.LayersCollide(9, 8));
+    physics().ApplySettings(settings);
+    EXPECT_FALSE(physics().LayersCollide(9, 9));
+    EXPECT_TRUE(physics().LayersCollide(0, 31));
+    SceneObject& ball = MakeSphere("ball", {0, 10, 0}, 0.5f);
+    ball.AddComponent<Rigidbody>();
+    StepPhysics(50);
+    EXPECT_NEAR(ball.transform().position().y, 9.5f, 0.05f);
+}
+
+/// Disables (or destroys) the other side's collider on the first begin and looks for it with a ray.
+class Breaker : public Behaviour {
+public:
+    bool destroy = false;
+    bool rayStillHits = true;
+
+protected:
+    void OnCollisionBegin(const Collision& c) override {
+        if (destroy) {
+            Destroy(*c.sceneObject);
+        } else {
+            c.collider->enabled = false;
+        }
+        rayStillHits =
+            Physics::Raycast({0, 0, -2}, {0, 0, 1}, 3.75f);  // ends inside the bullet, short of the wall
+    }
+};
+
+class BreakInCallbackTest : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BreakInCallbackTest, DisablingOrDestroyingInsideACallbackTakesEffectAtOnce) {
+    SceneObject& wall = MakeBox("wall", {0, 0, 2}, {4, 4, 0.2f});  // created first: delivered first
+    auto& breaker = wall.AddComponent<Breaker>();
+    breaker.destroy = GetParam();
+    auto& wallLog = wall.AddComponent<ContactRecorder>();
+    SceneObject& bullet = MakeBullet("bullet", {0, 0, 0}, 5.0f);
+    auto& bulletLog = bullet.AddComponent<ContactRecorder>();
+    Ref<SceneObject> bulletRef(bullet);
+    StepPhysics(40);
+    EXPECT_FALSE(breaker.rayStillHits);
+    EXPECT_EQ(wallLog.log.size(), 0u);  // the breaker ran first; nothing after it
+    if (GetParam()) {
+        EXPECT_FALSE(bulletRef);
+    } else {
+        EXPECT_EQ(bulletLog.log.size(), 0u);
+        EXPECT_GT(bullet.transform().position().z, 3.0f);  // it flew on through
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DisableOrDestroy, BreakInCallbackTest, ::testing::Bool());
+
+TEST_F(PhysicsTest, ContactsReachTheColliderObjectAndTheBodyObject) {
+    SceneObject& root = world().CreateObject("enemy");
+    Rigidbody& rb = root.AddComponent<Rigidbody>();
+    rb.isKinematic = true;
+    auto& rootLog = root.AddComponent<ContactRecorder>();
+    SceneObject& part = MakeBox("part", {0, 0, 2}, {1, 1, 1}, &root.transform());
+    auto& partLog = part.AddComponent<ContactRecorder>();
+    SceneObject& ball = MakeBullet("ball", {0, 0, 0}, 5.0f);
+    StepPhysics(30);
+    EXPECT_EQ(rootLog.Count("begin"), 1);
+    EXPECT_EQ(partLog.Count("begin"), 1);
+    EXPECT_EQ(partLog.log[0].other, "ball");
+    (void)ball;
+}
+
+/// Pushes every "Box" it touches with an impulse each step of the contact.
+class Pusher : public Behaviour {
+public:
+    int pushes = 0;
+
+protected:
+    void OnCollisionStay(const Collision& c) override {
+        if (c.sceneObject->CompareTag("Box") && c.rigidbody) {
+            c.rigidbody->AddForce({0, 2, 2}, ForceMode::Impulse);
+            ++pushes;
+        }
+    }
+};
+
+TEST_F(PhysicsTest, ImpulsesEveryStepOfAContactMoveTheOtherBody) {
+    SceneObject& floor = MakeBox("floor", {0, -0.5f, 0}, {10, 1, 10});
+    auto& pusher = floor.AddComponent<Pusher>();
+    SceneObject& box = MakeBox("box", {0, 0.5f, 0}, {1, 1, 1});
+    box.SetTag("Box");
+    box.AddComponent<Rigidbody>();
+    StepPhysics(3);
+    EXPECT_GE(pusher.pushes, 1);
+    StepPhysics(20);
+    EXPECT_GT(box.transform().position().z, 0.5f);
+}
+
+}  // namespace
+}  // namespace physics_test
