@@ -15,6 +15,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Material.h"
 #include "platform/sdk/SocialSdk.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Sprite.h"
@@ -82,6 +83,7 @@ int RunGame(const Options& options) {
     if (!options.contentDir.empty()) {
         assets.SetContentRoot(options.contentDir);
         engine::Sprite::SetContentRoot(options.contentDir);
+        engine::Material::SetContentRoot(options.contentDir);
         engine::Font::SetDefaultFile(options.contentDir + "/fonts/DejaVuSans.ttf");
     }
     engine::content::InstallSceneSource(*world);

@@ -6,6 +6,7 @@
 #include "platform/input/InputTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "save/LevelDataManager.h"
 #include "services/AnalyticsImporter.h"
@@ -29,6 +30,7 @@ void RegisterGameTypes() {
 void RegisterAllTypes() {
     engine::RegisterPhysicsTypes();
     engine::RegisterNavigationTypes();
+    engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     engine::RegisterInputTypes();
     RegisterEventTypes();
