@@ -1,10 +1,12 @@
 // The drawing types as content names them: a small scene with every drawing component read from JSON,
 // copies of a character whose parts follow the copy's own bones, bad values refused with their place,
-// authored calls on particle systems and virtual cameras, and new material assets written from defaults.
+// authored calls on particle systems and virtual cameras, new material assets written from defaults, and
+// the shipped demo content.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "platform/content/AssetStore.h"
 #include "platform/content/CallbackList.h"
@@ -12,6 +14,7 @@
 #include "platform/content/Template.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DemoScene.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
@@ -292,6 +295,54 @@ TEST_F(RenderTypesTest, NewMaterialAssetWritesItsDefaultsAndLoadsBack) {
     EXPECT_FLOAT_EQ(loaded.smoothness, defaults.smoothness);
     EXPECT_EQ(loaded.emissionColor, defaults.emissionColor);
     EXPECT_TRUE(ValidateContent(world()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+using DemoContentTest = testing_support::WorldTest;
+
+TEST_F(DemoContentTest, TheShippedDemoShowsEveryMeshKindUnderTheMainCamera) {
+    BuildRenderDemo(world());
+    StepFrames(1);
+
+    std::set<MeshKind> kinds;
+    for (MeshRenderer* r : world().FindAll<MeshRenderer>()) {
+        kinds.insert(r->mesh);
+    }
+    for (SkinnedMeshRenderer* r : world().FindAll<SkinnedMeshRenderer>()) {
+        for (const SkinnedPart& part : r->parts) {
+            kinds.insert(part.mesh);
+        }
+    }
+    EXPECT_EQ(kinds.size(), static_cast<size_t>(kMeshKindCount));
+
+    Camera* main = Camera::main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->CompareTag("MainCamera"));
+    VirtualCamera* live = world().GetSystem<RenderWorld>().liveCamera();
+    ASSERT_NE(live, nullptr) << "a virtual camera drives the main camera";
+    EXPECT_NEAR(Vector3::Distance(main->transform().position(), live->transform().position()), 0.0f, 1e-3f);
+
+    std::vector<SceneObject*> confetti = world().FindAllWithTag("Confetti");
+    ASSERT_EQ(confetti.size(), 1u);
+    EXPECT_GT(confetti[0]->GetComponent<ParticleSystem>()->particleCount(), 0);
+
+    // Two figures from one template: the enemy's override gives it red and takes its shield away.
+    SceneObject* player = world().FindByName("Demo/Player");
+    SceneObject* enemy = world().FindByName("Demo/Enemy");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(enemy, nullptr);
+    auto shieldOf = [](SceneObject* figure) {
+        return &figure->transform().Find("Hips")->Find("Chest")->Find("Shield")->sceneObject();
+    };
+    EXPECT_TRUE(shieldOf(player)->activeInHierarchy());
+    EXPECT_FALSE(shieldOf(enemy)->activeInHierarchy());
+    EXPECT_EQ(enemy->GetComponent<SkinnedMeshRenderer>()->sharedMaterial(),
+              world().FindByName("Demo/Red Box")->GetComponent<MeshRenderer>()->sharedMaterial());
+    EXPECT_NE(player->GetComponent<SkinnedMeshRenderer>()->sharedMaterial(),
+              enemy->GetComponent<SkinnedMeshRenderer>()->sharedMaterial());
 }
 
 }  // namespace

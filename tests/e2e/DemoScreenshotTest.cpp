@@ -1,0 +1,194 @@
+// Runs the bulwark executable headless for 30 frames, lets it write its screenshot, reads the PNG back and
+// looks at known places: the red box in the middle of the view, sky in the top corners, grass below.
+//
+// The game scene instances the drawing demo until the game's own content exists. While the shipped
+// "Game Scene" does not yet do so, the run uses a copy of the shipped content whose game scene adds the
+// demo instance, through --content; everything else is the shipped content.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "support/TestWorld.h"
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+constexpr const char* kDemoTemplate = "templates/Demo.template.json";
+constexpr const char* kGameScene = "scenes/Game Scene.scene.json";
+
+struct RunResult {
+    int status = -1;
+    std::string output;  // stdout and stderr
+};
+
+std::string Quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+RunResult RunBulwark(const std::string& arguments) {
+    std::string command = std::string(BULWARK_EXE) + " " + arguments + " 2>&1";
+    RunResult r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return r;
+    }
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) {
+        r.output += buffer.data();
+    }
+    int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+bool InstancesTheDemo(const nlohmann::json& scene) {
+    for (const auto& object : scene.value("objects", nlohmann::json::array())) {
+        if (object.value("template", std::string()) == kDemoTemplate) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, Rgb c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+/// A decoded PNG; pixel (x, y) with the origin at the bottom-left, like pointer positions.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+
+    static Picture Read(const std::string& path) {
+        Picture p;
+        int channels = 0;
+        unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
+        if (data) {
+            p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
+            stbi_image_free(data);
+        }
+        return p;
+    }
+    Rgb At(int x, int y) const {
+        size_t i = (static_cast<size_t>(height - 1 - y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+class DemoScreenshotTest : public ::testing::Test {
+protected:
+    /// The --content argument for a run that shows the demo: empty when the shipped game scene already
+    /// instances it, otherwise a copy of the shipped content with the instance added to the game scene.
+    std::string ContentWithDemo() {
+        nlohmann::json scene =
+            nlohmann::json::parse(ReadFile(std::string(BULWARK_CONTENT_DIR) + "/" + kGameScene));
+        if (InstancesTheDemo(scene)) {
+            return {};
+        }
+        CopyContent();
+        scene["objects"].push_back({{"template", kDemoTemplate}});
+        WriteFile(content_ + "/" + kGameScene, scene.dump(2));
+        return " --content " + Quoted(content_);
+    }
+    void CopyContent() {
+        if (fs::exists(content_)) {
+            return;
+        }
+        fs::copy(BULWARK_CONTENT_DIR, content_, fs::copy_options::recursive);
+    }
+    std::string HeadlessRun(const std::string& contentArgument) {
+        return "--headless --frames 30 --seed 7 --screenshot " + Quoted(screenshot_) + " --data-dir " +
+               Quoted(dir_.File("data")) + contentArgument;
+    }
+
+    TempDir dir_;
+    std::string content_ = dir_.File("content");
+    std::string screenshot_ = dir_.File("shots/out.png");
+};
+
+TEST_F(DemoScreenshotTest, HeadlessRunDrawsTheDemoWithTheRedBoxAtTheCentre) {
+    fs::create_directories(fs::path(screenshot_).parent_path());
+    RunResult run = RunBulwark(HeadlessRun(ContentWithDemo()));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("ran 30 frames"), std::string::npos) << run.output;
+
+    Picture shot = Picture::Read(screenshot_);
+    ASSERT_EQ(shot.width, 540) << "no readable PNG at " << screenshot_;
+    ASSERT_EQ(shot.height, 960);
+
+    // The red box stands at the camera's focus.
+    for (auto [x, y] : {std::pair{270, 480}, std::pair{250, 460}, std::pair{290, 500}}) {
+        Rgb c = shot.At(x, y);
+        EXPECT_GT(c.r, 150) << "red box at " << x << "," << y << ": " << c;
+        EXPECT_LT(c.g, c.r / 2) << c;
+        EXPECT_LT(c.b, c.r / 2) << c;
+    }
+    // The sky fills both top corners: blue above everything else.
+    for (int x : {4, 535}) {
+        Rgb c = shot.At(x, 955);
+        EXPECT_GT(c.b, 150) << "sky at " << x << ": " << c;
+        EXPECT_GT(c.b, c.r) << c;
+        EXPECT_GE(c.b, c.g) << c;
+    }
+    // Grass in the lower corners, in front of the camera.
+    for (int x : {4, 535}) {
+        Rgb c = shot.At(x, 40);
+        EXPECT_GT(c.g, c.r) << "grass at " << x << ": " << c;
+        EXPECT_GT(c.g, c.b) << c;
+    }
+}
+
+TEST_F(DemoScreenshotTest, AnUnwritableScreenshotOrBadContentFailWithOneLine) {
+    // A screenshot into a folder that does not exist.
+    RunResult unwritable = RunBulwark(HeadlessRun(ContentWithDemo()));
+    EXPECT_EQ(unwritable.status, 1) << unwritable.output;
+    EXPECT_NE(unwritable.output.find("cannot write the screenshot " + screenshot_), std::string::npos)
+        << unwritable.output;
+
+    // A demo material with a shading kind that does not exist: the game refuses to start half-loaded.
+    CopyContent();
+    nlohmann::json scene = nlohmann::json::parse(ReadFile(content_ + "/" + kGameScene));
+    if (!InstancesTheDemo(scene)) {
+        scene["objects"].push_back({{"template", kDemoTemplate}});
+        WriteFile(content_ + "/" + kGameScene, scene.dump(2));
+    }
+    WriteFile(content_ + "/assets/materials/Red.asset.json",
+              R"({"type": "Material", "color": [1, 0, 0, 1], "shading": "Shiny"})");
+    fs::create_directories(fs::path(screenshot_).parent_path());
+    RunResult bad = RunBulwark(HeadlessRun(" --content " + Quoted(content_)));
+    EXPECT_EQ(bad.status, 1) << bad.output;
+    EXPECT_NE(bad.output.find("Red.asset.json: /shading: unknown value 'Shiny'"), std::string::npos)
+        << bad.output;
+    EXPECT_FALSE(fs::exists(screenshot_)) << "no picture of a game that did not start";
+}
+
+}  // namespace
