@@ -2,7 +2,10 @@
 // Where build geometry comes from. A collector turns the components of one
 // scene object (colliders, render meshes) into triangles and solids; the
 // surface walks its hierarchy and asks every collector of the kinds it wants.
-// Collider geometry is built in; other layers add theirs with AddCollector.
+// Two collectors are built in: "colliders" (box, sphere and capsule colliders
+// that are enabled and not triggers) and "meshes" (the drawing layer's
+// built-in mesh kinds on enabled renderers); other code adds its own with
+// AddCollector.
 
 #include <cstdint>
 #include <functional>
