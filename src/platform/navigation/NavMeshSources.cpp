@@ -155,21 +155,35 @@ void RemoveCollector(std::string_view name) {
     std::erase_if(Entries(), [&](const Entry& e) { return e.name == name; });
 }
 
-NavMeshGeometry Collect(SceneObject& root, const Matrix4x4& worldToFrame, uint32_t layerMask, int32_t kinds,
-                        bool includeInactive) {
-    NavMeshGeometry out;
-    const auto& entries = Entries();
-    root.VisitHierarchy(includeInactive, [&](SceneObject& object) {
-        if ((layerMask >> object.layer()) & 1u) {
-            const Matrix4x4 objectToFrame = worldToFrame * object.transform().localToWorldMatrix();
-            for (const Entry& e : entries) {
-                if (kinds & static_cast<int32_t>(e.kind)) {
-                    e.collect(object, objectToFrame, out);
-                }
+namespace {
+
+void CollectBranch(SceneObject& object, bool isRoot, const Matrix4x4& worldToFrame, uint32_t layerMask,
+                   int32_t kinds, NavMeshCollectScope scope, NavMeshGeometry& out) {
+    const bool counts =
+        scope == NavMeshCollectScope::All ||
+        (scope == NavMeshCollectScope::Active ? object.activeInHierarchy() : (isRoot || object.activeSelf()));
+    if (!counts) {
+        return;  // an inactive branch stays out whole
+    }
+    if ((layerMask >> object.layer()) & 1u) {
+        const Matrix4x4 objectToFrame = worldToFrame * object.transform().localToWorldMatrix();
+        for (const Entry& e : Entries()) {
+            if (kinds & static_cast<int32_t>(e.kind)) {
+                e.collect(object, objectToFrame, out);
             }
         }
-        return true;
-    });
+    }
+    for (Transform* child : object.transform().children()) {
+        CollectBranch(child->sceneObject(), false, worldToFrame, layerMask, kinds, scope, out);
+    }
+}
+
+}  // namespace
+
+NavMeshGeometry Collect(SceneObject& root, const Matrix4x4& worldToFrame, uint32_t layerMask, int32_t kinds,
+                        NavMeshCollectScope scope) {
+    NavMeshGeometry out;
+    CollectBranch(root, true, worldToFrame, layerMask, kinds, scope, out);
     return out;
 }
 
