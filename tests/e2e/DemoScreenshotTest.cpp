@@ -37,9 +37,6 @@ using testing_support::WriteFile;
 
 namespace {
 
-constexpr const char* kDemoTemplate = "templates/Demo.template.json";
-constexpr const char* kGameScene = "scenes/Game Scene.scene.json";
-
 struct RunResult {
     int status = -1;
     std::string output;  // stdout and stderr
@@ -63,15 +60,6 @@ RunResult RunBulwark(const std::string& arguments) {
     int status = pclose(pipe);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
-}
-
-bool InstancesTheDemo(const nlohmann::json& scene) {
-    for (const auto& object : scene.value("objects", nlohmann::json::array())) {
-        if (object.value("template", std::string()) == kDemoTemplate) {
-            return true;
-        }
-    }
-    return false;
 }
 
 struct Rgb {
@@ -106,28 +94,15 @@ struct Picture {
 
 class DemoScreenshotTest : public ::testing::Test {
 protected:
-    /// The --content argument for a run that shows the demo: empty when the shipped game scene already
-    /// instances it, otherwise a copy of the shipped content with the instance added to the game scene.
-    std::string ContentWithDemo() {
-        nlohmann::json scene =
-            nlohmann::json::parse(ReadFile(std::string(BULWARK_CONTENT_DIR) + "/" + kGameScene));
-        if (InstancesTheDemo(scene)) {
-            return {};
-        }
-        CopyContent();
-        scene["objects"].push_back({{"template", kDemoTemplate}});
-        WriteFile(content_ + "/" + kGameScene, scene.dump(2));
-        return " --content " + Quoted(content_);
-    }
     void CopyContent() {
         if (fs::exists(content_)) {
             return;
         }
         fs::copy(BULWARK_CONTENT_DIR, content_, fs::copy_options::recursive);
     }
-    std::string HeadlessRun(const std::string& contentArgument) {
+    std::string HeadlessRun(const std::string& extraArguments = {}) {
         return "--headless --frames 30 --seed 7 --screenshot " + Quoted(screenshot_) + " --data-dir " +
-               Quoted(dir_.File("data")) + contentArgument;
+               Quoted(dir_.File("data")) + extraArguments;
     }
 
     TempDir dir_;
@@ -137,7 +112,7 @@ protected:
 
 TEST_F(DemoScreenshotTest, HeadlessRunDrawsTheDemoWithTheRedBoxAtTheCentre) {
     fs::create_directories(fs::path(screenshot_).parent_path());
-    RunResult run = RunBulwark(HeadlessRun(ContentWithDemo()));
+    RunResult run = RunBulwark(HeadlessRun());
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("ran 30 frames"), std::string::npos) << run.output;
 
@@ -165,22 +140,61 @@ TEST_F(DemoScreenshotTest, HeadlessRunDrawsTheDemoWithTheRedBoxAtTheCentre) {
         EXPECT_GT(c.g, c.r) << "grass at " << x << ": " << c;
         EXPECT_GT(c.g, c.b) << c;
     }
+    // The interface: the title's yellow letters near the top, the green button near the bottom.
+    int yellow = 0;
+    for (int x = 100; x < 440; ++x) {
+        Rgb c = shot.At(x, 850);
+        yellow += (c.r > 200 && c.g > 160 && c.b < 90) ? 1 : 0;
+    }
+    EXPECT_GT(yellow, 20) << "no title letters along y = 850";
+    Rgb button = shot.At(150, 150);
+    EXPECT_GT(button.g, 120) << "button " << button;
+    EXPECT_LT(button.r, 80) << button;
+    EXPECT_LT(button.b, 120) << button;
+}
+
+TEST_F(DemoScreenshotTest, AReplayedClickOnTheButtonRunsItsAuthoredCalls) {
+    // The button's calls change its caption from "PLAY" to the wider "PLAYING": white letters appear
+    // on the button where "PLAY" leaves it green.
+    auto captionInk = [](const Picture& p) {
+        int ink = 0;
+        for (int x = 172; x < 205; ++x) {
+            for (int y = 130; y < 170; ++y) {
+                Rgb c = p.At(x, y);
+                ink += (c.r > 200 && c.g > 200 && c.b > 200) ? 1 : 0;
+            }
+        }
+        return ink;
+    };
+    fs::create_directories(fs::path(screenshot_).parent_path());
+    ASSERT_EQ(RunBulwark(HeadlessRun()).status, 0);
+    int before = captionInk(Picture::Read(screenshot_));
+
+    std::string replay = dir_.File("click.jsonl");
+    WriteFile(replay,
+              "{\"frame\":5,\"type\":\"down\",\"x\":270,\"y\":150}\n"
+              "{\"frame\":8,\"type\":\"up\",\"x\":270,\"y\":150}\n");
+    RunResult clicked = RunBulwark(HeadlessRun(" --replay " + Quoted(replay)));
+    ASSERT_EQ(clicked.status, 0) << clicked.output;
+    int after = captionInk(Picture::Read(screenshot_));
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(after, 20);
+
+    WriteFile(replay, "{\"frame\":5,\"type\":\"press\",\"x\":270,\"y\":150}\n");
+    RunResult bad = RunBulwark(HeadlessRun(" --replay " + Quoted(replay)));
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.output.find("click.jsonl:1:"), std::string::npos) << bad.output;
 }
 
 TEST_F(DemoScreenshotTest, AnUnwritableScreenshotOrBadContentFailWithOneLine) {
     // A screenshot into a folder that does not exist.
-    RunResult unwritable = RunBulwark(HeadlessRun(ContentWithDemo()));
+    RunResult unwritable = RunBulwark(HeadlessRun());
     EXPECT_EQ(unwritable.status, 1) << unwritable.output;
     EXPECT_NE(unwritable.output.find("cannot write the screenshot " + screenshot_), std::string::npos)
         << unwritable.output;
 
     // A demo material with a shading kind that does not exist: the game refuses to start half-loaded.
     CopyContent();
-    nlohmann::json scene = nlohmann::json::parse(ReadFile(content_ + "/" + kGameScene));
-    if (!InstancesTheDemo(scene)) {
-        scene["objects"].push_back({{"template", kDemoTemplate}});
-        WriteFile(content_ + "/" + kGameScene, scene.dump(2));
-    }
     WriteFile(content_ + "/assets/materials/Red.asset.json",
               R"({"type": "Material", "color": [1, 0, 0, 1], "shading": "Shiny"})");
     fs::create_directories(fs::path(screenshot_).parent_path());
