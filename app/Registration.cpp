@@ -1,5 +1,6 @@
 #include "Registration.h"
 
+#include "events/EventTypes.h"
 #include "flow/GameLoader.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/InputTypes.h"
@@ -28,6 +29,7 @@ void RegisterAllTypes() {
     engine::RegisterUiTypes();
     engine::RegisterInputTypes();
     RegisterServicesTypes();
+    RegisterEventTypes();
     RegisterGameTypes();
 }
 
