@@ -216,13 +216,24 @@ TEST_F(EventsTest, PayloadsArriveInOrderAndReachPayloadOperations) {
 }
 
 TEST_F(EventsTest, ListenersWithoutAChannel) {
-    // The plain listener is silently inactive; the payload listener refuses to run without one.
+    // The plain listener is silently inactive; a payload listener without one is an authoring error.
     auto roots = Load(R"({"name": "Quiet", "components": [{"type": "GameEventListener"}]})");
     ListenerOf("Quiet").SetEnabled(false);
     ListenerOf("Quiet").SetEnabled(true);
     EXPECT_EQ(play().listenerCount(), 1u);
-    EXPECT_THROW(Load(R"({"name": "Loud", "components": [{"type": "EnemyKilledGameEventListener"}]})"),
-                 std::logic_error);
+    try {
+        Load(R"({"name": "Loud", "components": [{"type": "EnemyKilledGameEventListener"}]})");
+        ADD_FAILURE() << "accepted";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.location(), "/objects/1/components/0");
+        EXPECT_EQ(e.problem(), "the listener has no channel (\"_event\")");
+    }
+    EXPECT_EQ(world().FindByName("Loud"), nullptr);
+    // Built in code, it refuses to be enabled.
+    SceneObject& inCode = world().CreateObject("In Code");
+    inCode.SetActive(false);
+    inCode.AddComponent<EnemyKilledGameEventListener>();
+    EXPECT_THROW(inCode.SetActive(true), std::logic_error);
 }
 
 TEST_F(EventsTest, ContentRefusesNegativeDelaysAndWrongChannels) {
