@@ -123,6 +123,25 @@ TEST_F(EventsTest, RaisingWithoutListenersOrRemovingStrangersChangesNothing) {
     EXPECT_EQ(play().listenerCount(), 1u);
 }
 
+TEST_F(EventsTest, RemovingTakesTheLastEqualEntry) {
+    // Equal means the same object and the same operation.
+    auto& x = world().CreateObject("X").AddComponent<Recorder>();
+    auto& y = world().CreateObject("Y").AddComponent<Recorder>();
+    BaseGameEvent<EnemyKilledData>& channel = killed();
+    using Action = EnemyKilledGameEvent::Action;
+    channel.AddListener(Action::Of<&Recorder::Killed>(x));
+    channel.AddListener(Action::Of<&Recorder::KilledAt>(x));
+    channel.AddListener(Action::Of<&Recorder::Killed>(y));
+    channel.AddListener(Action::Of<&Recorder::Killed>(x));
+    channel.RemoveListener(Action::Of<&Recorder::Killed>(x));
+    channel.Invoke({1});
+    ASSERT_EQ(Log().size(), 3u);
+    EXPECT_EQ(Log()[0], "killed 1");
+    EXPECT_EQ(Log()[1].substr(0, 9), "killed 1@");
+    EXPECT_EQ(Log()[2], "killed 1");
+    EXPECT_EQ(channel.listenerCount(), 4u);
+}
+
 TEST_F(EventsTest, ListenersAnswerInTheOrderTheyWereEnabled) {
     Load(PlayListener("A", {"A1", "A2"}) + ", " + PlayListener("B", {"B1"}));
     play().Invoke();

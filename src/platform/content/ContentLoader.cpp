@@ -156,6 +156,9 @@ Object* DocumentContext::ResolveReference(const Json& value, const RefTarget& ta
     }
     if (value.contains("component")) {
         Enter at(*this, "component");
+        if (target.category == RefTarget::Category::SceneObject) {
+            Fail("this field names a scene object; \"component\" does not belong here");
+        }
         if (!value["component"].is_string()) {
             Fail("expected a component type name, got " + JsonKind(value["component"]));
         }
