@@ -234,6 +234,22 @@ TEST_F(EventsTest, PayloadsArriveInOrderAndReachPayloadOperations) {
                                                "won"}));
 }
 
+TEST_F(EventsTest, AResponseCanRaiseAnotherChannelPassingThePayloadOn) {
+    Write("assets/events/Relay.asset.json", R"({"type": "EnemyKilledGameEvent"})");
+    Load(R"({"name": "In", "components": [{"type": "EnemyKilledGameEventListener",
+             "_event": {"asset": "assets/events/EnemyKilled.asset.json"},
+             "Response": [{"target": {"asset": "assets/events/Relay.asset.json"}, "call": "Invoke"},
+                          {"target": {"asset": "assets/events/Play.asset.json"}, "call": "GameEvent.Invoke"}]}]},
+         {"name": "Out", "components": [{"type": "EnemyKilledGameEventListener",
+             "_event": {"asset": "assets/events/Relay.asset.json"},
+             "Response": [{"target": {"ref": "Recorder"}, "call": "Killed"}]}]},
+         {"name": "Play", "components": [{"type": "GameEventListener",
+             "_event": {"asset": "assets/events/Play.asset.json"},
+             "Response": [{"target": {"ref": "Recorder"}, "call": "Note", "arg": "play"}]}]})");
+    killed().Invoke({4});
+    EXPECT_EQ(Log(), (std::vector<std::string>{"killed 4", "play"}));
+}
+
 TEST_F(EventsTest, ListenersWithoutAChannel) {
     // The plain listener is silently inactive; a payload listener without one is an authoring error.
     auto roots = Load(R"({"name": "Quiet", "components": [{"type": "GameEventListener"}]})");
