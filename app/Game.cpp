@@ -16,6 +16,7 @@
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/sdk/SocialSdk.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Sprite.h"
 #include "save/LevelDataManager.h"
 
@@ -32,7 +33,8 @@ std::string DescribeProgress(const LevelDataManager& store) {
         queue += (queue.empty() ? "" : ",") + std::to_string(i);
     }
     return "progress from " + store.path() + ": level index " + std::to_string(store.currentLevelIndex()) +
-           ", shown level " + std::to_string(store.currentLevelToDisplay()) + ", repeat queue [" + queue + "]";
+           ", shown level " + std::to_string(store.currentLevelToDisplay()) + ", repeat queue [" + queue +
+           "]";
 }
 
 int Fail(const std::string& line) {
@@ -80,6 +82,7 @@ int RunGame(const Options& options) {
     if (!options.contentDir.empty()) {
         assets.SetContentRoot(options.contentDir);
         engine::Sprite::SetContentRoot(options.contentDir);
+        engine::Font::SetDefaultFile(options.contentDir + "/fonts/DejaVuSans.ttf");
     }
     engine::content::InstallSceneSource(*world);
     if (!options.eventsFile.empty()) {
@@ -87,15 +90,14 @@ int RunGame(const Options& options) {
     }
 
     std::string error;
-    auto display = bulwark::Display::Open({.width = options.width, .height = options.height, .headless = options.headless},
-                                          &error);
+    auto display = bulwark::Display::Open(
+        {.width = options.width, .height = options.height, .headless = options.headless}, &error);
     if (!display) {
         return Fail(error);
     }
     display->Attach(*world);
+    // The display hands pointer changes over in view pixels already.
     auto& input = world->GetSystem<engine::InputSystem>();
-    input.SetViewSize({static_cast<float>(options.width), static_cast<float>(options.height)},
-                      {static_cast<float>(display->pixelWidth()), static_cast<float>(display->pixelHeight())});
 
     int status = 0;
     try {
@@ -105,7 +107,8 @@ int RunGame(const Options& options) {
         // Project settings: the layer collision matrix (layer 9 is where deflected bullets fly).
         constexpr const char* kPhysicsSettings = "assets/settings/Physics.asset.json";
         if (assets.Exists(kPhysicsSettings)) {
-            world->GetSystem<engine::PhysicsWorld>().ApplySettings(assets.Load<engine::PhysicsSettings>(kPhysicsSettings));
+            world->GetSystem<engine::PhysicsWorld>().ApplySettings(
+                assets.Load<engine::PhysicsSettings>(kPhysicsSettings));
         }
         world->LoadScene("Boot");
         // A window plays until it is closed; headless runs stop on their own.
@@ -145,8 +148,8 @@ int RunGame(const Options& options) {
     }
     display->Detach(*world);
     if (status == 0) {
-        std::printf("ran %llu frames (%.2f s of game time)\n", static_cast<unsigned long long>(world->frameCount()),
-                    world->time());
+        std::printf("ran %llu frames (%.2f s of game time)\n",
+                    static_cast<unsigned long long>(world->frameCount()), world->time());
     }
     return status;
 }

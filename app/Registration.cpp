@@ -9,6 +9,7 @@
 #include "platform/ui/UiTypes.h"
 #include "save/LevelDataManager.h"
 #include "services/AnalyticsImporter.h"
+#include "tween/TweenTypes.h"
 
 namespace bulwark {
 
@@ -17,7 +18,9 @@ namespace {
 // Game folders without a content dependency of their own.
 void RegisterGameTypes() {
     using engine::content::Types;
-    Types().Component<LevelDataManager>("LevelDataManager").Operation("ResetData", &LevelDataManager::ResetData);
+    Types()
+        .Component<LevelDataManager>("LevelDataManager")
+        .Operation("ResetData", &LevelDataManager::ResetData);
     Types().Component<GameLoader>("GameLoader").Operation("LoadGame", &GameLoader::LoadGame);
 }
 
@@ -28,8 +31,9 @@ void RegisterAllTypes() {
     engine::RegisterNavigationTypes();
     engine::RegisterUiTypes();
     engine::RegisterInputTypes();
-    RegisterServicesTypes();
     RegisterEventTypes();
+    RegisterServicesTypes();
+    RegisterTweenTypes();
     RegisterGameTypes();
 }
 

@@ -5,15 +5,24 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/content/AssetStore.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshData.h"
 #include "platform/navigation/Navigation.h"
+#include "platform/navigation/NavigationTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 
 using namespace engine;
 
@@ -109,6 +118,65 @@ void BuildLevelMesh(benchmark::State& state) {
     state.SetLabel("building the 20 x 120 level mesh without the cache");
 }
 BENCHMARK(BuildLevelMesh)->Unit(benchmark::kMillisecond);
+
+// The same level as a template of box colliders with a data asset naming it, in a folder of its own.
+class LevelContent {
+public:
+    LevelContent()
+        : root_(std::filesystem::temp_directory_path() /
+                ("bulwark-bench-navigation-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(root_ / "templates");
+        std::filesystem::create_directories(root_ / "assets");
+        std::filesystem::create_directories(root_ / "cache");
+        auto box = [](const std::string& name, Vector3 at, Vector3 size) {
+            return nlohmann::json{
+                {"name", name},
+                {"transform", {{"position", {at.x, at.y, at.z}}}},
+                {"components", {{{"type", "BoxCollider"}, {"size", {size.x, size.y, size.z}}}}}};
+        };
+        nlohmann::json children = nlohmann::json::array({box("Ground", {0, -0.5f, 0}, {20, 1, 120})});
+        for (int i = 0; i < 12; ++i) {
+            const float z = -55.0f + i * 10.0f;
+            children.push_back(box("Wall", {(i % 2 ? -4.0f : 4.0f), 0.75f, z}, {6, 1.5f, 1}));
+            children.push_back(box("Crate", {(i % 3 - 1) * 6.0f, 0.5f, z + 5}, {1.5f, 1, 1.5f}));
+        }
+        std::ofstream(root_ / "templates/Level.template.json")
+            << nlohmann::json{{"name", "Level"}, {"children", children}};
+        std::ofstream(root_ / "assets/LevelNav.asset.json")
+            << R"({"type": "NavMeshData", "sourceTemplate": {"asset": "templates/Level.template.json"}})";
+    }
+    ~LevelContent() { std::filesystem::remove_all(root_); }
+
+    std::string root() const { return root_.string(); }
+    std::string cache() const { return (root_ / "cache").string(); }
+
+    /// Loads the data asset in a fresh world.
+    void Load() const {
+        World world;
+        auto& store = world.GetSystem<content::AssetStore>();
+        store.SetContentRoot(root());
+        benchmark::DoNotOptimize(store.Load<NavMeshData>("assets/LevelNav.asset.json").tileData().data());
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+void LoadLevelData(benchmark::State& state) {
+    const bool cached = state.range(0) != 0;
+    Log::SetConsoleEnabled(false);
+    RegisterPhysicsTypes();
+    RegisterNavigationTypes();
+    LevelContent content;
+    NavMeshCache::SetDirectory(cached ? content.cache() : "");
+    content.Load();  // fills the cache
+    for (auto _ : state) {
+        content.Load();
+    }
+    state.SetLabel(cached ? "loading the level's data asset with its mesh in the cache (new world each time)"
+                          : "loading the level's data asset, building its mesh (new world each time)");
+}
+BENCHMARK(LoadLevelData)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 
 #include "CommandLine.h"
 #include "support/TestWorld.h"
@@ -90,6 +91,31 @@ TEST(ExecutableTest, BadArgumentsExitWithTwoAndOneLine) {
     RunResult r = RunBulwark("--frames nope");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.output, "bulwark: --frames needs a whole number of at least 1, not 'nope'\n");
+}
+
+TEST(ExecutableTest, TheShippedContentIsValidAndABrokenCopyIsNot) {
+    RunResult good = RunBulwark(std::string("validate ") + BULWARK_CONTENT_DIR);
+    EXPECT_EQ(good.status, 0) << good.output;
+
+    testing_support::TempDir copy;
+    std::filesystem::copy(BULWARK_CONTENT_DIR, copy.path(), std::filesystem::copy_options::recursive);
+    testing_support::WriteFile(
+        copy.File("scenes/Boot.scene.json"),
+        R"({"objects": [{"name": "GameLoader", "components": [{"type": "GameLoader", "speed": 3}]}]})");
+    RunResult bad = RunBulwark("validate " + copy.path());
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.output.find("Boot.scene.json"), std::string::npos) << bad.output;
+    EXPECT_NE(bad.output.find("/objects/0/components/0/speed"), std::string::npos) << bad.output;
+}
+
+TEST(ExecutableTest, BootsFromTheBootSceneIntoTheGameScene) {
+    testing_support::TempDir data;
+    RunResult r = RunBulwark("--headless --frames 3 --data-dir " + data.path() + " --events " +
+                             data.File("events.jsonl"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("progress from"), std::string::npos) << r.output;  // the game scene's store is up
+    EXPECT_NE(r.output.find("attribution: started"), std::string::npos)
+        << r.output;  // the boot scene's services
 }
 
 TEST(ExecutableTest, HelpListsTheOptions) {

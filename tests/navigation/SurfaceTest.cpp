@@ -3,42 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "navigation/NavigationTestSupport.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshBaker.h"
 #include "platform/navigation/NavMeshSurface.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Renderer.h"
 
 using namespace engine;
 using navigation_test::NavigationTest;
 
 namespace {
 
-// A solid block of the object's local unit cube scaled by `size`: build geometry for these tests, given
-// by a collector of its own the way a layer's components give theirs.
-class TestBlock : public Component {
-public:
-    Vector3 size{1, 1, 1};
-};
-
 class SurfaceTest : public NavigationTest {
 protected:
-    SurfaceTest() {
-        NavMeshSources::AddCollector(
-            "test blocks", NavMeshGeometryKind::Colliders,
-            [](SceneObject& o, const Matrix4x4& toFrame, NavMeshGeometry& out) {
-                for (TestBlock* b : o.GetComponents<TestBlock>()) {
-                    out.AddBox(toFrame * Matrix4x4::TRS({}, Quaternion::Identity(), b->size));
-                }
-            });
-    }
-    ~SurfaceTest() override { NavMeshSources::RemoveCollector("test blocks"); }
-
     SceneObject& Block(const std::string& name, Transform* parent, Vector3 position, Vector3 size,
                        int layer = 0) {
         SceneObject& o = world().CreateObject(name, parent);
         o.transform().SetLocalPosition(position);
         o.SetLayer(layer);
-        o.AddComponent<TestBlock>().size = size;
+        o.AddComponent<BoxCollider>().size = size;
         return o;
     }
 
@@ -129,6 +115,156 @@ TEST_F(SurfaceTest, AnAgentWalksOnWhatTheBakerBuilt) {
     EXPECT_TRUE(StepUntil(15.0, [&] {
         return FlatDistance(agent.transform().position(), {0, 0, 105}) < 0.1f;
     }));
+}
+
+// One object standing on a 20 x 20 floor at the origin, with each kind of collider: solid ones keep the
+// agents out of their footprint (as far as their shape, centre, scale and axis say), the rest do not.
+TEST_F(SurfaceTest, SolidCollidersAreObstaclesAndTheRestAreNot) {
+    const Vector3 centre{0, 0, 0};
+    const Vector3 side{2.5f, 0, 0};
+    const struct {
+        const char* name;
+        std::function<void(SceneObject&)> add;
+        bool centreWalkable;
+        bool sideWalkable;
+    } cases[] = {
+        {"box",
+         [](SceneObject& o) {
+             o.AddComponent<BoxCollider>().center = {0, 1, 0};
+         },
+         false, true},
+        {"box with its centre off the object",
+         [](SceneObject& o) {
+             auto& box = o.AddComponent<BoxCollider>();
+             box.center = {2.5f, 1, 0};
+         },
+         true, false},
+        {"disabled box",
+         [](SceneObject& o) {
+             auto& box = o.AddComponent<BoxCollider>();
+             box.size = {4, 2, 4};
+             box.enabled = false;
+         },
+         true, true},
+        {"trigger",
+         [](SceneObject& o) {
+             auto& box = o.AddComponent<BoxCollider>();
+             box.size = {4, 2, 4};
+             box.isTrigger = true;
+         },
+         true, true},
+        {"character mover", [](SceneObject& o) { o.AddComponent<CharacterController>().radius = 2; }, true,
+         true},
+        {"sphere",
+         [](SceneObject& o) {
+             o.AddComponent<SphereCollider>().center = {0, 0.5f, 0};
+         },
+         false, true},
+        {"sphere on a scaled object (radius 2.5)",
+         [](SceneObject& o) {
+             o.transform().SetLocalScale({5, 1, 1});
+             o.AddComponent<SphereCollider>().center = {0, 0.5f, 0};
+         },
+         false, false},
+        {"upright capsule",
+         [](SceneObject& o) {
+             auto& cap = o.AddComponent<CapsuleCollider>();
+             cap.center = {0, 1, 0};
+             cap.height = 3;
+         },
+         false, true},
+        {"capsule lying along x",
+         [](SceneObject& o) {
+             auto& cap = o.AddComponent<CapsuleCollider>();
+             cap.center = {0, 0.5f, 0};
+             cap.height = 6;
+             cap.direction = 0;
+         },
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& root = world().CreateObject("Level");
+        Block("Floor", &root.transform(), {0, -0.5f, 0}, {20, 1, 20});
+        c.add(world().CreateObject("Obstacle", &root.transform()));
+        ASSERT_TRUE(root.AddComponent<NavMeshSurface>().BuildNavMesh());
+        EXPECT_EQ(Walkable(centre), c.centreWalkable);
+        EXPECT_EQ(Walkable(side), c.sideWalkable);
+        EXPECT_TRUE(Walkable({0, 0, 6}));
+        world().Destroy(root);
+        StepFrames(1);
+    }
+}
+
+// The drawing layer's built-in meshes as build geometry: flat kinds are floor when they face up, solid
+// kinds stand as obstacles, and a surface that collects only colliders ignores them all.
+TEST_F(SurfaceTest, RenderMeshesGiveFloorsAndObstacles) {
+    const struct {
+        const char* name;
+        MeshKind floor;
+        Vector3 floorScale;
+        Vector3 floorEuler;
+        bool floorWalkable;
+    } floors[] = {
+        {"plane", MeshKind::Plane, {2, 1, 2}, {0, 0, 0}, true},
+        {"plane upside down", MeshKind::Plane, {2, 1, 2}, {180, 0, 0}, false},
+        {"box", MeshKind::Box, {20, 1, 20}, {0, 0, 0}, true},
+        {"quad facing up", MeshKind::Quad, {20, 20, 1}, {90, 0, 0}, true},
+        {"quad facing down", MeshKind::Quad, {20, 20, 1}, {-90, 0, 0}, false},
+    };
+    for (const auto& f : floors) {
+        SCOPED_TRACE(f.name);
+        SceneObject& root = world().CreateObject("Level");
+        SceneObject& floor = world().CreateObject("Floor", &root.transform());
+        floor.transform().SetLocalScale(f.floorScale);
+        floor.transform().SetLocalEulerAngles(f.floorEuler);
+        if (f.floor == MeshKind::Box) {
+            floor.transform().SetLocalPosition({0, -0.5f, 0});
+        }
+        floor.AddComponent<MeshRenderer>().mesh = f.floor;
+        NavMeshSurface& surface = root.AddComponent<NavMeshSurface>();
+        EXPECT_EQ(surface.BuildNavMesh(), f.floorWalkable);
+        EXPECT_EQ(Walkable({3, 0, 3}), f.floorWalkable);
+        world().Destroy(root);
+        StepFrames(1);
+    }
+
+    const struct {
+        const char* name;
+        MeshKind kind;
+        Vector3 scale;
+        bool enabled;
+        bool centreWalkable;
+    } obstacles[] = {
+        {"cylinder", MeshKind::Cylinder, {2, 1, 2}, true, false},
+        {"sphere", MeshKind::Sphere, {2, 2, 2}, true, false},
+        {"capsule", MeshKind::Capsule, {2, 1, 2}, true, false},
+        {"hidden box", MeshKind::Box, {4, 2, 4}, false, true},
+    };
+    for (const auto& o : obstacles) {
+        SCOPED_TRACE(o.name);
+        SceneObject& root = world().CreateObject("Level");
+        SceneObject& floor = world().CreateObject("Floor", &root.transform());
+        floor.transform().SetLocalScale({2, 1, 2});
+        floor.AddComponent<MeshRenderer>().mesh = MeshKind::Plane;
+        SceneObject& obstacle = world().CreateObject("Obstacle", &root.transform());
+        obstacle.transform().SetLocalScale(o.scale);
+        MeshRenderer& renderer = obstacle.AddComponent<MeshRenderer>();
+        renderer.mesh = o.kind;
+        renderer.SetEnabled(o.enabled);
+        ASSERT_TRUE(root.AddComponent<NavMeshSurface>().BuildNavMesh());
+        EXPECT_EQ(Walkable({0, 0, 0}), o.centreWalkable);
+        EXPECT_TRUE(Walkable({3, 0, 3}));
+        world().Destroy(root);
+        StepFrames(1);
+    }
+
+    SceneObject& root = world().CreateObject("Level");
+    SceneObject& floor = world().CreateObject("Floor", &root.transform());
+    floor.AddComponent<MeshRenderer>().mesh = MeshKind::Plane;
+    NavMeshSurface& surface = root.AddComponent<NavMeshSurface>();
+    surface.collectGeometry = static_cast<int32_t>(NavMeshGeometryKind::Colliders);
+    EXPECT_FALSE(surface.BuildNavMesh());
 }
 
 }  // namespace

@@ -25,7 +25,10 @@ TEST_F(TypesTest, ContentNamesTheNavigationTypesAndTheirFields) {
          {"speed", "angularSpeed", "acceleration", "stoppingDistance", "radius", "isStopped"}},
         {"NavMeshSurface", {"agentRadius", "agentHeight", "agentMaxSlope", "agentClimb", "layerMask"}},
         {"NavMeshBaker", {"surfaces"}},
-        {"NavMeshData", {"position", "rotation"}},
+        {"NavMeshData",
+         {"position", "rotation", "sourceTemplate", "origin", "sourceSettings", "layerMask",
+          "collectGeometry"}},
+        {"NavMeshBuildSettings", {"agentRadius", "agentHeight", "agentMaxSlope", "agentClimb", "cellSize"}},
     };
     for (const auto& c : cases) {
         const content::TypeInfo* info = content::Types().Find(c.type);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -98,6 +99,35 @@ TEST_F(EventSystemTest, ClickHappensOnReleaseNotOnPress) {
     EXPECT_FALSE(back->pressed());
 }
 
+// Reads the selection in its frame step, as a game behaviour asking "is the pointer over the interface?".
+class SelectionProbe : public Behaviour {
+public:
+    bool sawSelection = false;
+    bool sawClick = false;
+    int* clicks = nullptr;
+
+protected:
+    void OnFrame() override {
+        if (Input::GetPointerDown()) {
+            sawSelection = EventSystem::current()->HasSelection();
+        }
+        if (Input::GetPointerUp()) {
+            sawClick = *clicks > 0;
+        }
+    }
+};
+
+TEST_F(EventSystemTest, EveryBehaviourSeesThisFramesSelectionAndClick) {
+    // Made before the (first) event system of a new world, so its frame step would run first.
+    RestartWorld();
+    auto& probe = world().CreateObject("Probe").AddComponent<SelectionProbe>();
+    Build();
+    probe.clicks = &backClicks;
+    Tap(kBackOnly, kBackOnly);
+    EXPECT_TRUE(probe.sawSelection);
+    EXPECT_TRUE(probe.sawClick);
+}
+
 TEST_F(EventSystemTest, PressOnNothingClearsTheSelection) {
     Tap(kBackOnly, kBackOnly);
     ASSERT_TRUE(events->HasSelection());
@@ -187,15 +217,22 @@ TEST_F(EventSystemTest, DeactivatingAPressedButtonCancelsTheClick) {
     EXPECT_EQ(backClicks, 0);
 }
 
-TEST_F(EventSystemTest, PressedButtonIsTintedUntilReleased) {
+TEST_F(EventSystemTest, PressedButtonIsTintedUntilReleasedWithoutTouchingItsColour) {
     auto* image = back->sceneObject().GetComponent<Image>();
     image->color = {1, 0.5f, 1, 1};
+    auto drawnGreen = [&] {
+        // Back is drawn first.
+        return world().GetSystem<UiSystem>().BuildDrawList().at(0).color.g;
+    };
     world().GetSystem<InputSystem>().InjectDown(kBackOnly);
     StepFrames(1);
-    EXPECT_FLOAT_EQ(image->color.g, 0.4f);
+    EXPECT_FLOAT_EQ(drawnGreen(), 0.4f);
+    image->color.g = 1.0f;  // a colour tween while held
+    EXPECT_FLOAT_EQ(drawnGreen(), 0.8f);
     world().GetSystem<InputSystem>().InjectUp(kNothing);
     StepFrames(1);
-    EXPECT_FLOAT_EQ(image->color.g, 0.5f);
+    EXPECT_FLOAT_EQ(drawnGreen(), 1.0f);
+    EXPECT_FLOAT_EQ(image->color.g, 1.0f);
 }
 
 }  // namespace

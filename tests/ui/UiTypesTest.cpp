@@ -5,8 +5,10 @@
 
 #include "platform/content/CallbackList.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/render/Offscreen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiTypes.h"
 #include "support/TestWorld.h"
@@ -86,6 +88,49 @@ TEST_F(UiTypesTest, ClickRunsAuthoredCallsInOrderThenCodeListeners) {
     button.interactable = false;
     button.Click();
     EXPECT_TRUE(panel.activeSelf()) << "a button that is not interactable does not click";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiTypesTest, SpriteReadsItsPngFromTheContentRootOrNamesWhatIsWrong) {
+    // A 2x1 picture: red on the left, blue on the right.
+    std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 0, 255, 255};
+    ASSERT_TRUE(WritePng(dataDir_.File("hand.png"), 2, 1, rgba, nullptr));
+    Sprite::SetContentRoot(dataDir_.path());
+    Sprite sprite;
+    sprite.SetAssetPath("assets/ui/Hand.asset.json");
+    sprite.file = "hand.png";
+    sprite.OnLoaded();
+    ASSERT_NE(sprite.texture(), nullptr);
+    EXPECT_EQ(sprite.width(), 2);
+    EXPECT_EQ(sprite.texture()->pixels()[4 + 2], 255) << "the right pixel is blue";
+
+    // An image with the sprite draws it, tinted.
+    ui_test::SetView(world(), {540, 960});
+    Canvas& canvas = ui_test::MakeCanvas(world());
+    auto& image = ui_test::MakeElement(world(), canvas, "Hand", {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100})
+                      .sceneObject()
+                      .AddComponent<Image>();
+    image.sprite = &sprite;
+    image.color = {1, 1, 1, 0.5f};
+    UiDrawList list = world().GetSystem<UiSystem>().BuildDrawList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].texture, sprite.texture());
+    EXPECT_FLOAT_EQ(list[0].color.a, 0.5f);
+
+    for (const char* bad : {"missing.png", ""}) {
+        Sprite broken;
+        broken.SetAssetPath("assets/ui/Broken.asset.json");
+        broken.file = bad;
+        try {
+            broken.OnLoaded();
+            ADD_FAILURE() << "accepted '" << bad << "'";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("assets/ui/Broken.asset.json: /file: ", 0), 0u) << e.what();
+        }
+    }
 }
 
 }  // namespace

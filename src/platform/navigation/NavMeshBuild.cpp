@@ -111,38 +111,28 @@ void NavMeshGeometry::AddBox(Vector3 center, Vector3 size) {
     AddBox(Matrix4x4::TRS(center, Quaternion::Identity(), size));
 }
 
-void NavMeshGeometry::AddCapsule(const Matrix4x4& toFrame, float radius, float height, int axis) {
+namespace {
+
+// A solid of revolution about the local axis `axis` carried by `toFrame`: from the pole at `lowPole` along
+// the axis through `rings` ((offset along the axis, ring radius), in order) to the pole at `highPole`.
+void AddRevolved(NavMeshGeometry& g, const Matrix4x4& toFrame, int axis, float lowPole, float highPole,
+                 const std::vector<std::pair<float, float>>& rings) {
     constexpr int kSegments = 12;
-    constexpr int kCapRings = 3;
-    axis = std::clamp(axis, 0, 2);
-    radius = std::max(radius, 0.0f);
-    const float halfStraight = std::max(height * 0.5f - radius, 0.0f);
     Vector3 along{}, side1{}, side2{};
     along[axis] = 1.0f;
     side1[(axis + 1) % 3] = 1.0f;
     side2[(axis + 2) % 3] = 1.0f;
-
-    // Rings from one pole to the other: (offset along the axis, ring radius).
-    std::vector<std::pair<float, float>> rings;
-    for (int i = 1; i <= kCapRings; ++i) {
-        const float a = Mathf::kPi * 0.5f * (1.0f - static_cast<float>(i) / kCapRings);
-        rings.push_back({-halfStraight - radius * std::sin(a), radius * std::cos(a)});
-    }
-    for (int i = kCapRings; i >= 1; --i) {
-        const float a = Mathf::kPi * 0.5f * (1.0f - static_cast<float>(i) / kCapRings);
-        rings.push_back({halfStraight + radius * std::sin(a), radius * std::cos(a)});
-    }
     auto point = [&](float offset, float ringRadius, int segment) {
         const float t = 2.0f * Mathf::kPi * static_cast<float>(segment) / kSegments;
         return toFrame.MultiplyPoint(along * offset + side1 * (ringRadius * std::cos(t)) +
                                      side2 * (ringRadius * std::sin(t)));
     };
-    const Vector3 center = toFrame.MultiplyPoint({0, 0, 0});
-    const Vector3 bottomPole = toFrame.MultiplyPoint(along * (-halfStraight - radius));
-    const Vector3 topPole = toFrame.MultiplyPoint(along * (halfStraight + radius));
+    const Vector3 center = toFrame.MultiplyPoint(along * ((lowPole + highPole) * 0.5f));
+    const Vector3 bottomPole = toFrame.MultiplyPoint(along * lowPole);
+    const Vector3 topPole = toFrame.MultiplyPoint(along * highPole);
     std::vector<Vector3> all{bottomPole, topPole};
     auto add = [&](Vector3 a, Vector3 b, Vector3 c) {
-        AddTriangle(a, b, c, (a + b + c) * (1.0f / 3) - center);
+        g.AddTriangle(a, b, c, (a + b + c) * (1.0f / 3) - center);
     };
     for (int s = 0; s < kSegments; ++s) {
         const int n = (s + 1) % kSegments;
@@ -162,7 +152,33 @@ void NavMeshGeometry::AddCapsule(const Matrix4x4& toFrame, float radius, float h
             all.push_back(point(ring.first, ring.second, s));
         }
     }
-    solids.push_back(SolidAround(std::move(all)));
+    g.solids.push_back(SolidAround(std::move(all)));
+}
+
+}  // namespace
+
+void NavMeshGeometry::AddCapsule(const Matrix4x4& toFrame, float radius, float height, int axis) {
+    constexpr int kCapRings = 3;
+    radius = std::max(radius, 0.0f);
+    const float halfStraight = std::max(height * 0.5f - radius, 0.0f);
+    // Rings from one pole to the other: (offset along the axis, ring radius).
+    std::vector<std::pair<float, float>> rings;
+    for (int i = 1; i <= kCapRings; ++i) {
+        const float a = Mathf::kPi * 0.5f * (1.0f - static_cast<float>(i) / kCapRings);
+        rings.push_back({-halfStraight - radius * std::sin(a), radius * std::cos(a)});
+    }
+    for (int i = kCapRings; i >= 1; --i) {
+        const float a = Mathf::kPi * 0.5f * (1.0f - static_cast<float>(i) / kCapRings);
+        rings.push_back({halfStraight + radius * std::sin(a), radius * std::cos(a)});
+    }
+    AddRevolved(*this, toFrame, std::clamp(axis, 0, 2), -halfStraight - radius, halfStraight + radius, rings);
+}
+
+void NavMeshGeometry::AddCylinder(const Matrix4x4& toFrame, float radius, float height, int axis) {
+    radius = std::max(radius, 0.0f);
+    const float half = std::max(height, 0.0f) * 0.5f;
+    // Flat ends: each pole lies in the plane of its rim, so the top is a level disc.
+    AddRevolved(*this, toFrame, std::clamp(axis, 0, 2), -half, half, {{-half, radius}, {half, radius}});
 }
 
 void NavMeshGeometry::Append(const NavMeshGeometry& other) {

@@ -61,6 +61,9 @@ struct NavMeshGeometry {
     /// Appends a solid capsule along the local axis `axis` (0 x, 1 y, 2 z) carried by `toFrame`; a height at
     /// or below twice the radius gives a sphere. Approximated with a few rings.
     void AddCapsule(const Matrix4x4& toFrame, float radius, float height, int axis);
+    /// Appends a solid cylinder with flat ends along the local axis `axis` (0 x, 1 y, 2 z) carried by
+    /// `toFrame`, centred on the local origin; the round side is approximated with a few flat faces.
+    void AddCylinder(const Matrix4x4& toFrame, float radius, float height, int axis);
     /// Appends every triangle of `other`.
     void Append(const NavMeshGeometry& other);
 };

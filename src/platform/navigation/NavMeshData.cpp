@@ -1,8 +1,14 @@
 #include "platform/navigation/NavMeshData.h"
 
+#include "platform/content/AssetStore.h"
+#include "platform/content/ContentError.h"
+#include "platform/content/Template.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshFormat.h"
+#include "platform/navigation/NavMeshSources.h"
 
 namespace engine {
 
@@ -18,8 +24,54 @@ void NavMeshData::SetData(std::vector<uint8_t> tileData, const NavMeshBuildSetti
     polygonCount_ = polygonCount;
 }
 
+void NavMeshData::OnLoaded() {
+    if (!sourceTemplate) {
+        return;
+    }
+    World* world = World::CurrentOrNull();
+    if (!world) {
+        throw content::ContentError(assetPath(), "/sourceTemplate", "no world to read the template in");
+    }
+    BuildFromTemplate(*world, *sourceTemplate);
+}
+
+void NavMeshData::BuildFromTemplate(World& world, const Template& source) {
+    std::string file = !assetPath().empty() ? assetPath() : name();
+    if (auto* store = world.FindSystem<content::AssetStore>(); store && !assetPath().empty()) {
+        file = store->FullPath(assetPath());  // as the content layer names files in its error lines
+    }
+    NavMeshGeometry geometry;
+    {
+        // The copy is only read: it stands under an inactive holder that goes again before the scope
+        // closes, so none of its creation steps runs and no other layer ever sees it.
+        World::ConstructionScope scope(world);
+        struct Holder {
+            World& world;
+            SceneObject& object;
+            ~Holder() { world.DestroyImmediate(object); }
+        } holder{world, world.CreateObject("(navigation source)")};
+        holder.object.SetActive(false);
+        try {
+            SceneObject& copy = Instantiate(source, std::nullopt, std::nullopt, &holder.object.transform());
+            const Vector3 frameOrigin = copy.transform().position() + origin;
+            const Matrix4x4 worldToFrame =
+                Matrix4x4::TRS(frameOrigin, Quaternion::Identity(), Vector3::One()).Inverse();
+            geometry = NavMeshSources::Collect(copy, worldToFrame, static_cast<uint32_t>(layerMask),
+                                               collectGeometry, NavMeshCollectScope::AsAuthored);
+        } catch (const content::ContentError& e) {
+            throw content::ContentError(file, "/sourceTemplate", e.what());
+        }
+    }
+    NavMeshBuildResult result = NavMeshCache::BuildCached(geometry, sourceSettings, &builtFromCache_);
+    if (result.tileData.empty()) {
+        throw content::ContentError(file, "/sourceTemplate",
+                                    "no navigation data from " + source.assetPath() + ": " + result.error);
+    }
+    SetData(std::move(result.tileData), sourceSettings, result.polygonCount);
+}
+
 bool NavMeshData::Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings) {
-    NavMeshBuildResult result = NavMeshCache::BuildCached(geometry, settings);
+    NavMeshBuildResult result = NavMeshCache::BuildCached(geometry, settings, &builtFromCache_);
     if (result.tileData.empty()) {
         const std::string label =
             !assetPath().empty() ? assetPath() : (!name().empty() ? name() : "(unnamed)");

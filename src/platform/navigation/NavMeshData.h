@@ -3,17 +3,28 @@
 // data's own frame) and the world position and rotation at which the next
 // Navigation::AddNavMeshData places it. Moving the asset afterwards does not
 // move instances already added.
+//
+// A data asset file may name the level template it is built from; loading
+// the asset then builds (or reads from the disk cache) the template's mesh:
+//
+//   {"type": "NavMeshData", "sourceTemplate": {"asset": "templates/Level1.template.json"},
+//    "origin": [0, 0, -14], "sourceSettings": {"agentRadius": 0.5, "agentClimb": 0.4},
+//    "layerMask": -1, "collectGeometry": 3}
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/content/Template.h"
 #include "platform/core/Asset.h"
+#include "platform/core/Ref.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
 #include "platform/navigation/NavMeshBuild.h"
 
 namespace engine {
+
+class World;
 
 class NavMeshData : public Asset {
 public:
@@ -24,6 +35,19 @@ public:
     /// World rotation of the next added instance (a heading about +y is what levels use).
     Quaternion rotation = Quaternion::Identity();
 
+    /// The level template whose geometry loading builds this data from; none for data built in code.
+    Ref<Template> sourceTemplate;
+    /// Where the data's origin lies relative to the template root's position, world units. A level that
+    /// stands at z places its data at z + origin.z, so origin (0, 0, -14) matches data placed 14 units
+    /// behind the level.
+    Vector3 origin{};
+    /// Settings of the build from `sourceTemplate`.
+    NavMeshBuildSettings sourceSettings;
+    /// Layers whose objects give geometry: bit n for layer n; -1 takes every layer.
+    int32_t layerMask = -1;
+    /// Kinds of geometry to collect: NavMeshGeometryKind bits (1 colliders, 2 render meshes, 3 both).
+    int32_t collectGeometry = 3;
+
     /// The settings the data was built with.
     const NavMeshBuildSettings& settings() const { return settings_; }
     /// Detour tile data; empty before a build.
@@ -33,6 +57,16 @@ public:
 
     /// Replaces the data with `tileData` built with `settings`.
     void SetData(std::vector<uint8_t> tileData, const NavMeshBuildSettings& settings, int polygonCount);
+
+    /// Builds from the template's geometry in `world`, through the disk cache, without running any creation
+    /// step of the template's objects. Throws content::ContentError naming this asset's file when the
+    /// template cannot be built or gives nothing walkable.
+    void BuildFromTemplate(World& world, const Template& source);
+    /// Whether the last build was answered by the disk cache rather than by running the build.
+    bool builtFromCache() const { return builtFromCache_; }
+
+    /// With a source template: builds from it in the current world (see BuildFromTemplate).
+    void OnLoaded() override;
 
     /// Builds from `geometry` now, through the disk cache. Returns false, with a warning naming this asset
     /// and the reason, when nothing walkable came out; the old data is then cleared.
@@ -47,6 +81,7 @@ private:
     NavMeshBuildSettings settings_;
     std::vector<uint8_t> tileData_;
     int polygonCount_ = 0;
+    bool builtFromCache_ = false;
 };
 
 }  // namespace engine

@@ -2,7 +2,10 @@
 // Where build geometry comes from. A collector turns the components of one
 // scene object (colliders, render meshes) into triangles and solids; the
 // surface walks its hierarchy and asks every collector of the kinds it wants.
-// Collider geometry is built in; other layers add theirs with AddCollector.
+// Two collectors are built in: "colliders" (box, sphere and capsule colliders
+// that are enabled and not triggers) and "meshes" (the drawing layer's
+// built-in mesh kinds on enabled renderers); other code adds its own with
+// AddCollector.
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +30,14 @@ enum class NavMeshGeometryKind : int32_t {
 using NavMeshGeometryCollector =
     std::function<void(SceneObject& object, const Matrix4x4& objectToFrame, NavMeshGeometry& out)>;
 
+/// Which objects of a hierarchy give geometry.
+enum class NavMeshCollectScope {
+    Active,      ///< objects active in the hierarchy
+    AsAuthored,  ///< objects whose own active flags from the root down are set, whatever the root's parents
+                 ///< say: a template copy held under an inactive parent while it is read
+    All,         ///< every object, active or not
+};
+
 namespace NavMeshSources {
 
 /// Adds (or, under the same name, replaces) a collector of one kind.
@@ -35,9 +46,9 @@ void RemoveCollector(std::string_view name);
 
 /// Gathers the geometry of `root` and its descendants whose layer is in `layerMask` (bit n for layer n),
 /// from the collectors whose kind is in `kinds` (NavMeshGeometryKind bits), in the frame that
-/// `worldToFrame` maps world space into. Inactive branches count only with `includeInactive`.
+/// `worldToFrame` maps world space into.
 NavMeshGeometry Collect(SceneObject& root, const Matrix4x4& worldToFrame, uint32_t layerMask, int32_t kinds,
-                        bool includeInactive = false);
+                        NavMeshCollectScope scope = NavMeshCollectScope::Active);
 
 }  // namespace NavMeshSources
 }  // namespace engine

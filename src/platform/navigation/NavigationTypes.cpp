@@ -35,9 +35,23 @@ void RegisterNavigationTypes() {
         .Operation("RemoveData", &NavMeshSurface::RemoveData);
     Types().Component<NavMeshBaker>("NavMeshBaker").Field("surfaces", &NavMeshBaker::surfaces);
     Types()
+        .Record<NavMeshBuildSettings>("NavMeshBuildSettings")
+        .Field("agentRadius", &NavMeshBuildSettings::agentRadius)
+        .Field("agentHeight", &NavMeshBuildSettings::agentHeight)
+        .Field("agentMaxSlope", &NavMeshBuildSettings::agentMaxSlope)
+        .Field("agentClimb", &NavMeshBuildSettings::agentClimb)
+        .Field("cellSize", &NavMeshBuildSettings::cellSize)
+        .Field("cellHeight", &NavMeshBuildSettings::cellHeight)
+        .Field("minRegionArea", &NavMeshBuildSettings::minRegionArea);
+    Types()
         .Asset<NavMeshData>("NavMeshData", "Navigation/NavMesh Data", "New NavMesh Data")
         .Field("position", &NavMeshData::position)
-        .Field("rotation", &NavMeshData::rotation);
+        .Field("rotation", &NavMeshData::rotation)
+        .Field("sourceTemplate", &NavMeshData::sourceTemplate)
+        .Field("origin", &NavMeshData::origin)
+        .Field("sourceSettings", &NavMeshData::sourceSettings)
+        .Field("layerMask", &NavMeshData::layerMask)
+        .Field("collectGeometry", &NavMeshData::collectGeometry);
 }
 
 }  // namespace engine

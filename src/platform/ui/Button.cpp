@@ -31,16 +31,8 @@ void Button::SetPressed(bool pressed) {
         return;
     }
     pressed_ = pressed;
-    Graphic* g = tintTarget();
-    if (!g) {
-        return;
-    }
-    if (pressed) {
-        colorBeforePress_ = g->color;
-        g->color = {g->color.r * pressedTint.r, g->color.g * pressedTint.g, g->color.b * pressedTint.b,
-                    g->color.a * pressedTint.a};
-    } else {
-        g->color = colorBeforePress_;
+    if (Graphic* g = tintTarget()) {
+        g->SetStateTint(pressed ? pressedTint : Color::White());
     }
 }
 

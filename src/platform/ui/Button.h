@@ -24,7 +24,7 @@ public:
     CallbackList<> onClick;
     /// The graphic tinted while the button is held down; none means the graphic on this object.
     Ref<Graphic> targetGraphic;
-    /// Multiplies the target graphic's colour while held.
+    /// Multiplies the target graphic's colour in drawing while held.
     Color pressedTint{0.8f, 0.8f, 0.8f, 1.0f};
 
     /// Adds a call made in code after the authored ones on every click.
@@ -47,7 +47,6 @@ private:
     Graphic* tintTarget() const;
     std::vector<std::function<void()>> listeners_;
     bool pressed_ = false;
-    Color colorBeforePress_ = Color::White();
 };
 
 }  // namespace engine

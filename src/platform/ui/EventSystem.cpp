@@ -21,6 +21,11 @@ EventSystem* EventSystem::current() {
     return nullptr;
 }
 
+void EventSystem::OnCreate() {
+    // The interface system does the routing; an event system alone must bring it into its world.
+    world().GetSystem<UiSystem>();
+}
+
 Button* EventSystem::ButtonAt(Vector2 pixel) const {
     Graphic* hit = world().GetSystem<UiSystem>().Raycast(pixel);
     if (!hit) {
@@ -39,7 +44,7 @@ bool EventSystem::IsOverInterface(Vector2 pixel) const {
     return world().GetSystem<UiSystem>().Raycast(pixel) != nullptr;
 }
 
-void EventSystem::OnFrame() {
+void EventSystem::Process() {
     const Vector2 pointer = Input::pointerPosition();
     if (Input::GetPointerDown()) {
         Button* button = ButtonAt(pointer);

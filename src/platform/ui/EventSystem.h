@@ -2,7 +2,9 @@
 // Routes the primary pointer to the interface: a press selects the top-most
 // button under it (or clears the selection when it lands elsewhere), and a
 // release over the same button clicks it. Place one in each scene with an
-// interface; it works in its frame step, after the pointer was sampled.
+// interface. The interface system runs it right after the pointer is sampled,
+// so clicks happen before any behaviour's frame step and every behaviour sees
+// the same selection during the frame.
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -31,8 +33,11 @@ public:
     /// Whether some raycast-target graphic lies under `pixel`.
     bool IsOverInterface(Vector2 pixel) const;
 
+    /// Routes this frame's pointer state (the interface system calls it once a frame).
+    void Process();
+
 protected:
-    void OnFrame() override;
+    void OnCreate() override;
     void OnDisable() override;
 
 private:

@@ -20,8 +20,16 @@ public:
 
     /// The layout rectangle of this graphic's object, or nullptr when it has none.
     RectTransform* rectTransform() const;
+    /// A tint applied on top of `color` when drawing, owned by whatever presses the graphic (a button while
+    /// it is held); it never changes `color`, so colour tweens and presses do not fight.
+    Color stateTint() const { return stateTint_; }
+    void SetStateTint(Color tint) { stateTint_ = tint; }
+
     /// Appends this graphic's quads for its rectangle `pixels` at `scaleFactor` view pixels per canvas unit.
     virtual void Populate(UiDrawList& out, const Rect& pixels, float scaleFactor) = 0;
+
+private:
+    Color stateTint_ = Color::White();
 };
 
 }  // namespace engine

@@ -17,6 +17,10 @@ std::string& Root() {
 }
 }  // namespace
 
+Sprite::Sprite() {
+    ObjectTable::Register(*this);
+}
+
 void Sprite::SetContentRoot(std::string root) {
     Root() = std::move(root);
 }

@@ -11,6 +11,9 @@ namespace engine {
 
 class Sprite : public Asset {
 public:
+    /// Registered at once, so that references to a sprite made in code resolve.
+    Sprite();
+
     /// The PNG file, relative to the content root (authored).
     std::string file;
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/input/InputSystem.h"
 #include "platform/render/Batch2D.h"
 #include "platform/render/RenderWorld.h"
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 
@@ -25,6 +27,8 @@ bool HasCanvasAbove(const Canvas& canvas) {
 }  // namespace
 
 UiSystem::UiSystem(World& world) : world_(world), render_(world.GetSystem<RenderWorld>()) {
+    // The input system must exist first so that it samples before this system routes.
+    world.GetSystem<InputSystem>();
     overlay_ = render_.AddOverlay([this](Batch2D& batch) { Record(batch); }, kOverlayOrder);
 }
 
@@ -78,9 +82,25 @@ UiDrawList UiSystem::BuildDrawList() const {
     UiDrawList list;
     for (Graphic* g : GraphicsInDrawOrder()) {
         RectTransform* rt = g->rectTransform();
+        const size_t first = list.size();
         g->Populate(list, rt->pixelRect(), rt->scaleFactor());
+        if (const Color t = g->stateTint(); t != Color::White()) {
+            for (size_t i = first; i < list.size(); ++i) {
+                Color& c = list[i].color;
+                c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+            }
+        }
     }
     return list;
+}
+
+void UiSystem::OnSampleInput() {
+    for (EventSystem* events : world_.FindAll<EventSystem>()) {
+        if (events->enabled()) {
+            events->Process();  // the first enabled one, as EventSystem::current() finds it
+            return;
+        }
+    }
 }
 
 void UiSystem::Record(Batch2D& batch) const {

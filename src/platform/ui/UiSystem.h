@@ -38,6 +38,9 @@ public:
     /// Records the quads into `batch`.
     void Record(Batch2D& batch) const;
 
+    /// Routes the pointer, just sampled, through the current event system.
+    void OnSampleInput() override;
+
     /// The current world's interface system.
     static UiSystem& Current() { return World::Current().GetSystem<UiSystem>(); }
 

@@ -1,0 +1,178 @@
+#include "foundation/Extension.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/core/Log.h"
+#include "platform/core/Routine.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/TextLabel.h"
+
+namespace Extension {
+
+const std::map<int32_t, std::string>& abbrevations() {
+    static const std::map<int32_t, std::string> table{{1000, "K"}, {1000000, "M"}, {1000000000, "B"}};
+    return table;
+}
+
+namespace {
+
+const char* AxisName(Vector3Axis axes) {
+    switch (axes) {
+        case Vector3Axis::None:
+            return "None";
+        case Vector3Axis::X:
+            return "X";
+        case Vector3Axis::Y:
+            return "Y";
+        case Vector3Axis::Z:
+            return "Z";
+        case Vector3Axis::XY:
+            return "XY";
+        case Vector3Axis::XZ:
+            return "XZ";
+        case Vector3Axis::YZ:
+            return "YZ";
+        case Vector3Axis::XYZ:
+            return "XYZ";
+    }
+    return nullptr;
+}
+
+// The plain text form of a float: whole numbers as digits, others in their shortest exact form.
+std::string FloatText(float value) {
+    if (value == std::floor(value) && std::fabs(value) < 1e15f) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(value));
+        return std::string(buf) == "-0" ? "0" : buf;
+    }
+    char buf[64];
+    auto result = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, result.ptr);
+}
+
+// Routine of Run: wait, then call once.
+engine::Routine RunTask(float delay, Task task) {
+    co_await engine::Wait{delay};
+    task();
+}
+
+template <class Label>
+void AnimateLabel(Label& label, int32_t startValue, int32_t endValue, float duration, Task callback) {
+    auto counter = std::make_shared<int32_t>(startValue);
+    engine::ObjectHandle<Label> handle(label);
+    auto tween = engine::Tweens::To<int>([counter] { return *counter; },
+                                         [counter](const int& v) { *counter = v; }, endValue, duration);
+    tween->SetTarget(handle.id());
+    tween->OnUpdate([counter, handle] {
+        if (Label* l = handle.get()) {
+            FormatChips(*l, static_cast<float>(*counter));
+        }
+    });
+    if (callback) {
+        tween->OnComplete(std::move(callback));
+    }
+}
+
+}  // namespace
+
+engine::Vector3 Add(engine::Vector3 v, engine::Vector2 add, Vector3Axis axes) {
+    switch (axes) {
+        case Vector3Axis::XY:
+            return {v.x + add.x, v.y + add.y, v.z};
+        case Vector3Axis::XZ:
+            return {v.x + add.x, v.y, v.z + add.y};
+        case Vector3Axis::YZ:
+            return {v.x, v.y + add.x, v.z + add.y};
+        default: {
+            const char* name = AxisName(axes);
+            std::string shown = name ? name : std::to_string(static_cast<int32_t>(axes));
+            engine::Log::Warning(shown + " is not with Add(Vector2, Vector3Axis)");
+            return {};
+        }
+    }
+}
+
+void SetColor(engine::Renderer& renderer, std::string_view name, engine::Color color, int materialIndex) {
+    engine::MaterialPropertyBlock block;
+    renderer.GetPropertyBlock(block, materialIndex);
+    block.SetColor(name, color);
+    renderer.SetPropertyBlock(block, materialIndex);
+}
+
+void SetFloat(engine::Renderer& renderer, std::string_view name, float value, int materialIndex) {
+    engine::MaterialPropertyBlock block;
+    renderer.GetPropertyBlock(block, materialIndex);
+    block.SetFloat(name, value);
+    renderer.SetPropertyBlock(block, materialIndex);
+}
+
+void SetVector(engine::Renderer& renderer, std::string_view name, engine::Vector4 vector, int materialIndex) {
+    engine::MaterialPropertyBlock block;
+    renderer.GetPropertyBlock(block, materialIndex);
+    block.SetVector(name, vector);
+    renderer.SetPropertyBlock(block, materialIndex);
+}
+
+void SetStartColor(engine::ParticleMain& mainModule, engine::Color color) {
+    mainModule.SetStartColor(color);
+}
+
+std::string ChipsText(float number) {
+    const auto& table = abbrevations();
+    for (auto it = table.rbegin(); it != table.rend(); ++it) {
+        float t = static_cast<float>(it->first);
+        if (std::fabs(number) >= t) {
+            float r = std::fmod(number, t);
+            float w = (number - r) / t;
+            float f = std::floor(r / static_cast<float>(it->first / 100));
+            std::string fraction = f < 10.0f ? "0" + FloatText(f) : FloatText(f);
+            return FloatText(w) + "." + fraction + it->second;
+        }
+    }
+    return FloatText(number);
+}
+
+void FormatChips(engine::TextLabel& label, float number) {
+    label.text = ChipsText(number);
+}
+void FormatChips(engine::RichTextLabel& label, float number) {
+    label.text = ChipsText(number);
+}
+
+void AnimateChips(engine::TextLabel& label, int32_t startValue, int32_t endValue, float duration,
+                  Task callback) {
+    AnimateLabel(label, startValue, endValue, duration, std::move(callback));
+}
+
+void AnimateChips(engine::RichTextLabel& label, int32_t startValue, int32_t endValue, float duration,
+                  Task callback) {
+    AnimateLabel(label, startValue, endValue, duration, std::move(callback));
+}
+
+int32_t RandomIndex(int32_t start, int32_t end, const std::vector<int32_t>& exclude) {
+    std::vector<int32_t> candidates;
+    for (int64_t i = start; i <= end; ++i) {
+        candidates.push_back(static_cast<int32_t>(i));
+    }
+    for (int32_t e : exclude) {
+        if (e >= start && e <= end) {
+            auto it = std::find(candidates.begin(), candidates.end(), e);
+            if (it != candidates.end()) {
+                candidates.erase(it);
+            }
+        }
+    }
+    int index = engine::Random::Range(0, static_cast<int>(candidates.size()));
+    return candidates.at(static_cast<size_t>(index));
+}
+
+void Run(engine::Behaviour& behaviour, float delay, Task task) {
+    behaviour.StartRoutine(RunTask(delay, std::move(task)));
+}
+
+}  // namespace Extension

@@ -1,0 +1,99 @@
+#pragma once
+// Sequences of tween steps: an authored list of entries, each placing another
+// step (on its own target) or a callback on one timeline.
+
+#include <string>
+#include <vector>
+
+#include "platform/content/CallbackList.h"
+#include "platform/core/Ref.h"
+#include "tween/DOBase.h"
+
+/// What a step animates: a scene object, or a component (whose object's transform the transform steps
+/// use). Authored as a reference, {"ref": "Path"} or {"ref": "Path", "component": "RectTransform"}.
+struct TweenTarget {
+    engine::Ref<engine::Object> ref;
+
+    TweenTarget() = default;
+    TweenTarget(engine::Object* target) : ref(target) {}
+    TweenTarget(engine::Object& target) : ref(&target) {}
+    engine::Object* get() const { return ref.get(); }
+};
+
+template <>
+struct engine::content::FieldTraits<TweenTarget> {
+    static RefTarget Accepted() {
+        RefTarget t;
+        t.category = RefTarget::Category::Any;
+        t.accepts = [](const Object& o) {
+            return dynamic_cast<const SceneObject*>(&o) != nullptr ||
+                   dynamic_cast<const Component*>(&o) != nullptr;
+        };
+        return t;
+    }
+    static void Read(TweenTarget& value, const Json& j, ReadContext& c) {
+        value = TweenTarget(detail::ReadReference(j, c, Accepted()));
+    }
+    static void Write(const TweenTarget& value, Json& j) { j = detail::WriteReference(value.get()); }
+    static void Remap(TweenTarget& value, const RemapContext& map) {
+        if (Object* target = value.get()) {
+            value = TweenTarget(map.Map(target));
+        }
+    }
+};
+
+/// What to play and on what, with the callbacks of the played tween.
+struct DOer {
+    /// The object the step animates; ignored when the step is a sequence.
+    TweenTarget Target;
+    /// The step to play.
+    engine::Ref<DOBase> Tween;
+    /// Invoked when the played tween first starts (after its delay).
+    engine::CallbackList<> OnStart;
+    /// Invoked when the played tween completes.
+    engine::CallbackList<> OnComplete;
+
+    DOer() = default;
+    DOer(TweenTarget target, engine::Ref<DOBase> tween, engine::CallbackList<> onStart,
+         engine::CallbackList<> onComplete)
+        : Target(target), Tween(tween), OnStart(std::move(onStart)), OnComplete(std::move(onComplete)) {}
+};
+
+/// The kind of a sequence entry. Numbers are stored in authored data.
+enum class DOerType : int32_t { Append = 0, Join = 1, Insert = 2, AppendCallback = 3, InsertCallback = 4 };
+
+/// One entry of a sequence.
+struct DOerSequence {
+    ::DOerType DOerType = ::DOerType::Append;
+    /// Seconds from the start of the sequence (Insert, InsertCallback).
+    float insertTime = 0.0f;
+    /// The call placed by AppendCallback and InsertCallback.
+    engine::CallbackList<> callback;
+    /// The step placed by Append, Join and Insert.
+    ::DOer DOer;
+
+private:
+    friend class DOSequence;
+    bool IsInsert() const { return DOerType == ::DOerType::Insert || DOerType == ::DOerType::InsertCallback; }
+    bool IsCallback() const {
+        return DOerType == ::DOerType::AppendCallback || DOerType == ::DOerType::InsertCallback;
+    }
+};
+
+/// A step whose tween is a sequence of its entries; its length follows from them.
+class DOSequence : public DOBase {
+public:
+    std::vector<DOerSequence> DOers;
+
+protected:
+    /// Builds the sequence (`component` is ignored). A sequence that contains itself, directly or through
+    /// other sequences, is refused with an error line and builds nothing at that point.
+    engine::TweenPtr Prepare(engine::Object* component) override;
+
+private:
+    bool building_ = false;  // guards against a sequence that contains itself
+};
+
+/// Plays `doer`'s step on its target with its start and completion lists attached; nullptr when the step
+/// is missing or builds nothing.
+engine::TweenPtr PlayDOer(const DOer& doer);
