@@ -3,6 +3,9 @@
 #include "events/GameEventListener.h"
 #include "platform/content/TypeRegistry.h"
 
+#include <string>
+#include <type_traits>
+
 namespace {
 
 // The listeners' authored fields are private; RegisterEventTypes hands their member pointers in.
@@ -14,7 +17,14 @@ void RegisterListener(const char* name, engine::Ref<Channel> Base::*event, float
         .Field("_event", event)
         .Field("_delay", delay)
         .Range(0.0, 1.0e9)
-        .Field("Response", response);
+        .Field("Response", response)
+        .Check([](const Listener& listener) -> std::string {
+            if constexpr (std::is_same_v<Listener, GameEventListener>) {
+                return {};  // without a channel it is silently inactive
+            } else {
+                return listener.event() ? "" : "the listener has no channel (\"_event\")";
+            }
+        });
 }
 
 }  // namespace

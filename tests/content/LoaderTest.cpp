@@ -184,6 +184,8 @@ TEST_F(ContentTest, BadContentIsOneLineAndLeavesNothingBehind) {
          "", "/objects/0/components/0/settings/asset", "expected a Settings asset, got a Other asset"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "settings": {"asset": "assets/None.asset.json"}}]}]})",
          "", "/objects/0/components/0/settings/asset", "the asset 'assets/None.asset.json' does not exist"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": {"ref": "A", "component": "Probe"}}]}]})",
+         "", "/objects/0/components/0/target/component", "names a scene object"},
         {R"({"objects": [{"name": "A", "colour": 1}]})", "", "/objects/0/colour",
          "unknown key 'colour' of an object"},
         {R"({"objects": [{"name": "A", "transform": {"position": [1, 2]}}]})", "",

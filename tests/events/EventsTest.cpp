@@ -123,6 +123,25 @@ TEST_F(EventsTest, RaisingWithoutListenersOrRemovingStrangersChangesNothing) {
     EXPECT_EQ(play().listenerCount(), 1u);
 }
 
+TEST_F(EventsTest, RemovingTakesTheLastEqualEntry) {
+    // Equal means the same object and the same operation.
+    auto& x = world().CreateObject("X").AddComponent<Recorder>();
+    auto& y = world().CreateObject("Y").AddComponent<Recorder>();
+    BaseGameEvent<EnemyKilledData>& channel = killed();
+    using Action = EnemyKilledGameEvent::Action;
+    channel.AddListener(Action::Of<&Recorder::Killed>(x));
+    channel.AddListener(Action::Of<&Recorder::KilledAt>(x));
+    channel.AddListener(Action::Of<&Recorder::Killed>(y));
+    channel.AddListener(Action::Of<&Recorder::Killed>(x));
+    channel.RemoveListener(Action::Of<&Recorder::Killed>(x));
+    channel.Invoke({1});
+    ASSERT_EQ(Log().size(), 3u);
+    EXPECT_EQ(Log()[0], "killed 1");
+    EXPECT_EQ(Log()[1].substr(0, 9), "killed 1@");
+    EXPECT_EQ(Log()[2], "killed 1");
+    EXPECT_EQ(channel.listenerCount(), 4u);
+}
+
 TEST_F(EventsTest, ListenersAnswerInTheOrderTheyWereEnabled) {
     Load(PlayListener("A", {"A1", "A2"}) + ", " + PlayListener("B", {"B1"}));
     play().Invoke();
@@ -215,14 +234,41 @@ TEST_F(EventsTest, PayloadsArriveInOrderAndReachPayloadOperations) {
                                                "won"}));
 }
 
+TEST_F(EventsTest, AResponseCanRaiseAnotherChannelPassingThePayloadOn) {
+    Write("assets/events/Relay.asset.json", R"({"type": "EnemyKilledGameEvent"})");
+    Load(R"({"name": "In", "components": [{"type": "EnemyKilledGameEventListener",
+             "_event": {"asset": "assets/events/EnemyKilled.asset.json"},
+             "Response": [{"target": {"asset": "assets/events/Relay.asset.json"}, "call": "Invoke"},
+                          {"target": {"asset": "assets/events/Play.asset.json"}, "call": "GameEvent.Invoke"}]}]},
+         {"name": "Out", "components": [{"type": "EnemyKilledGameEventListener",
+             "_event": {"asset": "assets/events/Relay.asset.json"},
+             "Response": [{"target": {"ref": "Recorder"}, "call": "Killed"}]}]},
+         {"name": "Play", "components": [{"type": "GameEventListener",
+             "_event": {"asset": "assets/events/Play.asset.json"},
+             "Response": [{"target": {"ref": "Recorder"}, "call": "Note", "arg": "play"}]}]})");
+    killed().Invoke({4});
+    EXPECT_EQ(Log(), (std::vector<std::string>{"killed 4", "play"}));
+}
+
 TEST_F(EventsTest, ListenersWithoutAChannel) {
-    // The plain listener is silently inactive; the payload listener refuses to run without one.
+    // The plain listener is silently inactive; a payload listener without one is an authoring error.
     auto roots = Load(R"({"name": "Quiet", "components": [{"type": "GameEventListener"}]})");
     ListenerOf("Quiet").SetEnabled(false);
     ListenerOf("Quiet").SetEnabled(true);
     EXPECT_EQ(play().listenerCount(), 1u);
-    EXPECT_THROW(Load(R"({"name": "Loud", "components": [{"type": "EnemyKilledGameEventListener"}]})"),
-                 std::logic_error);
+    try {
+        Load(R"({"name": "Loud", "components": [{"type": "EnemyKilledGameEventListener"}]})");
+        ADD_FAILURE() << "accepted";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.location(), "/objects/1/components/0");
+        EXPECT_EQ(e.problem(), "the listener has no channel (\"_event\")");
+    }
+    EXPECT_EQ(world().FindByName("Loud"), nullptr);
+    // Built in code, it refuses to be enabled.
+    SceneObject& inCode = world().CreateObject("In Code");
+    inCode.SetActive(false);
+    inCode.AddComponent<EnemyKilledGameEventListener>();
+    EXPECT_THROW(inCode.SetActive(true), std::logic_error);
 }
 
 TEST_F(EventsTest, ContentRefusesNegativeDelaysAndWrongChannels) {

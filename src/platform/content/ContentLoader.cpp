@@ -156,6 +156,9 @@ Object* DocumentContext::ResolveReference(const Json& value, const RefTarget& ta
     }
     if (value.contains("component")) {
         Enter at(*this, "component");
+        if (target.category == RefTarget::Category::SceneObject) {
+            Fail("this field names a scene object; \"component\" does not belong here");
+        }
         if (!value["component"].is_string()) {
             Fail("expected a component type name, got " + JsonKind(value["component"]));
         }
@@ -505,6 +508,15 @@ void Builder::ReadPending() {
                           : ReadFields(*component, fields, ctx, {"type"});
         }
     }
+    // Checks see the final values, overrides included.
+    for (const Pending& p : pending_) {
+        auto* component = dynamic_cast<engine::Component*>(ObjectTable::Resolve(p.target));
+        if (component && !p.isOverride) {
+            if (std::string problem = Types().Check(*component); !problem.empty()) {
+                DocumentContext(p.doc->file, store_, p.doc, p.tokens).Fail(problem);
+            }
+        }
+    }
     pending_.clear();
 }
 
@@ -513,6 +525,9 @@ void Builder::ReadPending() {
 void ReadAssetFields(AssetStore& store, engine::Asset& asset, const Json& document, const std::string& file) {
     DocumentContext ctx(file, store, nullptr);
     ReadFields(asset, document, ctx, {"type"});
+    if (std::string problem = Types().Check(asset); !problem.empty()) {
+        ctx.Fail(problem);
+    }
 }
 
 void CheckTemplate(World& world, const Template& original) {

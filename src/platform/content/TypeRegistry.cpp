@@ -439,6 +439,22 @@ std::vector<const FieldInfo*> TypeRegistry::FieldsOf(const Object& object) const
     return out;
 }
 
+std::string TypeRegistry::Check(const Object& object) const {
+    const TypeInfo* own = TypeOf(object);
+    std::vector<const TypeInfo*> types = BasesOf(object, own);
+    if (own) {
+        types.push_back(own);
+    }
+    for (const TypeInfo* t : types) {
+        for (const auto& check : t->checks) {
+            if (std::string problem = check(object); !problem.empty()) {
+                return problem;
+            }
+        }
+    }
+    return {};
+}
+
 const OperationInfo* TypeRegistry::FindOperation(const Object& object, std::string_view name) const {
     const TypeInfo* own = TypeOf(object);
     if (own) {

@@ -389,6 +389,8 @@ struct TypeInfo {
     std::vector<std::unique_ptr<OperationInfo>> operations;
     /// For enums: authored names and their numbers.
     std::vector<std::pair<std::string, int64_t>> enumValues;
+    /// For object kinds: checks run once all fields are read; each returns a problem, or "" when all is well.
+    std::vector<std::function<std::string(const Object&)>> checks;
 
     const FieldInfo* OwnField(std::string_view fieldName) const;
     const OperationInfo* OwnOperation(std::string_view operationName) const;
@@ -573,6 +575,15 @@ public:
         return *this;
     }
 
+    /// A check of the authored object once all its fields are read (for example a reference that must be
+    /// set): `check` returns what is wrong, or "" when all is well. A problem fails the load at the object.
+    template <class F>
+    TypeBuilder& Check(F check) {
+        info_.checks.push_back(
+            [check](const Object& o) -> std::string { return check(*dynamic_cast<const T*>(&o)); });
+        return *this;
+    }
+
     /// For enums: an authored name of a value.
     TypeBuilder& Value(std::string name, T value) requires std::is_enum_v<T> {
         info_.enumValues.emplace_back(std::move(name), static_cast<int64_t>(value));
@@ -687,6 +698,8 @@ public:
                                const TypeInfo** owner = nullptr) const;
     /// Every field of `object`, base types' fields first.
     std::vector<const FieldInfo*> FieldsOf(const Object& object) const;
+    /// The first problem the checks of `object`'s types (base types first) find, or "".
+    std::string Check(const Object& object) const;
     /// The operation `name` callable on `object` (its own type first, then registered base types).
     const OperationInfo* FindOperation(const Object& object, std::string_view name) const;
 
