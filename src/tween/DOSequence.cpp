@@ -1,15 +1,65 @@
 #include "tween/DOSequence.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/content/ContentError.h"
+
 #include "platform/core/Log.h"
 #include "platform/tween/Tweens.h"
 
-engine::TweenPtr PlayDOer(const DOer& doer) {
+namespace {
+
+std::string NameOf(const DOSequence& s) {
+    return s.assetPath().empty() ? std::string("(made in code)") : s.assetPath();
+}
+
+/// Whether `from` reaches `goal` through its entries' steps; `chain` collects the sequences on the way.
+bool Reaches(const DOSequence& from, const DOSequence& goal, std::vector<const DOSequence*>& chain) {
+    if (&from == &goal) {
+        return true;
+    }
+    if (std::find(chain.begin(), chain.end(), &from) != chain.end()) {
+        return false;  // a loop that does not pass through `goal` is reported when its own file loads
+    }
+    chain.push_back(&from);
+    for (const DOerSequence& entry : from.DOers) {
+        if (auto* inner = dynamic_cast<const DOSequence*>(entry.DOer.Tween.get())) {
+            if (Reaches(*inner, goal, chain)) {
+                return true;
+            }
+        }
+    }
+    chain.pop_back();
+    return false;
+}
+
+}  // namespace
+
+void DOSequence::OnLoaded() {
+    for (size_t i = 0; i < DOers.size(); ++i) {
+        auto* inner = dynamic_cast<const DOSequence*>(DOers[i].DOer.Tween.get());
+        std::vector<const DOSequence*> chain;
+        if (inner && Reaches(*inner, *this, chain)) {
+            std::string loop = NameOf(*this);
+            for (const DOSequence* s : chain) {
+                loop += " -> " + NameOf(*s);
+            }
+            loop += " -> " + NameOf(*this);
+            throw engine::content::ContentError(assetPath(), "/DOers/" + std::to_string(i) + "/DOer/Tween",
+                                                "the sequence contains itself (" + loop + ")");
+        }
+    }
+}
+
+engine::TweenPtr PlayDOer(const DOer& doer, engine::Object* defaultTarget) {
     DOBase* step = doer.Tween.get();
     if (!step) {
         engine::Log::Warning("tween entry without a step; skipped");
         return nullptr;
     }
-    engine::TweenPtr tween = step->PlayTween(doer.Target.get());
+    engine::TweenPtr tween = step->PlayTween(doer.Target.given() ? doer.Target.get() : defaultTarget);
     if (tween) {
         // Copies: the tween may outlive the asset that authored the lists.
         tween->OnStart([list = doer.OnStart] { list.Invoke(); });
@@ -18,11 +68,9 @@ engine::TweenPtr PlayDOer(const DOer& doer) {
     return tween;
 }
 
-engine::TweenPtr DOSequence::Prepare(engine::Object* /*component*/) {
+engine::TweenPtr DOSequence::Prepare(engine::Object* component) {
     if (building_) {
-        engine::Log::Error("DOSequence " +
-                           (assetPath().empty() ? std::string("(made in code)") : assetPath()) +
-                           " contains itself; the inner copy is not built");
+        engine::Log::Error("DOSequence " + NameOf(*this) + " contains itself; the inner copy is not built");
         return nullptr;
     }
     building_ = true;
@@ -43,7 +91,7 @@ engine::TweenPtr DOSequence::Prepare(engine::Object* /*component*/) {
             case ::DOerType::Append:
             case ::DOerType::Join:
             case ::DOerType::Insert: {
-                engine::TweenPtr tween = PlayDOer(entry.DOer);
+                engine::TweenPtr tween = PlayDOer(entry.DOer, component);
                 if (!tween) {
                     break;
                 }

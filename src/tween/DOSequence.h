@@ -18,6 +18,8 @@ struct TweenTarget {
     TweenTarget(engine::Object* target) : ref(target) {}
     TweenTarget(engine::Object& target) : ref(&target) {}
     engine::Object* get() const { return ref.get(); }
+    /// Whether a target was given at all (a given target that is gone since is still "given").
+    bool given() const { return ref.id() != engine::ObjectId{}; }
 };
 
 template <>
@@ -44,7 +46,9 @@ struct engine::content::FieldTraits<TweenTarget> {
 
 /// What to play and on what, with the callbacks of the played tween.
 struct DOer {
-    /// The object the step animates; ignored when the step is a sequence.
+    /// The object the step animates. For a sequence it is handed on to the sequence's entries that have
+    /// no target of their own (a sequence asset cannot name scene objects, so this is how its steps find
+    /// one).
     TweenTarget Target;
     /// The step to play.
     engine::Ref<DOBase> Tween;
@@ -85,15 +89,20 @@ class DOSequence : public DOBase {
 public:
     std::vector<DOerSequence> DOers;
 
+    /// Refuses a loaded sequence that contains itself, directly or through other sequences, with a
+    /// content error at the entry that closes the loop.
+    void OnLoaded() override;
+
 protected:
-    /// Builds the sequence (`component` is ignored). A sequence that contains itself, directly or through
-    /// other sequences, is refused with an error line and builds nothing at that point.
+    /// Builds the sequence. Entries without a target of their own play on `component` (the target the
+    /// sequence was played on, may be null). A sequence that contains itself (made in code; loaded ones
+    /// are refused when loading) logs an error and builds nothing at that point.
     engine::TweenPtr Prepare(engine::Object* component) override;
 
 private:
     bool building_ = false;  // guards against a sequence that contains itself
 };
 
-/// Plays `doer`'s step on its target with its start and completion lists attached; nullptr when the step
-/// is missing or builds nothing.
-engine::TweenPtr PlayDOer(const DOer& doer);
+/// Plays `doer`'s step on its target (or on `defaultTarget` when the doer names none) with its start and
+/// completion lists attached; nullptr when the step is missing or builds nothing.
+engine::TweenPtr PlayDOer(const DOer& doer, engine::Object* defaultTarget = nullptr);

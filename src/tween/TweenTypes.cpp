@@ -1,25 +1,108 @@
 #include "tween/TweenTypes.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/content/TypeRegistry.h"
 #include "tween/DOSteps.h"
 #include "tween/DOTweener.h"
 
+namespace {
+
+/// Authored names of the ease kinds (the internal kinds 36 and 37 have none).
+constexpr std::pair<const char*, engine::Ease> kEaseNames[] = {
+    {"Unset", engine::Ease::Unset},           {"Linear", engine::Ease::Linear},
+    {"InSine", engine::Ease::InSine},         {"OutSine", engine::Ease::OutSine},
+    {"InOutSine", engine::Ease::InOutSine},   {"InQuad", engine::Ease::InQuad},
+    {"OutQuad", engine::Ease::OutQuad},       {"InOutQuad", engine::Ease::InOutQuad},
+    {"InCubic", engine::Ease::InCubic},       {"OutCubic", engine::Ease::OutCubic},
+    {"InOutCubic", engine::Ease::InOutCubic}, {"InQuart", engine::Ease::InQuart},
+    {"OutQuart", engine::Ease::OutQuart},     {"InOutQuart", engine::Ease::InOutQuart},
+    {"InQuint", engine::Ease::InQuint},       {"OutQuint", engine::Ease::OutQuint},
+    {"InOutQuint", engine::Ease::InOutQuint}, {"InExpo", engine::Ease::InExpo},
+    {"OutExpo", engine::Ease::OutExpo},       {"InOutExpo", engine::Ease::InOutExpo},
+    {"InCirc", engine::Ease::InCirc},         {"OutCirc", engine::Ease::OutCirc},
+    {"InOutCirc", engine::Ease::InOutCirc},   {"InElastic", engine::Ease::InElastic},
+    {"OutElastic", engine::Ease::OutElastic}, {"InOutElastic", engine::Ease::InOutElastic},
+    {"InBack", engine::Ease::InBack},         {"OutBack", engine::Ease::OutBack},
+    {"InOutBack", engine::Ease::InOutBack},   {"InBounce", engine::Ease::InBounce},
+    {"OutBounce", engine::Ease::OutBounce},   {"InOutBounce", engine::Ease::InOutBounce},
+    {"Flash", engine::Ease::Flash},           {"InFlash", engine::Ease::InFlash},
+    {"OutFlash", engine::Ease::OutFlash},     {"InOutFlash", engine::Ease::InOutFlash},
+};
+
+}  // namespace
+
 void RegisterTweenTypes() {
     using engine::content::Types;
 
-    Types().Enum<engine::Ease>("Ease");
-    Types().Enum<engine::LoopType>("LoopType");
-    Types().Enum<engine::RotateMode>("RotateMode");
-    Types().Enum<engine::AxisConstraint>("AxisConstraint");
-    Types().Enum<engine::PathType>("PathType");
-    Types().Enum<engine::PathMode>("PathMode");
-    Types().Enum<ToType>("ToType");
-    Types().Enum<DOType>("DOType");
-    Types().Enum<DOerType>("DOerType");
-    Types().Enum<PlayOptions>("PlayOptions");
-    Types().Enum<KillOptions>("KillOptions");
+    // Authored files may give these by name ("Ease": "OutQuad") or by number; files written by the tools
+    // use numbers.
+    auto ease = Types().Enum<engine::Ease>("Ease");
+    for (const auto& [name, value] : kEaseNames) {
+        ease.Value(name, value);
+    }
+    Types()
+        .Enum<engine::LoopType>("LoopType")
+        .Value("Restart", engine::LoopType::Restart)
+        .Value("Yoyo", engine::LoopType::Yoyo)
+        .Value("Incremental", engine::LoopType::Incremental);
+    Types()
+        .Enum<engine::RotateMode>("RotateMode")
+        .Value("Fast", engine::RotateMode::Fast)
+        .Value("FastBeyond360", engine::RotateMode::FastBeyond360)
+        .Value("WorldAxisAdd", engine::RotateMode::WorldAxisAdd)
+        .Value("LocalAxisAdd", engine::RotateMode::LocalAxisAdd);
+    Types()
+        .Enum<engine::AxisConstraint>("AxisConstraint")
+        .Value("None", engine::AxisConstraint::None)
+        .Value("X", engine::AxisConstraint::X)
+        .Value("Y", engine::AxisConstraint::Y)
+        .Value("Z", engine::AxisConstraint::Z)
+        .Value("W", engine::AxisConstraint::W);
+    Types()
+        .Enum<engine::PathType>("PathType")
+        .Value("Linear", engine::PathType::Linear)
+        .Value("CatmullRom", engine::PathType::CatmullRom)
+        .Value("CubicBezier", engine::PathType::CubicBezier);
+    Types()
+        .Enum<engine::PathMode>("PathMode")
+        .Value("Ignore", engine::PathMode::Ignore)
+        .Value("Full3D", engine::PathMode::Full3D)
+        .Value("TopDown2D", engine::PathMode::TopDown2D)
+        .Value("SideScroller2D", engine::PathMode::SideScroller2D);
+    // A flag set: combinations are authored as their sum (ToX | ToZ is 10).
+    Types()
+        .Enum<ToType>("ToType")
+        .Value("None", ToType::None)
+        .Value("ToX", ToType::ToX)
+        .Value("ToY", ToType::ToY)
+        .Value("ToZ", ToType::ToZ);
+    Types()
+        .Enum<DOType>("DOType")
+        .Value("Default", DOType::Default)
+        .Value("Punch", DOType::Punch)
+        .Value("Shake", DOType::Shake);
+    Types()
+        .Enum<DOerType>("DOerType")
+        .Value("Append", DOerType::Append)
+        .Value("Join", DOerType::Join)
+        .Value("Insert", DOerType::Insert)
+        .Value("AppendCallback", DOerType::AppendCallback)
+        .Value("InsertCallback", DOerType::InsertCallback);
+    Types()
+        .Enum<PlayOptions>("PlayOptions")
+        .Value("DontPlay", PlayOptions::DontPlay)
+        .Value("PlayOnEnabled", PlayOptions::PlayOnEnabled)
+        .Value("PlayOnAwake", PlayOptions::PlayOnAwake)
+        .Value("PlayOnStart", PlayOptions::PlayOnStart);
+    Types()
+        .Enum<KillOptions>("KillOptions")
+        .Value("Default", KillOptions::Default)
+        .Value("KillDontComplete", KillOptions::KillDontComplete)
+        .Value("KillComplete", KillOptions::KillComplete)
+        .Value("CompleteWithoutCallbacks", KillOptions::CompleteWithoutCallbacks)
+        .Value("CompleteWithCallbacks", KillOptions::CompleteWithCallbacks);
 
     Types()
         .Record<SelectiveVector2>("SelectiveVector2")

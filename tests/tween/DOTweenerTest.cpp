@@ -128,6 +128,28 @@ TEST_F(DOTweenerTest, SequenceAssetPlacesItsEntries) {
     EXPECT_EQ(recorder.Count("complete"), 3);
 }
 
+// A sequence asset cannot name scene objects, so its entries without a target of their own play on the
+// target the sequence itself was played on; an entry whose own target is gone does not borrow it.
+TEST_F(DOTweenerTest, SequenceEntriesWithoutATargetPlayOnTheSequencesTarget) {
+    LogCapture capture;
+    auto& other = world().CreateObject("Other");
+    auto& gone = world().CreateObject("Gone");
+    DOerSequence own = Entry(DOerType::Append, Mover(1, 1));
+    own.DOer.Target = &other;
+    DOerSequence none = Entry(DOerType::Join, Mover(2, 1));
+    none.DOer.Target = TweenTarget();
+    DOerSequence lost = Entry(DOerType::Join, Mover(3, 1));
+    lost.DOer.Target = &gone;
+    world().DestroyImmediate(gone);
+    auto& holder = world().CreateObject("Holder");
+    TweenPtr tween = Sequence({own, none, lost})->PlayTween(&holder);
+    StepSeconds(1.1);
+    EXPECT_FLOAT_EQ(other.transform().position().x, 1.0f);
+    EXPECT_FLOAT_EQ(holder.transform().position().x, 2.0f);
+    EXPECT_FLOAT_EQ(x(), 0.0f);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1);  // the lost entry builds nothing
+}
+
 TEST_F(DOTweenerTest, SequenceThatContainsItselfIsRefused) {
     LogCapture capture;
     DOSequence* outer = Sequence({Entry(DOerType::Append, Mover(1, 0.5f))});
