@@ -1,7 +1,7 @@
 #include "Registration.h"
 
 #include "events/EventTypes.h"
-#include "flow/GameLoader.h"
+#include "flow/LevelContent.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/InputTypes.h"
 #include "platform/navigation/NavigationTypes.h"
@@ -16,13 +16,12 @@ namespace bulwark {
 
 namespace {
 
-// Game folders without a content dependency of their own.
+// Game folders without a registration function of their own.
 void RegisterGameTypes() {
     using engine::content::Types;
     Types()
         .Component<LevelDataManager>("LevelDataManager")
         .Operation("ResetData", &LevelDataManager::ResetData);
-    Types().Component<GameLoader>("GameLoader").Operation("LoadGame", &GameLoader::LoadGame);
 }
 
 }  // namespace
@@ -36,6 +35,7 @@ void RegisterAllTypes() {
     RegisterEventTypes();
     RegisterServicesTypes();
     RegisterTweenTypes();
+    RegisterFlowTypes();
     RegisterGameTypes();
 }
 

@@ -1,6 +1,5 @@
 #include "flow/GameLoader.h"
 
-
 GameLoader* GameLoader::Instance() {
     if (!_instance) {
         _instance = engine::World::Current().FindFirst<GameLoader>();
@@ -13,5 +12,6 @@ void GameLoader::OnCreate() {
     sceneObject().MarkSurviveSceneLoads();
 }
 
-void GameLoader::LoadGame() { world().LoadScene("Game Scene"); }
-
+void GameLoader::LoadGame() {
+    world().LoadScene("Game Scene");
+}

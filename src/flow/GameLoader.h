@@ -19,4 +19,3 @@ protected:
 private:
     static inline engine::Ref<GameLoader> _instance;
 };
-

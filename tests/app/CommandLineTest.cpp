@@ -118,6 +118,22 @@ TEST(ExecutableTest, BootsFromTheBootSceneIntoTheGameScene) {
         << r.output;  // the boot scene's services
 }
 
+TEST(ExecutableTest, NewAssetWritesTheDefaultsUnderTheDefaultNameOnce) {
+    testing_support::TempDir dir;
+    RunResult made = RunBulwark("new-asset \"Level/Level Content\" " + dir.path());
+    EXPECT_EQ(made.status, 0) << made.output;
+    std::string text = testing_support::ReadFile(dir.File("New Level Content.asset.json"));
+    EXPECT_NE(text.find("\"type\": \"LevelContent\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"prefab\""), std::string::npos) << text;
+    EXPECT_EQ(RunBulwark("validate " + dir.path()).status, 0);
+
+    RunResult again = RunBulwark("new-asset \"Level/Level Content\" " + dir.path());
+    EXPECT_EQ(again.status, 1);  // never overwrites
+    RunResult unknown = RunBulwark("new-asset \"Level/Nothing\" " + dir.path());
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.output.find("\"Level/Level Content\""), std::string::npos) << unknown.output;
+}
+
 TEST(ExecutableTest, HelpListsTheOptions) {
     RunResult r = RunBulwark("--help");
     EXPECT_EQ(r.status, 0);

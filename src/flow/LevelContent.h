@@ -1,0 +1,18 @@
+#pragma once
+// A level as an authored asset: the level's template and its navigation data.
+
+#include "platform/content/Template.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Ref.h"
+#include "platform/navigation/NavMeshData.h"
+
+class LevelContent : public engine::Asset {
+public:
+    /// The level; it holds a direct child "Characters" with a direct child "Player".
+    engine::Ref<engine::Template> prefab;
+    /// The walkable area of the level, positioned and added by the level manager.
+    engine::Ref<engine::NavMeshData> levelNavMesh;
+};
+
+/// Registers the game-flow types (the level asset, the boot loader) with the content registry.
+void RegisterFlowTypes();
