@@ -15,10 +15,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Material.h"
 #include "platform/sdk/SocialSdk.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Sprite.h"
 #include "save/LevelDataManager.h"
 
 namespace app {
@@ -82,9 +79,6 @@ int RunGame(const Options& options) {
     auto& assets = world->GetSystem<engine::content::AssetStore>();
     if (!options.contentDir.empty()) {
         assets.SetContentRoot(options.contentDir);
-        engine::Sprite::SetContentRoot(options.contentDir);
-        engine::Material::SetContentRoot(options.contentDir);
-        engine::Font::SetDefaultFile(options.contentDir + "/fonts/DejaVuSans.ttf");
     }
     engine::content::InstallSceneSource(*world);
     if (!options.eventsFile.empty()) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/content/AssetStore.h"
 #include "platform/content/CallbackList.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/render/Offscreen.h"
@@ -98,7 +99,7 @@ TEST_F(UiTypesTest, SpriteReadsItsPngFromTheContentRootOrNamesWhatIsWrong) {
     // A 2x1 picture: red on the left, blue on the right.
     std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 0, 255, 255};
     ASSERT_TRUE(WritePng(dataDir_.File("hand.png"), 2, 1, rgba, nullptr));
-    Sprite::SetContentRoot(dataDir_.path());
+    world().GetSystem<AssetStore>().SetContentRoot(dataDir_.path());
     Sprite sprite;
     sprite.SetAssetPath("assets/ui/Hand.asset.json");
     sprite.file = "hand.png";

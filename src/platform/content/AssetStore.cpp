@@ -13,7 +13,22 @@ namespace {
 bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
+
+std::string UnderRoot(const std::string& root, std::string_view relativePath) {
+    fs::path p{std::string(relativePath)};
+    if (p.is_absolute()) {
+        return p.generic_string();
+    }
+    return (fs::path(root) / p).lexically_normal().generic_string();
+}
 }  // namespace
+
+std::string ContentFile(std::string_view relativePath) {
+    if (World* world = World::CurrentOrNull()) {
+        return world->GetSystem<AssetStore>().FullPath(relativePath);
+    }
+    return UnderRoot(BULWARK_CONTENT_DIR, relativePath);
+}
 
 AssetStore::AssetStore(World& world) : world_(world), root_(BULWARK_CONTENT_DIR) {}
 
@@ -33,11 +48,7 @@ std::string AssetStore::Normalise(std::string_view relativePath) {
 }
 
 std::string AssetStore::FullPath(std::string_view relativePath) const {
-    fs::path p{std::string(relativePath)};
-    if (p.is_absolute()) {
-        return p.generic_string();
-    }
-    return (fs::path(root_) / p).lexically_normal().generic_string();
+    return UnderRoot(root_, relativePath);
 }
 
 bool AssetStore::Exists(std::string_view relativePath) const {

@@ -23,7 +23,9 @@ public:
     explicit AssetStore(World& world);
     ~AssetStore() override;
 
-    /// The folder that content paths are relative to; defaults to the repository's content/ folder.
+    /// The folder that content paths are relative to; defaults to the repository's content/ folder. The
+    /// current world's store is the one owner of the root: sprites, material textures and the default font
+    /// are read through it (ContentFile).
     const std::string& contentRoot() const { return root_; }
     void SetContentRoot(std::string root);
     /// `relativePath` under the content root, as shown in error lines.
@@ -76,5 +78,9 @@ private:
     std::vector<std::unique_ptr<engine::Asset>> order_;
     std::vector<std::string> expanding_;
 };
+
+/// `relativePath` under the current world's content root (AssetStore::FullPath); with no world, under the
+/// default content root.
+std::string ContentFile(std::string_view relativePath);
 
 }  // namespace engine::content

@@ -1,14 +1,11 @@
 #include "platform/render/Material.h"
 
+#include "platform/content/AssetStore.h"
 #include "platform/render/Texture.h"
 
 namespace engine {
 
 namespace {
-std::string& ContentRoot() {
-    static std::string root = BULWARK_CONTENT_DIR;
-    return root;
-}
 
 template <class T>
 T GetOr(const std::map<std::string, MaterialValue, std::less<>>& values, std::string_view name, T fallback) {
@@ -83,11 +80,7 @@ Texture2D* Material::texture() const {
     }
     if (loadedPath_ != texturePath || !texture_) {
         loadedPath_ = texturePath;
-        std::string path = texturePath;
-        if (!ContentRoot().empty() && !path.empty() && path.front() != '/') {
-            path = ContentRoot() + "/" + path;
-        }
-        texture_ = Texture2D::Load(path);
+        texture_ = Texture2D::Load(content::ContentFile(texturePath));
     }
     return texture_.get();
 }
@@ -105,10 +98,6 @@ std::unique_ptr<Material> Material::Clone() const {
     copy->texture_ = texture_;
     copy->loadedPath_ = loadedPath_;
     return copy;
-}
-
-void Material::SetContentRoot(std::string root) {
-    ContentRoot() = std::move(root);
 }
 
 }  // namespace engine

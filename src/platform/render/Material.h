@@ -68,7 +68,7 @@ public:
 
     /// Base colour, multiplied with the texture. Default white.
     Color color = Color::White();
-    /// PNG file of the base texture, relative to the content root; empty for none.
+    /// PNG file of the base texture, relative to the current world's content root; empty for none.
     std::string texturePath;
     ShadingKind shading = ShadingKind::Lit;
     /// Texture repeats over the mesh's 0..1 coordinates (x, y), then offset (z, w).
@@ -97,10 +97,6 @@ public:
 
     /// A new material with the same values (the instance a renderer makes for itself).
     std::unique_ptr<Material> Clone() const;
-
-    /// Root folder that relative texture paths are read from: the content root (the repository's content/
-    /// folder until the app sets it from --content).
-    static void SetContentRoot(std::string root);
 
 private:
     MaterialPropertyBlock extra_;

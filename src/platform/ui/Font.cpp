@@ -10,9 +10,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
-#ifndef BULWARK_UI_DEFAULT_FONT
-#define BULWARK_UI_DEFAULT_FONT "content/fonts/DejaVuSans.ttf"
-#endif
+#include "platform/content/AssetStore.h"
 
 namespace engine {
 
@@ -21,11 +19,6 @@ namespace {
 constexpr int kPageSize = 512;  // holds the largest outlined glyph
 constexpr int kMaxPixelSize = 256;
 constexpr int kMaxOutline = 16;
-
-std::string& DefaultFontFile() {
-    static std::string path = BULWARK_UI_DEFAULT_FONT;
-    return path;
-}
 
 // Decodes UTF-8; a malformed sequence yields U+FFFD and resynchronises at the next byte.
 std::vector<uint32_t> DecodeUtf8(std::string_view s) {
@@ -83,12 +76,8 @@ Font::~Font() = default;
 
 Font& Font::Default() {
     // Never destroyed: its page textures are objects, and the object table may be gone at exit.
-    static Font* font = new Font(DefaultFontFile());
+    static Font* font = new Font(content::ContentFile("fonts/DejaVuSans.ttf"));
     return *font;
-}
-
-void Font::SetDefaultFile(std::string path) {
-    DefaultFontFile() = std::move(path);
 }
 
 GlyphAtlas& Font::Atlas(int pixelSize, int outline) {

@@ -67,10 +67,9 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    /// The bundled font (content/fonts/DejaVuSans.ttf), read on first use and kept for the whole process.
+    /// The bundled font (fonts/DejaVuSans.ttf under the current world's content root), read on first use and
+    /// kept for the whole process.
     static Font& Default();
-    /// Where Default() reads from (for another content root); takes effect before the first use.
-    static void SetDefaultFile(std::string path);
 
     /// The atlas for an em size of `pixelSize` pixels (>= 1), glyphs grown by `outline` pixels (>= 0).
     GlyphAtlas& Atlas(int pixelSize, int outline = 0);

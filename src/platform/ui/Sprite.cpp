@@ -2,30 +2,13 @@
 
 #include <stdexcept>
 
+#include "platform/content/AssetStore.h"
 #include "platform/content/ContentError.h"
-
-#ifndef BULWARK_CONTENT_DIR
-#define BULWARK_CONTENT_DIR "content"
-#endif
 
 namespace engine {
 
-namespace {
-std::string& Root() {
-    static std::string root = BULWARK_CONTENT_DIR;
-    return root;
-}
-}  // namespace
-
 Sprite::Sprite() {
     ObjectTable::Register(*this);
-}
-
-void Sprite::SetContentRoot(std::string root) {
-    Root() = std::move(root);
-}
-const std::string& Sprite::contentRoot() {
-    return Root();
 }
 
 void Sprite::OnLoaded() {
@@ -33,7 +16,7 @@ void Sprite::OnLoaded() {
         throw content::ContentError(assetPath(), "/file", "a sprite needs a PNG file");
     }
     try {
-        LoadPng(Root() + "/" + file);
+        LoadPng(content::ContentFile(file));
     } catch (const std::runtime_error& e) {
         throw content::ContentError(assetPath(), "/file", e.what());
     }

@@ -20,12 +20,9 @@ public:
     /// Reads a PNG file. Throws std::runtime_error naming the file
     /// and the reason when it cannot be read.
     void LoadPng(const std::string& path);
-    /// Reads `file` from the content root once the asset's fields are read. A file that cannot be read is a
-    /// content error naming the asset and the field.
+    /// Reads `file` from the current world's content root once the asset's fields are read. A file that
+    /// cannot be read is a content error naming the asset and the field.
     void OnLoaded() override;
-    /// The folder `file` is relative to (the content root; the app sets it from --content).
-    static void SetContentRoot(std::string root);
-    static const std::string& contentRoot();
 
     /// Uses a picture made in code.
     void SetTexture(std::unique_ptr<Texture2D> texture) { texture_ = std::move(texture); }
