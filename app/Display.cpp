@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/Offscreen.h"
 #include "platform/render/RenderWorld.h"
 
@@ -122,9 +123,16 @@ void Display::RefreshDrawableSize() {
     SDL_GL_GetDrawableSize(AsWindow(window_), &pixelWidth_, &pixelHeight_);
 }
 
+void Display::UpdateInputViewSize(engine::World& world) const {
+    world.GetSystem<engine::InputSystem>().SetViewSize(
+        {static_cast<float>(pointsWidth_), static_cast<float>(pointsHeight_)},
+        {static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_)});
+}
+
 bool Display::Attach(engine::World& world, std::string* error) {
     auto& rw = world.GetSystem<engine::RenderWorld>();
     rw.SetScreenSize(pixelWidth_, pixelHeight_);
+    UpdateInputViewSize(world);
     if (headless()) {
         return true;  // frames are not drawn headless; Screenshot draws on request
     }
@@ -143,59 +151,22 @@ void Display::Detach(engine::World& world) {
     }
 }
 
-bool Display::PumpEvents(const std::function<void(const PointerEvent&)>& onPointer) {
+bool Display::PumpEvents(engine::World& world) {
     if (!window_) {
         return true;
     }
+    auto& input = world.GetSystem<engine::InputSystem>();
     bool open = true;
     SDL_Event e;
-    // Window points to drawable pixels, origin at the bottom-left.
-    auto fromPoints = [&](int x, int y) {
-        float sx = pointsWidth_ > 0 ? static_cast<float>(pixelWidth_) / pointsWidth_ : 1.0f;
-        float sy = pointsHeight_ > 0 ? static_cast<float>(pixelHeight_) / pointsHeight_ : 1.0f;
-        return engine::Vector2{x * sx, pixelHeight_ - y * sy};
-    };
-    auto fromTouch = [&](float x, float y) {
-        return engine::Vector2{x * pixelWidth_, pixelHeight_ - y * pixelHeight_};
-    };
     while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                open = false;
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                    e.window.event == SDL_WINDOWEVENT_RESIZED) {
-                    RefreshDrawableSize();
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && onPointer) {
-                    bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                    mouseDown_ = down;
-                    onPointer({down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
-                               fromPoints(e.button.x, e.button.y), 0, false});
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID && onPointer) {
-                    onPointer({PointerEvent::Kind::Move, fromPoints(e.motion.x, e.motion.y), 0, false});
-                }
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP:
-            case SDL_FINGERMOTION:
-                if (onPointer) {
-                    PointerEvent::Kind kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
-                                              : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
-                                                                       : PointerEvent::Kind::Move;
-                    onPointer({kind, fromTouch(e.tfinger.x, e.tfinger.y),
-                               static_cast<int>(e.tfinger.fingerId), true});
-                }
-                break;
-            default:
-                break;
+        if (e.type == SDL_QUIT) {
+            open = false;
+        } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                                 e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+            RefreshDrawableSize();
+            UpdateInputViewSize(world);
+        } else {
+            input.HandleSdlEvent(e);
         }
     }
     return open;

@@ -6,7 +6,7 @@
 //
 //   auto display = Display::Open({.width = 540, .height = 960, .headless = headless}, &error);
 //   display->Attach(world);
-//   while (display->PumpEvents(onPointer) && !done) {
+//   while (display->PumpEvents(world) && !done) {
 //       display->BeginFrame();
 //       world.Step(1.0f / 60.0f);   // RenderWorld draws in the draw phase when a window is open
 //       display->Present();
@@ -14,27 +14,14 @@
 //   if (screenshot) display->Screenshot(world, path, width, height, &error);
 //   display->Detach(world);
 
-#include <functional>
 #include <memory>
 #include <string>
-
-#include "platform/math/Vector.h"
 
 namespace engine {
 class World;
 }
 
 namespace bulwark {
-
-/// One pointer change, in view pixels with the origin at the bottom-left corner.
-struct PointerEvent {
-    enum class Kind { Down, Move, Up };
-    Kind kind = Kind::Move;
-    engine::Vector2 position;
-    /// 0 for the mouse and the first finger; later fingers count up.
-    int finger = 0;
-    bool isTouch = false;
-};
 
 struct DisplayOptions {
     /// Window size in screen points (the drawable may have more pixels on high-DPI screens).
@@ -63,14 +50,15 @@ public:
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
 
-    /// Gives `world`'s render world the view size and, with a window, the drawing context.
+    /// Gives `world`'s render world and input system the view size and, with a window, the drawing context.
     bool Attach(engine::World& world, std::string* error = nullptr);
     /// Frees `world`'s drawing resources while the context still exists. Call before destroying either.
     void Detach(engine::World& world);
 
-    /// Reads window, mouse and touch events. Pointer changes go to `onPointer`. Returns false once the
-    /// window was closed (or quit was asked for).
-    bool PumpEvents(const std::function<void(const PointerEvent&)>& onPointer);
+    /// Reads window events: mouse and touch events go to `world`'s input system
+    /// (InputSystem::HandleSdlEvent), resizes update its view size. Returns false once the window was closed
+    /// (or quit was asked for).
+    bool PumpEvents(engine::World& world);
     /// Before World::Step: follows window resizes and binds the window for drawing.
     void BeginFrame(engine::World& world);
     /// After World::Step: shows the frame.
@@ -84,6 +72,7 @@ private:
     Display() = default;
     bool EnsureHeadlessContext(std::string* error);
     void RefreshDrawableSize();
+    void UpdateInputViewSize(engine::World& world) const;
 
     void* window_ = nullptr;     // SDL_Window
     void* glContext_ = nullptr;  // SDL_GLContext
@@ -96,7 +85,6 @@ private:
     int pixelHeight_ = 960;
     int pointsWidth_ = 540;
     int pointsHeight_ = 960;
-    bool mouseDown_ = false;
 };
 
 }  // namespace bulwark

@@ -40,18 +40,6 @@ int Fail(const std::string& line) {
     return 1;
 }
 
-engine::PointerEventType ToInput(bulwark::PointerEvent::Kind kind) {
-    switch (kind) {
-        case bulwark::PointerEvent::Kind::Down:
-            return engine::PointerEventType::Down;
-        case bulwark::PointerEvent::Kind::Up:
-            return engine::PointerEventType::Up;
-        case bulwark::PointerEvent::Kind::Move:
-            break;
-    }
-    return engine::PointerEventType::Move;
-}
-
 }  // namespace
 
 int RunGame(const Options& options) {
@@ -92,13 +80,11 @@ int RunGame(const Options& options) {
         return Fail(error);
     }
     display->Attach(*world);
-    // The display hands pointer changes over in view pixels already.
-    auto& input = world->GetSystem<engine::InputSystem>();
-
     int status = 0;
     try {
+        // The display hands the window's pointer events to the input system; a replay queues its own.
         if (!options.replayFile.empty()) {
-            input.LoadReplay(options.replayFile);
+            world->GetSystem<engine::InputSystem>().LoadReplay(options.replayFile);
         }
         // Project settings: the layer collision matrix (layer 9 is where deflected bullets fly).
         constexpr const char* kPhysicsSettings = "assets/settings/Physics.asset.json";
@@ -113,13 +99,8 @@ int RunGame(const Options& options) {
             frames = kDefaultHeadlessFrames;
         }
         bool reported = false;
-        auto onPointer = [&](const bulwark::PointerEvent& e) {
-            if (e.finger == 0) {
-                input.Inject({ToInput(e.kind), e.position});
-            }
-        };
         while ((!frames || static_cast<int64_t>(world->frameCount()) < *frames) && !world->quitRequested() &&
-               display->PumpEvents(onPointer)) {
+               display->PumpEvents(*world)) {
             display->BeginFrame(*world);
             world->Step(kFrameTime);
             display->Present();
