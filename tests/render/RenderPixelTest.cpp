@@ -3,63 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "platform/render/Batch2D.h"
 #include "platform/render/DemoScene.h"
 #include "platform/render/Light.h"
-#include "platform/render/Offscreen.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Texture.h"
-#include "support/TestWorld.h"
+#include "support/PixelTest.h"
 
 using namespace engine;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-class RenderPixelTest : public testing_support::WorldTest {
-protected:
-    static constexpr int kWidth = 540;
-    static constexpr int kHeight = 960;
-
-    void SetUp() override {
-        std::string error;
-        context_ = HeadlessContext::Create(&error);
-        ASSERT_TRUE(context_) << error;
-        target_ = OffscreenTarget::Create(kWidth, kHeight, 4, &error);
-        ASSERT_TRUE(target_) << error;
-        RenderWorld& rw = world().GetSystem<RenderWorld>();
-        rw.SetScreenSize(kWidth, kHeight);
-        ASSERT_TRUE(rw.AttachGpu(&error)) << error;
-        target_->Bind();
-    }
-    void TearDown() override {
-        if (auto* rw = world().FindSystem<RenderWorld>()) {
-            rw->DetachGpu();
-        }
-    }
-
-    void Capture() {
-        pixels_ = target_->ReadPixels();
-        if (const char* dir = std::getenv("BULWARK_SCREENSHOT_DIR")) {
-            std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            WritePng(std::string(dir) + "/" + name + ".png", kWidth, kHeight, pixels_, nullptr);
-        }
-    }
-    // Pixel (x, y) with the origin at the bottom-left, like pointer positions.
-    Rgb At(int x, int y) const {
-        size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
-        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
-    }
-
-    std::unique_ptr<HeadlessContext> context_;
-    std::unique_ptr<OffscreenTarget> target_;
-    std::vector<uint8_t> pixels_;
-};
+using testing_support::Rgb;
+using RenderPixelTest = testing_support::PixelTest;
 
 TEST_F(RenderPixelTest, DemoSceneShowsTheRedBoxAtTheCentreAndSkyAbove) {
     BuildRenderDemo(world());
@@ -96,9 +52,8 @@ TEST_F(RenderPixelTest, TheSunCastsShadowsOnTheGround) {
     for (int x = kWidth / 2 - 150; x <= kWidth / 2 + 150; x += 3) {
         for (int y = kHeight / 2 - 200; y <= kHeight / 2 + 200; y += 3) {
             Rgb lit = At(x, y);
-            size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
-            int shaded = withShadows[i] + withShadows[i + 1] + withShadows[i + 2];
-            largestGain = std::max(largestGain, lit.r + lit.g + lit.b - shaded);
+            Rgb shaded = PixelAt(withShadows, x, y);
+            largestGain = std::max(largestGain, lit.r + lit.g + lit.b - (shaded.r + shaded.g + shaded.b));
         }
     }
     EXPECT_GT(largestGain, 90) << "no shadow darkens the ground";

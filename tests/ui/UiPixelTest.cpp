@@ -8,74 +8,40 @@
 
 #include "platform/input/InputSystem.h"
 #include "platform/render/DemoScene.h"
-#include "platform/render/Offscreen.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceDemo.h"
 #include "platform/ui/TextLabel.h"
-#include "support/TestWorld.h"
+#include "support/PixelTest.h"
 #include "ui/UiTestSupport.h"
 
 using namespace engine;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using testing_support::Rgb;
 
-class UiPixelTest : public testing_support::WorldTest {
+class UiPixelTest : public testing_support::PixelTest {
 protected:
-    static constexpr int kWidth = 540;
-    static constexpr int kHeight = 960;
-
-    void SetUp() override {
-        std::string error;
-        context_ = HeadlessContext::Create(&error);
-        ASSERT_TRUE(context_) << error;
-        target_ = OffscreenTarget::Create(kWidth, kHeight, 4, &error);
-        ASSERT_TRUE(target_) << error;
-        ui_test::SetView(world(), {kWidth, kHeight});
-        ASSERT_TRUE(world().GetSystem<RenderWorld>().AttachGpu(&error)) << error;
-        target_->Bind();
-    }
-    void TearDown() override {
-        if (auto* rw = world().FindSystem<RenderWorld>()) {
-            rw->DetachGpu();
-        }
-    }
+    UiPixelTest() : PixelTest("ui_") {}
 
     void Draw() {
         world().GetSystem<RenderWorld>().Render();
-        pixels_ = target_->ReadPixels();
-        if (const char* dir = std::getenv("BULWARK_SCREENSHOT_DIR")) {
-            std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            WritePng(std::string(dir) + "/ui_" + name + ".png", kWidth, kHeight, pixels_, nullptr);
-        }
-    }
-    // Pixel (x, y), origin bottom-left.
-    Rgb At(float x, float y) const {
-        size_t i =
-            (static_cast<size_t>(kHeight - 1 - static_cast<int>(y)) * kWidth + static_cast<int>(x)) * 4;
-        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+        Capture();
     }
     // How many pixels of `area` are close to `c`.
     int Count(const Rect& area, Rgb c, int tolerance = 40) const {
         int n = 0;
         for (int y = static_cast<int>(area.y); y < static_cast<int>(area.y + area.height); ++y) {
             for (int x = static_cast<int>(area.x); x < static_cast<int>(area.x + area.width); ++x) {
-                Rgb p = At(static_cast<float>(x), static_cast<float>(y));
+                Rgb p = At(x, y);
                 n += std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
                      std::abs(p.b - c.b) <= tolerance;
             }
         }
         return n;
     }
-
-    std::unique_ptr<HeadlessContext> context_;
-    std::unique_ptr<OffscreenTarget> target_;
-    std::vector<uint8_t> pixels_;
 };
 
 TEST_F(UiPixelTest, PanelButtonAndLabelsAppearWhereTheLayoutPutsThem) {
