@@ -39,6 +39,35 @@ std::string ReadString(DocumentContext& ctx, const Json& node, std::string_view 
     return value;
 }
 
+/// Visits each entry of the list under `key` of `node`, when there is one, with the context at "key/index".
+/// `entries` names them in the error for a value that is not a list.
+template <class Visit>
+void ForEachListed(DocumentContext& ctx, const Json& node, const char* key, const char* entries,
+                   Visit&& visit) {
+    if (!node.contains(key)) {
+        return;
+    }
+    ReadContext::Enter at(ctx, key);
+    const Json& list = node[key];
+    if (!list.is_array()) {
+        ctx.Fail(std::string("expected a list of ") + entries + ", got " + JsonKind(list));
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        ReadContext::Enter item(ctx, i);
+        visit(list[i]);
+    }
+}
+
+/// The authored "active" flag of `node`, when there is one.
+void ApplyActive(DocumentContext& ctx, SceneObject& object, const Json& node) {
+    if (node.contains("active")) {
+        ReadContext::Enter at(ctx, "active");
+        bool active = true;
+        FieldTraits<bool>::Read(active, node["active"], ctx);
+        object.SetActive(active);
+    }
+}
+
 std::string RegisteredName(const Object& o) {
     const TypeInfo* t = Types().TypeOf(o);
     return t ? t->name : std::string("unregistered type");
@@ -223,17 +252,9 @@ std::vector<SceneObject*> Builder::BuildScene(const Json& document, const std::s
             ctx.Fail("a scene is an object {\"objects\": [...]}, got " + JsonKind(document));
         }
         CheckKeys(ctx, document, {"objects"}, "a scene");
-        if (document.contains("objects")) {
-            ReadContext::Enter at(ctx, "objects");
-            const Json& objects = document["objects"];
-            if (!objects.is_array()) {
-                ctx.Fail("expected a list of objects, got " + JsonKind(objects));
-            }
-            for (size_t i = 0; i < objects.size(); ++i) {
-                ReadContext::Enter item(ctx, i);
-                doc.roots.push_back(&BuildNode(ctx, doc, objects[i], nullptr, true));
-            }
-        }
+        ForEachListed(ctx, document, "objects", "objects", [&](const Json& object) {
+            doc.roots.push_back(&BuildNode(ctx, doc, object, nullptr, true));
+        });
         ReadPending();
         return doc.roots;
     });
@@ -281,56 +302,33 @@ SceneObject& Builder::BuildNode(DocumentContext& ctx, Document& doc, const Json&
     }
     ApplyObjectKeys(ctx, object, node, false);
 
-    if (node.contains("components")) {
-        ReadContext::Enter at(ctx, "components");
-        const Json& components = node["components"];
-        if (!components.is_array()) {
-            ctx.Fail("expected a list of components, got " + JsonKind(components));
+    ForEachListed(ctx, node, "components", "components", [&](const Json& c) {
+        if (!c.is_object()) {
+            ctx.Fail("expected a component {\"type\": ...}, got " + JsonKind(c));
         }
-        for (size_t i = 0; i < components.size(); ++i) {
-            ReadContext::Enter item(ctx, i);
-            const Json& c = components[i];
-            if (!c.is_object()) {
-                ctx.Fail("expected a component {\"type\": ...}, got " + JsonKind(c));
-            }
-            if (!c.contains("type")) {
-                ctx.Fail("the component has no \"type\"");
-            }
-            std::string typeName = ReadString(ctx, c, "type");
-            const TypeInfo* type = Types().Find(typeName);
-            ReadContext::Enter atType(ctx, "type");
-            if (!type) {
-                ctx.Fail("unknown component type '" + typeName + "'");
-            }
-            if (type->kind != TypeKind::Component) {
-                ctx.Fail("'" + typeName + "' is not a component type");
-            }
-            if (!type->makeComponent) {
-                ctx.Fail("'" + typeName + "' cannot be created (it is a base type)");
-            }
-            engine::Component& component = object.AddComponent(type->makeComponent());
-            std::vector<std::string> tokens = ctx.Tokens();
-            tokens.pop_back();  // the component itself, not its "type"
-            pending_.push_back({&doc, component.id(), &c, std::move(tokens), false});
+        if (!c.contains("type")) {
+            ctx.Fail("the component has no \"type\"");
         }
-    }
-    if (node.contains("children")) {
-        ReadContext::Enter at(ctx, "children");
-        const Json& children = node["children"];
-        if (!children.is_array()) {
-            ctx.Fail("expected a list of objects, got " + JsonKind(children));
+        std::string typeName = ReadString(ctx, c, "type");
+        const TypeInfo* type = Types().Find(typeName);
+        ReadContext::Enter atType(ctx, "type");
+        if (!type) {
+            ctx.Fail("unknown component type '" + typeName + "'");
         }
-        for (size_t i = 0; i < children.size(); ++i) {
-            ReadContext::Enter item(ctx, i);
-            BuildNode(ctx, doc, children[i], &object.transform(), false);
+        if (type->kind != TypeKind::Component) {
+            ctx.Fail("'" + typeName + "' is not a component type");
         }
-    }
-    if (node.contains("active")) {
-        ReadContext::Enter at(ctx, "active");
-        bool active = true;
-        FieldTraits<bool>::Read(active, node["active"], ctx);
-        object.SetActive(active);
-    }
+        if (!type->makeComponent) {
+            ctx.Fail("'" + typeName + "' cannot be created (it is a base type)");
+        }
+        engine::Component& component = object.AddComponent(type->makeComponent());
+        std::vector<std::string> tokens = ctx.Tokens();
+        tokens.pop_back();  // the component itself, not its "type"
+        pending_.push_back({&doc, component.id(), &c, std::move(tokens), false});
+    });
+    ForEachListed(ctx, node, "children", "objects",
+                  [&](const Json& child) { BuildNode(ctx, doc, child, &object.transform(), false); });
+    ApplyActive(ctx, object, node);
     return object;
 }
 
@@ -359,34 +357,11 @@ SceneObject& Builder::BuildInstance(DocumentContext& ctx, Document& doc, const J
         root.SetName(ReadString(ctx, node, "name"));
     }
     ApplyObjectKeys(ctx, root, node, true);
-    if (node.contains("children")) {
-        ReadContext::Enter at(ctx, "children");
-        const Json& children = node["children"];
-        if (!children.is_array()) {
-            ctx.Fail("expected a list of objects, got " + JsonKind(children));
-        }
-        for (size_t i = 0; i < children.size(); ++i) {
-            ReadContext::Enter item(ctx, i);
-            BuildNode(ctx, doc, children[i], &root.transform(), false);
-        }
-    }
-    if (node.contains("overrides")) {
-        ReadContext::Enter at(ctx, "overrides");
-        const Json& overrides = node["overrides"];
-        if (!overrides.is_array()) {
-            ctx.Fail("expected a list of overrides, got " + JsonKind(overrides));
-        }
-        for (size_t i = 0; i < overrides.size(); ++i) {
-            ReadContext::Enter item(ctx, i);
-            ApplyOverride(ctx, doc, root, overrides[i]);
-        }
-    }
-    if (node.contains("active")) {
-        ReadContext::Enter at(ctx, "active");
-        bool active = true;
-        FieldTraits<bool>::Read(active, node["active"], ctx);
-        root.SetActive(active);
-    }
+    ForEachListed(ctx, node, "children", "objects",
+                  [&](const Json& child) { BuildNode(ctx, doc, child, &root.transform(), false); });
+    ForEachListed(ctx, node, "overrides", "overrides",
+                  [&](const Json& override) { ApplyOverride(ctx, doc, root, override); });
+    ApplyActive(ctx, root, node);
     return root;
 }
 
@@ -442,40 +417,26 @@ void Builder::ApplyOverride(DocumentContext& ctx, const Document& doc, SceneObje
         ctx.Fail("the path '" + path + "' resolves to nothing inside the instance");
     }
     ApplyObjectKeys(ctx, *target, override, true);
-    if (override.contains("components")) {
-        ReadContext::Enter at(ctx, "components");
-        const Json& components = override["components"];
-        if (!components.is_array()) {
-            ctx.Fail("expected a list of component overrides, got " + JsonKind(components));
+    ForEachListed(ctx, override, "components", "component overrides", [&](const Json& c) {
+        if (!c.is_object() || !c.contains("type")) {
+            ctx.Fail("expected a component override {\"type\": ..., fields}");
         }
-        for (size_t i = 0; i < components.size(); ++i) {
-            ReadContext::Enter item(ctx, i);
-            const Json& c = components[i];
-            if (!c.is_object() || !c.contains("type")) {
-                ctx.Fail("expected a component override {\"type\": ..., fields}");
-            }
-            std::string typeName = ReadString(ctx, c, "type");
-            size_t index = 0;
-            if (c.contains("index")) {
-                ReadContext::Enter at(ctx, "index");
-                index = static_cast<size_t>(detail::ReadInteger(c["index"], ctx, 0, 1 << 20));
-            }
-            const TypeInfo* type = Types().Find(typeName);
-            engine::Component* component = type ? ComponentOfType(*target, *type, index) : nullptr;
-            if (!component) {
-                ReadContext::Enter at(ctx, "type");
-                ctx.Fail("'" + path + "' has no " + typeName + " component" +
-                         (index ? " number " + std::to_string(index) : std::string()));
-            }
-            pending_.push_back({&doc, component->id(), &c, ctx.Tokens(), true});
+        std::string typeName = ReadString(ctx, c, "type");
+        size_t index = 0;
+        if (c.contains("index")) {
+            ReadContext::Enter at(ctx, "index");
+            index = static_cast<size_t>(detail::ReadInteger(c["index"], ctx, 0, 1 << 20));
         }
-    }
-    if (override.contains("active")) {
-        ReadContext::Enter at(ctx, "active");
-        bool active = true;
-        FieldTraits<bool>::Read(active, override["active"], ctx);
-        target->SetActive(active);
-    }
+        const TypeInfo* type = Types().Find(typeName);
+        engine::Component* component = type ? ComponentOfType(*target, *type, index) : nullptr;
+        if (!component) {
+            ReadContext::Enter at(ctx, "type");
+            ctx.Fail("'" + path + "' has no " + typeName + " component" +
+                     (index ? " number " + std::to_string(index) : std::string()));
+        }
+        pending_.push_back({&doc, component->id(), &c, ctx.Tokens(), true});
+    });
+    ApplyActive(ctx, *target, override);
 }
 
 void Builder::ReadPending() {
