@@ -1,19 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/content/AssetStore.h"
 #include "platform/content/CallbackList.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/Template.h"
 #include "platform/content/TypeRegistry.h"
-#include "support/TestWorld.h"
+#include "support/ContentFolderTest.h"
 
 using namespace engine;
 using namespace engine::content;
-using testing_support::TempDir;
-using testing_support::WorldTest;
-using testing_support::WriteFile;
+using testing_support::ContentFolderTest;
 
 namespace {
 
@@ -67,7 +63,7 @@ public:
     float weight = 0.0f;
 };
 
-class ContentTest : public WorldTest {
+class ContentTest : public ContentFolderTest {
 protected:
     ContentTest() {
         Types()
@@ -92,19 +88,12 @@ protected:
             .Operation("Aim", &Probe::Aim)
             .Operation("TakeHit", &Probe::TakeHit);
         Types().Component<Marker>("Marker").Field("weight", &Marker::weight);
-        store().SetContentRoot(root_.path());
         Write("assets/Main.asset.json",
               R"({"type": "Settings", "level": 3, "next": {"asset": "assets/Next.asset.json"}})");
         Write("assets/Next.asset.json", R"({"type": "Settings", "level": 4})");
         Write("assets/Other.asset.json", R"({"type": "Other"})");
     }
 
-    AssetStore& store() { return world().GetSystem<AssetStore>(); }
-    void Write(const std::string& relative, const std::string& text) {
-        std::filesystem::path p = std::filesystem::path(root_.path()) / relative;
-        std::filesystem::create_directories(p.parent_path());
-        WriteFile(p.string(), text);
-    }
     std::vector<SceneObject*> Load(const std::string& json) {
         return LoadSceneJson(world(), json, "test.scene.json");
     }
@@ -113,8 +102,6 @@ protected:
         EXPECT_NE(o, nullptr) << path;
         return *o->GetComponent<Probe>();
     }
-
-    TempDir root_;
 };
 
 TEST_F(ContentTest, BuildsNestedObjectsWithFieldsAndReferences) {

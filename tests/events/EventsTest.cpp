@@ -7,13 +7,12 @@
 #include "events/GameEventListener.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ContentLoader.h"
-#include "support/TestWorld.h"
+#include "support/ContentFolderTest.h"
 
 using namespace engine;
 using namespace engine::content;
-using testing_support::TempDir;
+using testing_support::ContentFolderTest;
 using testing_support::WorldTest;
-using testing_support::WriteFile;
 
 namespace {
 
@@ -36,7 +35,7 @@ public:
     void Fail() { throw std::runtime_error("response failed"); }
 };
 
-class EventsTest : public WorldTest {
+class EventsTest : public ContentFolderTest {
 protected:
     EventsTest() {
         RegisterEventTypes();
@@ -49,18 +48,11 @@ protected:
             .Operation("KilledAt", &Recorder::KilledAt)
             .Operation("Finish", &Recorder::Finish)
             .Operation("Fail", &Recorder::Fail);
-        store().SetContentRoot(root_.path());
         Write("assets/events/Play.asset.json", R"({"type": "GameEvent"})");
         Write("assets/events/EnemyKilled.asset.json", R"({"type": "EnemyKilledGameEvent"})");
         Write("assets/events/FinishLine.asset.json", R"({"type": "FinishLineTouchGameEvent"})");
     }
 
-    AssetStore& store() { return world().GetSystem<AssetStore>(); }
-    void Write(const std::string& relative, const std::string& text) {
-        auto p = std::filesystem::path(root_.path()) / relative;
-        std::filesystem::create_directories(p.parent_path());
-        WriteFile(p.string(), text);
-    }
     GameEvent& play() { return store().Load<GameEvent>("assets/events/Play.asset.json"); }
     EnemyKilledGameEvent& killed() {
         return store().Load<EnemyKilledGameEvent>("assets/events/EnemyKilled.asset.json");
@@ -92,8 +84,6 @@ protected:
     GameEventListener& ListenerOf(const std::string& name) {
         return *world().FindByName(name)->GetComponent<GameEventListener>();
     }
-
-    TempDir root_;
 };
 
 TEST_F(EventsTest, ChannelsCarryTheirMenuEntries) {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 
 #include "platform/content/AssetStore.h"
@@ -23,12 +22,11 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/VirtualCamera.h"
-#include "support/TestWorld.h"
+#include "support/ContentFolderTest.h"
 
 using namespace engine;
 using namespace engine::content;
-using testing_support::TempDir;
-using testing_support::WriteFile;
+using testing_support::ContentFolderTest;
 
 namespace {
 
@@ -43,12 +41,11 @@ void ExpectColor(Color actual, Color expected, const char* what) {
     EXPECT_NEAR(actual.a, expected.a, 1e-4f) << what;
 }
 
-class RenderTypesTest : public testing_support::WorldTest {
+class RenderTypesTest : public ContentFolderTest {
 protected:
     RenderTypesTest() {
         RegisterRenderTypes();
         RegisterRenderTypes();  // twice is harmless
-        store().SetContentRoot(root_.path());
         Write("assets/materials/Red.asset.json",
               R"({"type": "Material", "color": "#ee2020", "shading": "Lit", "smoothness": 0.5})");
         Write("assets/materials/Glass.asset.json",
@@ -56,12 +53,6 @@ protected:
                   "emissionColor": [0.1, 0.2, 0.3]})");
     }
 
-    AssetStore& store() { return world().GetSystem<AssetStore>(); }
-    void Write(const std::string& relative, const std::string& text) {
-        std::filesystem::path p = std::filesystem::path(root_.path()) / relative;
-        std::filesystem::create_directories(p.parent_path());
-        WriteFile(p.string(), text);
-    }
     template <class T>
     T& Get(const std::string& name) {
         SceneObject* o = world().FindByName(name);
@@ -70,8 +61,6 @@ protected:
         EXPECT_NE(c, nullptr) << name;
         return *c;
     }
-
-    TempDir root_;
 };
 
 constexpr const char* kScene = R"({"objects": [
