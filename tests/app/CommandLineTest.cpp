@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 
 #include "CommandLine.h"
+#include "support/RunProgram.h"
 #include "support/TestWorld.h"
 
 using app::ParseCommandLine;
+using testing_support::RunBulwark;
+using testing_support::RunResult;
 
 namespace {
 
@@ -56,24 +56,6 @@ TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
         auto r = ParseCommandLine(c.args);
         EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << r.error;
     }
-}
-
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-RunResult RunBulwark(const std::string& arguments) {
-    std::string command = std::string(BULWARK_EXE) + " " + arguments + " 2>&1";
-    RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) {
-        r.output += buffer.data();
-    }
-    int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
 }
 
 TEST(ExecutableTest, HeadlessRunReportsTheProgressItLoaded) {

@@ -7,10 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,38 +24,20 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "support/RunProgram.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
+using testing_support::RunBulwark;
+using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
-
 std::string Quoted(const std::string& s) {
     return "'" + s + "'";
-}
-
-RunResult RunBulwark(const std::string& arguments) {
-    std::string command = std::string(BULWARK_EXE) + " " + arguments + " 2>&1";
-    RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return r;
-    }
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) {
-        r.output += buffer.data();
-    }
-    int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
 }
 
 struct Rgb {
