@@ -1,10 +1,12 @@
 // Agents walking over added navigation data: paths around obstacles, the stop
 // flag, disabled agents, destinations off the mesh, agents off every mesh,
-// turning, avoidance and the cost of setting a destination every frame.
+// turning, avoidance, the cost of setting a destination every frame and packs
+// whose destinations all jump at once.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "navigation/NavigationTestSupport.h"
 #include "platform/core/World.h"
@@ -141,6 +143,58 @@ TEST_F(AgentTest, SettingAFollowedTargetEveryFramePlansOnlyWhenItMovedEnough) {
     EXPECT_GT(agent.pathRequestCount(), 1) << "a target that walked 10 units needs new paths";
     EXPECT_LT(agent.pathRequestCount(), 60) << "but not one for every frame";
     EXPECT_LT(FlatDistance(agent.transform().position(), target), 1.0f);
+}
+
+// Paths are planned for only so many agents a frame; a pack whose destinations all jump every frame
+// must still see every agent planned again soon after each jump, and each walk to where it was last sent.
+TEST_F(AgentTest, APackWhoseDestinationsJumpEveryFrameKeepsEveryAgentPlanningAndArriving) {
+    constexpr int kPack = 24;
+    std::vector<NavMeshAgent*> pack;
+    for (int i = 0; i < kPack; ++i) {
+        pack.push_back(&MakeAgent("Enemy", {-5.25f + (i % 8) * 1.5f, 0, -8.0f + (i / 8) * 1.5f}));
+    }
+    for (int frame = 0; frame < 120; ++frame) {
+        for (int i = 0; i < kPack; ++i) {
+            const float x = -5.25f + (i % 8) * 1.5f;
+            pack[i]->SetDestination(frame % 2 ? Vector3{-x, 0, 8.5f}
+                                              : Vector3{x, 0, -8.5f});  // across the wall and back
+        }
+        StepFrames(1);
+    }
+    for (NavMeshAgent* agent : pack) {
+        EXPECT_GT(agent->pathRequestCount(), 10) << "every agent gets its turn, none waits for ever";
+    }
+
+    // One last jump, to places spread over both sides of the wall and well away from the earlier ones:
+    // everyone plans for it within a few frames, then walks there.
+    constexpr float kRows[] = {-5.5f, -2.5f, 2.5f, 5.5f};
+    std::vector<Vector3> goals;
+    std::vector<int> before;
+    for (int i = 0; i < kPack; ++i) {
+        goals.push_back({7.5f - (i % 6) * 3.0f, 0, kRows[i / 6]});
+        before.push_back(pack[i]->pathRequestCount());
+    }
+    for (int frame = 0; frame < 6; ++frame) {
+        for (int i = 0; i < kPack; ++i) {
+            pack[i]->SetDestination(goals[i]);
+        }
+        StepFrames(1);
+    }
+    for (int i = 0; i < kPack; ++i) {
+        EXPECT_GT(pack[i]->pathRequestCount(), before[i]) << "agent " << i << " still walks its old path";
+    }
+    const bool allThere = StepUntil(20.0, [&] {
+        bool there = true;
+        for (int i = 0; i < kPack; ++i) {
+            pack[i]->SetDestination(goals[i]);
+            there &= FlatDistance(pack[i]->transform().position(), goals[i]) < 0.3f;
+        }
+        return there;
+    });
+    EXPECT_TRUE(allThere);
+    for (int i = 0; i < kPack; ++i) {
+        EXPECT_LT(FlatDistance(pack[i]->transform().position(), goals[i]), 0.3f) << "agent " << i;
+    }
 }
 
 TEST_F(AgentTest, AgentsGoRoundEachOtherInsteadOfThrough) {

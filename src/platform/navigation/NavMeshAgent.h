@@ -31,7 +31,9 @@ public:
 
     /// Walks to `target` (world position); a point off the mesh is replaced by the nearest point on it.
     /// Cheap to call every frame: the path is only planned again when the target has moved far enough or
-    /// the path has gone invalid. Returns false when the agent is disabled.
+    /// the path has gone invalid. When many agents on one mesh need new paths in the same frame, some are
+    /// planned a few frames later and walk their old path meanwhile. Returns false when the agent is
+    /// disabled.
     bool SetDestination(Vector3 target);
     /// Forgets the destination; the agent slows to a halt.
     void ResetPath();

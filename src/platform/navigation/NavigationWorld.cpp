@@ -28,6 +28,14 @@ constexpr float kReplanDistance = 0.25f;
 constexpr float kReplanFraction = 0.1f;
 // Frames before a failed path request is tried again for an unchanged destination.
 constexpr uint64_t kFailedRetryFrames = 30;
+// Paths planned per instance and frame. Every plan runs a short search, hands longer paths to the crowd's
+// path queue and makes the crowd gather the agent's nearby walls again, so a pack whose destinations all
+// jump at once is served over a few frames, oldest path first, each agent on its old path meanwhile.
+constexpr int kPlansPerFrame = 12;
+// Half size of the box searched for the mesh point nearest a destination before searching the whole
+// instance, world units: destinations are mostly on the mesh or just off its edge.
+constexpr float kDestinationReach = 2.0f;
+constexpr float kDestinationReachUp = 4.0f;
 // An object that moved this far (squared, world units) from where its agent put it was moved by someone else.
 constexpr float kMovedElsewhereSq = 1e-4f;
 
@@ -58,6 +66,7 @@ struct NavigationWorld::Instance {
     Vector3 boundsMin{};  // local
     Vector3 boundsMax{};
     int agentCount = 0;
+    int plansLeft = 0;  // this frame
 
     Instance() = default;
     Instance(const Instance&) = delete;
@@ -95,9 +104,10 @@ struct NavigationWorld::AgentRecord {
     bool requested = false;
     Vector3 requestedDestination{};  // world destination the path was planned for
     Vector3 pathTarget{};            // that destination snapped to the mesh, local
-    uint64_t requestFrame = 0;
-    bool halted = false;   // the stop flag has been applied
-    bool arrived = false;  // stopped within the stopping distance
+    uint64_t requestFrame = 0;       // when the path was last planned
+    bool planWanted = false;         // the destination moved enough; waiting for its turn to plan
+    bool halted = false;             // the stop flag has been applied
+    bool arrived = false;            // stopped within the stopping distance
     dtCrowdAgentParams params{};
 };
 
@@ -250,6 +260,7 @@ void NavigationWorld::Detach(AgentRecord& record) {
     record.instance = {};
     record.crowdIndex = -1;
     record.requested = false;
+    record.planWanted = false;
     record.halted = false;
     record.arrived = false;
     record.params = {};
@@ -341,6 +352,7 @@ void NavigationWorld::SyncParameters(AgentRecord& record, NavMeshAgent& agent) {
 void NavigationWorld::UpdateRequest(AgentRecord& record, NavMeshAgent& agent) {
     Instance& in = *Resolve(record.instance);
     dtCrowd& crowd = *in.crowd;
+    record.planWanted = false;
     if (agent.isStopped) {
         if (!record.halted) {
             crowd.resetMoveTarget(record.crowdIndex);
@@ -373,26 +385,8 @@ void NavigationWorld::UpdateRequest(AgentRecord& record, NavMeshAgent& agent) {
                   world_.frameCount() >= record.requestFrame + kFailedRetryFrames);
     }
     if (replan) {
-        // The nearest mesh point to the destination: close by first, else anywhere on this instance.
-        const Vector3 local = in.ToLocal(destination);
-        dtPolyRef ref = 0;
-        Vector3 target;
-        bool found = in.Nearest(local, {2.0f, 4.0f, 2.0f}, ref, target);
-        if (!found) {
-            Vector3 reach;
-            for (int axis = 0; axis < 3; ++axis) {
-                reach[axis] = std::max(std::fabs(local[axis] - in.boundsMin[axis]),
-                                       std::fabs(local[axis] - in.boundsMax[axis])) +
-                              1.0f;
-            }
-            found = in.Nearest(local, reach, ref, target);
-        }
-        record.requestedDestination = destination;
-        record.requestFrame = world_.frameCount();
-        record.arrived = false;
-        record.requested = found && crowd.requestMoveTarget(record.crowdIndex, ref, F(target));
-        record.pathTarget = target;
-        ++agent.pathRequests_;
+        // Planned in PlanWaiting, within this frame's budget; the old path is followed until then.
+        record.planWanted = true;
         return;
     }
 
@@ -406,6 +400,64 @@ void NavigationWorld::UpdateRequest(AgentRecord& record, NavMeshAgent& agent) {
             record.arrived = true;
         }
     }
+}
+
+void NavigationWorld::PlanWaiting() {
+    waiting_.clear();
+    for (int slot = 0; slot < static_cast<int>(agents_.size()); ++slot) {
+        if (agents_[slot].used && agents_[slot].planWanted) {
+            waiting_.push_back(slot);
+        }
+    }
+    if (waiting_.empty()) {
+        return;
+    }
+    // Oldest path first, so that every agent gets its turn however many want one each frame (also when a
+    // destination flips back and forth and the wish comes and goes).
+    std::sort(waiting_.begin(), waiting_.end(), [&](int a, int b) {
+        const uint64_t fa = agents_[a].requestFrame;
+        const uint64_t fb = agents_[b].requestFrame;
+        return fa != fb ? fa < fb : a < b;
+    });
+    for (auto& in : instances_) {
+        if (in) {
+            in->plansLeft = kPlansPerFrame;
+        }
+    }
+    for (int slot : waiting_) {
+        AgentRecord& record = agents_[slot];
+        Instance* in = Resolve(record.instance);
+        NavMeshAgent* agent = record.agent.get();
+        if (in && agent && in->plansLeft > 0) {
+            --in->plansLeft;
+            Plan(record, *agent, *in);
+        }
+    }
+}
+
+void NavigationWorld::Plan(AgentRecord& record, NavMeshAgent& agent, Instance& in) {
+    // The nearest mesh point to the destination: close by first, else anywhere on this instance.
+    const Vector3 destination = agent.destination_;
+    const Vector3 local = in.ToLocal(destination);
+    dtPolyRef ref = 0;
+    Vector3 target;
+    bool found = in.Nearest(local, {kDestinationReach, kDestinationReachUp, kDestinationReach}, ref, target);
+    if (!found) {
+        Vector3 reach;
+        for (int axis = 0; axis < 3; ++axis) {
+            reach[axis] = std::max(std::fabs(local[axis] - in.boundsMin[axis]),
+                                   std::fabs(local[axis] - in.boundsMax[axis])) +
+                          1.0f;
+        }
+        found = in.Nearest(local, reach, ref, target);
+    }
+    record.planWanted = false;
+    record.requestedDestination = destination;
+    record.requestFrame = world_.frameCount();
+    record.arrived = false;
+    record.requested = found && in.crowd->requestMoveTarget(record.crowdIndex, ref, F(target));
+    record.pathTarget = target;
+    ++agent.pathRequests_;
 }
 
 void NavigationWorld::WriteBack(AgentRecord& record, NavMeshAgent& agent, float dt) {
@@ -460,6 +512,7 @@ void NavigationWorld::OnAfterFrame(float dt) {
         SyncParameters(record, *agent);
         UpdateRequest(record, *agent);
     }
+    PlanWaiting();
     for (auto& in : instances_) {
         if (in && in->agentCount > 0) {
             in->crowd->update(dt, nullptr);

@@ -3,6 +3,8 @@
 // of navigation data (each with its own Detour mesh, query object and crowd,
 // in the data's own frame) and moves the agents over them once per frame, in
 // the after-frame phase, writing each agent's object position and heading.
+// Only so many paths are planned per instance and frame; agents waiting for
+// one keep their old path and are served oldest path first.
 //
 // An agent belongs to the instance it stands on when it is placed: the one
 // with the nearest mesh point within reach of the agent's position. Instances
@@ -92,6 +94,8 @@ private:
     bool Place(AgentRecord& record, NavMeshAgent& agent, Vector3 at);
     void SyncParameters(AgentRecord& record, NavMeshAgent& agent);
     void UpdateRequest(AgentRecord& record, NavMeshAgent& agent);
+    void PlanWaiting();
+    void Plan(AgentRecord& record, NavMeshAgent& agent, Instance& in);
     void WriteBack(AgentRecord& record, NavMeshAgent& agent, float dt);
 
     World& world_;
@@ -99,6 +103,7 @@ private:
     std::vector<uint32_t> generations_;
     std::vector<AgentRecord> agents_;
     std::vector<int> freeAgentSlots_;
+    std::vector<int> waiting_;  // slots waiting to plan, gathered each frame (kept to reuse its storage)
 };
 
 }  // namespace engine
