@@ -1,9 +1,12 @@
 #include "Game.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "Display.h"
 #include "Registration.h"
@@ -34,6 +37,35 @@ std::string DescribeProgress(const LevelDataManager& store) {
            ", shown level " + std::to_string(store.currentLevelToDisplay()) + ", repeat queue [" + queue +
            "]";
 }
+
+// Frame times: fixed 1/60 s headless (runs are deterministic for a seed and input); in a window the real
+// time since the last frame, so the game keeps its speed whatever the display's refresh rate, with a cap
+// so a stall does not turn into one huge step, and a short sleep when frames come faster than 120 a second.
+class FrameClock {
+public:
+    explicit FrameClock(bool fixed) : fixed_(fixed), last_(std::chrono::steady_clock::now()) {}
+    float NextFrameTime() {
+        if (fixed_) {
+            return kFrameTime;
+        }
+        using namespace std::chrono;
+        auto now = steady_clock::now();
+        double elapsed = duration<double>(now - last_).count();
+        if (elapsed < kMinFrameTime) {
+            std::this_thread::sleep_for(duration<double>(kMinFrameTime - elapsed));
+            now = steady_clock::now();
+            elapsed = duration<double>(now - last_).count();
+        }
+        last_ = now;
+        return static_cast<float>(std::min(elapsed, kMaxFrameTime));
+    }
+
+private:
+    static constexpr double kMinFrameTime = 1.0 / 120.0;
+    static constexpr double kMaxFrameTime = 0.1;
+    bool fixed_;
+    std::chrono::steady_clock::time_point last_;
+};
 
 int Fail(const std::string& line) {
     std::fprintf(stderr, "bulwark: %s\n", line.c_str());
@@ -99,10 +131,11 @@ int RunGame(const Options& options) {
             frames = kDefaultHeadlessFrames;
         }
         bool reported = false;
+        FrameClock clock(display->headless());
         while ((!frames || static_cast<int64_t>(world->frameCount()) < *frames) && !world->quitRequested() &&
                display->PumpEvents(*world)) {
             display->BeginFrame(*world);
-            world->Step(kFrameTime);
+            world->Step(clock.NextFrameTime());
             display->Present();
             if (!reported) {
                 if (LevelDataManager* store = LevelDataManager::Instance()) {
