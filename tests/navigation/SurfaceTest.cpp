@@ -85,14 +85,14 @@ TEST_F(SurfaceTest, DisablingTakesItsDataOutAndEnablingPutsItBack) {
 TEST_F(SurfaceTest, TheBakerBuildsEveryListedSurfaceInItsCreationStep) {
     NavMeshSurface& near = Level({0, 0, 0});
     NavMeshSurface& far = Level({0, 0, 100});
-    NavMeshSurface& gone = Level({0, 0, 200});
-    world().Destroy(gone.sceneObject());
+    Ref<NavMeshSurface> gone(Level({0, 0, 200}));  // a Ref, not a reference: the surface is freed below
+    world().Destroy(gone->sceneObject());
     StepFrames(1);
     {
         // Fields first, creation step after, as content loading does it.
         World::ConstructionScope scope(world());
         world().CreateObject("Baker").AddComponent<NavMeshBaker>().surfaces = {
-            Ref<NavMeshSurface>(near), Ref<NavMeshSurface>(gone), Ref<NavMeshSurface>(far)};
+            Ref<NavMeshSurface>(near), gone, Ref<NavMeshSurface>(far)};
         EXPECT_EQ(Navigation::InstanceCount(), 0);
     }
     EXPECT_EQ(Navigation::InstanceCount(), 2) << "the destroyed surface is skipped";
