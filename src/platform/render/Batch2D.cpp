@@ -16,7 +16,7 @@ void Batch2D::Clear() {
 }
 
 void Batch2D::Target(const Texture2D* texture) {
-    std::optional<PixelRect> scissor;
+    std::optional<Rect> scissor;
     if (!scissors_.empty()) {
         scissor = scissors_.back();
     }
@@ -34,7 +34,7 @@ void Batch2D::Target(const Texture2D* texture) {
     commands_.push_back({texture, scissor, quads, 0});
 }
 
-void Batch2D::AddQuad(const PixelRect& r, float radius, const Texture2D* texture, UvRect uv, Color color) {
+void Batch2D::AddQuad(const Rect& r, float radius, const Texture2D* texture, UvRect uv, Color color) {
     if (r.width <= 0.0f || r.height <= 0.0f) {
         return;
     }
@@ -51,19 +51,19 @@ void Batch2D::AddQuad(const PixelRect& r, float radius, const Texture2D* texture
     commands_.back().quadCount++;
 }
 
-void Batch2D::DrawRect(const PixelRect& rect, Color color) {
+void Batch2D::DrawRect(const Rect& rect, Color color) {
     AddQuad(rect, 0.0f, nullptr, {}, color);
 }
 
-void Batch2D::DrawRoundedRect(const PixelRect& rect, float radius, Color color) {
+void Batch2D::DrawRoundedRect(const Rect& rect, float radius, Color color) {
     AddQuad(rect, radius, nullptr, {}, color);
 }
 
-void Batch2D::DrawTexture(const PixelRect& rect, const Texture2D& texture, UvRect uv, Color tint) {
+void Batch2D::DrawTexture(const Rect& rect, const Texture2D& texture, UvRect uv, Color tint) {
     AddQuad(rect, 0.0f, &texture, uv, tint);
 }
 
-void Batch2D::DrawRoundedTexture(const PixelRect& rect, float radius, const Texture2D& texture, UvRect uv,
+void Batch2D::DrawRoundedTexture(const Rect& rect, float radius, const Texture2D& texture, UvRect uv,
                                  Color tint) {
     AddQuad(rect, radius, &texture, uv, tint);
 }
@@ -78,10 +78,10 @@ void Batch2D::DrawQuad(const Vector2 (&corners)[4], const Vector2 (&uvs)[4], Col
     commands_.back().quadCount++;
 }
 
-void Batch2D::PushScissor(const PixelRect& rect) {
-    PixelRect r = rect;
+void Batch2D::PushScissor(const Rect& rect) {
+    Rect r = rect;
     if (!scissors_.empty()) {
-        const PixelRect& o = scissors_.back();
+        const Rect& o = scissors_.back();
         float x0 = std::max(r.x, o.x);
         float y0 = std::max(r.y, o.y);
         float x1 = std::min(r.x + r.width, o.x + o.width);

@@ -13,19 +13,12 @@
 #include <vector>
 
 #include "platform/math/Color.h"
+#include "platform/math/Rect.h"
 #include "platform/math/Vector.h"
 
 namespace engine {
 
 class Texture2D;
-
-/// An axis-aligned rectangle in pixels: the bottom-left corner and the size.
-struct PixelRect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-};
 
 /// Texture coordinates: (0, 0) is the texture's bottom-left corner, (1, 1) its top-right.
 struct UvRect {
@@ -49,7 +42,7 @@ public:
     /// A run of quads with the same texture and clip rectangle.
     struct Command {
         const Texture2D* texture = nullptr;  // nullptr: plain colour
-        std::optional<PixelRect> scissor;
+        std::optional<Rect> scissor;
         uint32_t firstQuad = 0;
         uint32_t quadCount = 0;
     };
@@ -59,22 +52,21 @@ public:
     void Begin(Vector2 viewSize);
 
     /// A filled rectangle.
-    void DrawRect(const PixelRect& rect, Color color);
+    void DrawRect(const Rect& rect, Color color);
     /// A filled rectangle with rounded corners of `radius` pixels (clamped to half the shorter side),
     /// smoothed over about one pixel.
-    void DrawRoundedRect(const PixelRect& rect, float radius, Color color);
+    void DrawRoundedRect(const Rect& rect, float radius, Color color);
     /// A rectangle showing `uv` of `texture`, multiplied by `tint`.
-    void DrawTexture(const PixelRect& rect, const Texture2D& texture, UvRect uv = {},
-                     Color tint = Color::White());
+    void DrawTexture(const Rect& rect, const Texture2D& texture, UvRect uv = {}, Color tint = Color::White());
     /// The same with rounded corners.
-    void DrawRoundedTexture(const PixelRect& rect, float radius, const Texture2D& texture, UvRect uv = {},
+    void DrawRoundedTexture(const Rect& rect, float radius, const Texture2D& texture, UvRect uv = {},
                             Color tint = Color::White());
     /// Any four-cornered shape (corners counter-clockwise from bottom-left), for turned sprites.
     void DrawQuad(const Vector2 (&corners)[4], const Vector2 (&uvs)[4], Color color,
                   const Texture2D* texture = nullptr);
 
     /// Clips everything drawn afterwards to `rect` (pixels) until PopScissor. Nested clips intersect.
-    void PushScissor(const PixelRect& rect);
+    void PushScissor(const Rect& rect);
     void PopScissor();
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
@@ -83,13 +75,13 @@ public:
     void Clear();
 
 private:
-    void AddQuad(const PixelRect& rect, float radius, const Texture2D* texture, UvRect uv, Color color);
+    void AddQuad(const Rect& rect, float radius, const Texture2D* texture, UvRect uv, Color color);
     void Target(const Texture2D* texture);
 
     Vector2 size_{};
     std::vector<Vertex> vertices_;
     std::vector<Command> commands_;
-    std::vector<PixelRect> scissors_;
+    std::vector<Rect> scissors_;
 };
 
 }  // namespace engine

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/math/Color.h"
+#include "platform/math/Rect.h"
 #include "platform/render/Texture.h"
-#include "platform/ui/Rect.h"
 
 namespace engine {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/math/Color.h"
+#include "platform/math/Rect.h"
 #include "platform/ui/DrawList.h"
-#include "platform/ui/Rect.h"
 #include "platform/ui/TextLabel.h"
 
 namespace engine {

@@ -4,8 +4,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
+#include "platform/math/Rect.h"
 #include "platform/ui/DrawList.h"
-#include "platform/ui/Rect.h"
 
 namespace engine {
 

@@ -14,8 +14,8 @@
 // its pivot and everything inside it; rotation and z are ignored by the interface layer.
 
 #include "platform/core/Component.h"
+#include "platform/math/Rect.h"
 #include "platform/math/Vector.h"
-#include "platform/ui/Rect.h"
 
 namespace engine {
 

@@ -105,7 +105,7 @@ void UiSystem::OnSampleInput() {
 
 void UiSystem::Record(Batch2D& batch) const {
     for (const UiQuad& q : BuildDrawList()) {
-        const PixelRect rect{q.pixels.x, q.pixels.y, q.pixels.width, q.pixels.height};
+        const Rect& rect = q.pixels;
         if (q.texture) {
             const UvRect uv{q.uv.x, q.uv.y, q.uv.x + q.uv.width, q.uv.y + q.uv.height};
             if (q.cornerRadius > 0) {

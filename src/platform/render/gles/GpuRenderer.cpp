@@ -760,7 +760,7 @@ RenderStats GpuRenderer::DrawFrame(World& world, RenderWorld& rw, const Batch2D&
                 continue;
             }
             if (cmd.scissor) {
-                const PixelRect& r = *cmd.scissor;
+                const Rect& r = *cmd.scissor;
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(static_cast<GLint>(std::floor(r.x)), static_cast<GLint>(std::floor(r.y)),
                           static_cast<GLsizei>(std::ceil(r.width)),

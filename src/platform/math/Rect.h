@@ -1,6 +1,6 @@
 #pragma once
-// An axis-aligned rectangle in interface coordinates: x right, y up, origin at
-// the bottom-left corner of whatever space the rectangle is given in.
+// An axis-aligned rectangle: x right, y up, origin at the bottom-left corner of
+// whatever space it is given in (interface units, view pixels).
 
 #include <ostream>
 
