@@ -22,16 +22,16 @@ enum class FramePhase {
     AfterFrame,       ///< systems that move things every frame (navigation agents)
     RoutinesInvokes,  ///< routines and invokes that are due
     Tweens,           ///< tween update
+    Animation,        ///< animators sample their states and write poses
     LateFrame,        ///< OnLateFrame
     EndOfFrame,       ///< due delayed destroys, then every pending destroy, then a requested scene load
     Draw,             ///< draw systems
 };
 
 inline constexpr std::array kFrameOrder = {
-    FramePhase::SampleInput, FramePhase::Start,      FramePhase::PhysicsSteps,
-    FramePhase::Frame,       FramePhase::AfterFrame, FramePhase::RoutinesInvokes,
-    FramePhase::Tweens,      FramePhase::LateFrame,  FramePhase::EndOfFrame,
-    FramePhase::Draw,
+    FramePhase::SampleInput, FramePhase::Start,           FramePhase::PhysicsSteps, FramePhase::Frame,
+    FramePhase::AfterFrame,  FramePhase::RoutinesInvokes, FramePhase::Tweens,       FramePhase::Animation,
+    FramePhase::LateFrame,   FramePhase::EndOfFrame,      FramePhase::Draw,
 };
 
 /// The fixed physics step in seconds of scaled game time.

@@ -115,6 +115,11 @@ void World::Step(float dt) {
         s->OnTweenUpdate(deltaTime_);
     }
 
+    phase_ = FramePhase::Animation;
+    for (auto& s : systems_) {
+        s->OnAnimate(deltaTime_);
+    }
+
     phase_ = FramePhase::LateFrame;
     ForEachLiveBehaviour([](Behaviour& b) { b.OnLateFrame(); });
 
@@ -223,7 +228,9 @@ void World::Destroy(Component& component, float delaySeconds) {
     pendingDestroys_.push_back(component.id());
 }
 
-void World::DestroyImmediate(SceneObject& object) { DestroyNow(object); }
+void World::DestroyImmediate(SceneObject& object) {
+    DestroyNow(object);
+}
 
 void World::ProcessDestroys() {
     for (auto& d : delayedDestroys_) {

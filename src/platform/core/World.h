@@ -45,6 +45,8 @@ public:
     virtual void OnSimulate(float /*step*/) {}
     virtual void OnAfterFrame(float /*dt*/) {}
     virtual void OnTweenUpdate(float /*dt*/) {}
+    /// Animators advance by `dt` seconds of scaled time and write their poses.
+    virtual void OnAnimate(float /*dt*/) {}
     virtual void OnDraw() {}
 };
 

@@ -20,11 +20,14 @@ void Start(const AttributionConfig& config) {
     world.GetSystem<SdkJournal>().Record("attribution start");
     if (config.logLevel <= AttributionLogLevel::Info) {
         Log::Info(std::string("attribution: started (") +
-                  (config.environment == AttributionEnvironment::Production ? "production" : "sandbox") + ")");
+                  (config.environment == AttributionEnvironment::Production ? "production" : "sandbox") +
+                  ")");
     }
 }
 
-const std::vector<AttributionConfig>& Starts() { return World::Current().GetSystem<AttributionState>().starts; }
+const std::vector<AttributionConfig>& Starts() {
+    return World::Current().GetSystem<AttributionState>().starts;
+}
 
 }  // namespace Attribution
 }  // namespace engine::sdk

@@ -15,7 +15,9 @@ enum class AttributionLogLevel { Verbose, Debug, Info, Warn, Error, Assert, Supp
 
 struct AttributionConfig {
     AttributionConfig(std::string appToken, AttributionEnvironment environment, bool allowSuppressLogLevel)
-        : appToken(std::move(appToken)), environment(environment), allowSuppressLogLevel(allowSuppressLogLevel) {}
+        : appToken(std::move(appToken)),
+          environment(environment),
+          allowSuppressLogLevel(allowSuppressLogLevel) {}
     std::string appToken;
     AttributionEnvironment environment;
     bool allowSuppressLogLevel;

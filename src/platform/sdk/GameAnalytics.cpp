@@ -20,7 +20,9 @@ void Initialize() {
     world.GetSystem<SdkJournal>().Record("game analytics start");
 }
 
-int StartCount() { return World::Current().GetSystem<GameAnalyticsState>().starts; }
+int StartCount() {
+    return World::Current().GetSystem<GameAnalyticsState>().starts;
+}
 
 }  // namespace GameAnalytics
 }  // namespace engine::sdk
