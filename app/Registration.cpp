@@ -11,6 +11,7 @@
 #include "save/LevelDataManager.h"
 #include "services/AnalyticsImporter.h"
 #include "tween/TweenTypes.h"
+#include "ui/ScreenTypes.h"
 
 namespace bulwark {
 
@@ -36,6 +37,7 @@ void RegisterAllTypes() {
     RegisterServicesTypes();
     RegisterTweenTypes();
     RegisterFlowTypes();
+    RegisterScreenTypes();
     RegisterGameTypes();
 }
 
