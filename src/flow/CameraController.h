@@ -13,7 +13,9 @@ public:
     /// Priority of the camera that gives the view away.
     static constexpr int kUnfocusedPriority = 10;
 
+    /// The game camera.
     engine::Ref<engine::VirtualCamera> gameCam;
+    /// The interface camera.
     engine::Ref<engine::VirtualCamera> uiCam;
 
     /// Game camera 11, interface camera 10.

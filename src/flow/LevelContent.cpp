@@ -20,13 +20,7 @@ bool HasCharactersAndPlayer(const engine::Template& level) {
 }  // namespace
 
 std::string LevelContentProblem(const LevelContent& level) {
-    if (!level.prefab) {
-        return "the reference \"prefab\" is empty";
-    }
-    if (!level.levelNavMesh) {
-        return "the reference \"levelNavMesh\" is empty";
-    }
-    if (!HasCharactersAndPlayer(*level.prefab)) {
+    if (level.prefab && !HasCharactersAndPlayer(*level.prefab)) {
         return "the level template '" + level.prefab->assetPath() +
                "' has no direct child \"Characters\" holding a direct child \"Player\"";
     }

@@ -16,8 +16,9 @@ public:
     engine::Ref<engine::NavMeshData> levelNavMesh;
 };
 
-/// What is wrong with a level asset's authored values (an empty reference, a template without the
-/// "Characters"/"Player" children), or "" when all is well.
+/// What is wrong with a level asset's template (it lacks the "Characters"/"Player" children), or "" when
+/// all is well. Empty references are refused where a level manager lists the asset, so that a new asset
+/// written with its defaults still loads.
 std::string LevelContentProblem(const LevelContent& level);
 
 /// Registers the game-flow types (the level asset, the boot loader) with the content registry.

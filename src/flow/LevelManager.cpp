@@ -23,8 +23,16 @@ LevelDataManager& Store(const LevelManager& manager) {
 
 std::string ListProblem(const std::vector<engine::Ref<LevelContent>>& list, const char* name) {
     for (size_t i = 0; i < list.size(); ++i) {
+        const std::string entry = std::string("\"") + name + "\" entry " + std::to_string(i);
         if (!list[i]) {
-            return std::string("\"") + name + "\" entry " + std::to_string(i) + " is empty";
+            return entry + " is empty";
+        }
+        for (auto [set, field] : {std::pair{bool(list[i]->prefab), "prefab"},
+                                  std::pair{bool(list[i]->levelNavMesh), "levelNavMesh"}}) {
+            if (!set) {
+                return entry + ": the level asset '" + list[i]->assetPath() + "' has an empty \"" + field +
+                       "\"";
+            }
         }
     }
     return {};

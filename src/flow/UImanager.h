@@ -20,9 +20,12 @@ public:
 
     /// Hides the in-game panel, then raises the play channel.
     void PlayButton();
+    /// Shows the in-game panel.
     void _ShowInGamePanel();
+    /// Hides the success panel.
     void _OffSuccessGamePanel();
     /// Shows the fail panel, then plays the failure pulse (when haptics are on).
     void _ShowFailPanel();
+    /// Hides the fail panel.
     void _OffFailPanel();
 };

@@ -113,6 +113,8 @@ void BaseUI::SetPanelActive(bool active) {
     }
 }
 
+// The animator is reached through the operation "SetTrigger" (a trigger name) that its type registers with
+// the content registry, looked up at each trigger; the content check refuses an animator without one.
 void BaseUI::SetAnimatorTrigger(const char* trigger) {
     engine::Behaviour* animator = _animator.get();
     if (!animator) {

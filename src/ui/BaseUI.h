@@ -22,6 +22,7 @@ public:
     /// Told of every state change, with the new state, in the order the callbacks were added.
     std::vector<std::function<void(UIState)>> OnStateChanged;
 
+    /// The current state; Default until the first operation.
     UIState CurrentState() const { return _currentState; }
 
     /// Showing; activates the panel; trigger "Showing"; OnShowing().
@@ -38,6 +39,7 @@ public:
 
 protected:
     BaseUI() = default;
+    /// Called at the end of Show, SetShown, Hide and SetHidden respectively; empty here.
     virtual void OnShowing() {}
     virtual void OnShown() {}
     virtual void OnHiding() {}
@@ -45,6 +47,7 @@ protected:
 
     /// The panel whose object is activated and deactivated; required in content.
     engine::Ref<engine::RectTransform> _parentPanel;
+    /// Changed only through the four operations.
     UIState _currentState = UIState::Default;
 
 private:

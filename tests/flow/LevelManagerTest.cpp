@@ -13,6 +13,7 @@
 
 using namespace engine;
 using flow_test::FlowContentTest;
+using flow_test::LevelAsset;
 using flow_test::SceneOptions;
 using flow_test::TemplatePosition;
 using testing_support::LogCapture;
@@ -429,22 +430,25 @@ TEST_P(LevelTemplateTest, NeedsADirectCharactersChildHoldingADirectPlayerChild) 
     EXPECT_EQ(world().AllObjects().size(), 0u);  // the check built the template without leaving anything
 }
 
-TEST_F(LevelManagerTest, ALevelAssetNeedsItsTemplateAndItsNavigationData) {
-    for (
-        auto [field, text] :
-        {std::pair{"prefab",
-                   R"({"type": "LevelContent", "levelNavMesh": {"asset": "assets/nav/Level 0.asset.json"}})"},
-         std::pair{
-             "levelNavMesh",
-             R"({"type": "LevelContent", "prefab": {"asset": "templates/levels/Level 0.template.json"}})"}}) {
-        const std::string file = std::string("assets/No ") + field + ".asset.json";
-        Write(file, text);
+TEST_F(LevelManagerTest, ALevelListedWithoutItsTemplateOrNavigationDataIsAContentError) {
+    for (auto [field, text] : {std::pair{"prefab", R"({"type": "LevelContent",
+                                   "levelNavMesh": {"asset": "assets/nav/Level 0.asset.json"}})"},
+                               std::pair{"levelNavMesh", R"({"type": "LevelContent",
+                                   "prefab": {"asset": "templates/levels/Level 0.template.json"}})"}}) {
+        SCOPED_TRACE(field);
+        Write(LevelAsset(3), text);
+        RestartWorld();  // a new asset store, which reads the changed asset
+        store().SetContentRoot(contentDir_.path());
+        EXPECT_NO_THROW(store().Load<LevelContent>(LevelAsset(3)));  // a new asset may still be empty
         try {
-            store().Load<LevelContent>(file);
-            ADD_FAILURE() << field << ": loaded";
+            LoadGame();
+            ADD_FAILURE() << "loaded";
         } catch (const content::ContentError& e) {
             EXPECT_EQ(std::string(e.what()),
-                      store().FullPath(file) + ": the reference \"" + field + "\" is empty");
+                      std::string(kSceneFile) +
+                          ": /objects/7/components/0: \"allLevels\" entry 3: the level "
+                          "asset '" +
+                          LevelAsset(3) + "' has an empty \"" + field + "\"");
         }
     }
 }
