@@ -34,7 +34,7 @@ Button* EventSystem::ButtonAt(Vector2 pixel) const {
     // The press belongs to the nearest button at or above the graphic that was hit.
     for (Transform* t = &hit->transform(); t; t = t->parent()) {
         if (Button* b = t->sceneObject().GetComponent<Button>()) {
-            return b->isActiveAndEnabled() && b->interactable ? b : nullptr;
+            return b->isActiveAndEnabled() && b->IsInteractable() ? b : nullptr;
         }
     }
     return nullptr;
