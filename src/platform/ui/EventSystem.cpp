@@ -61,10 +61,11 @@ void EventSystem::Process() {
         Button* pressed = pressedButton_.get();
         pressedButton_.Reset();
         if (pressed) {
-            // A button deactivated or disabled while held has dropped its press: no click.
+            // A button deactivated or disabled while held has dropped its press, and a release the
+            // system made (focus lost) is no lift of the finger: no click.
             const bool stillPressed = pressed->pressed();
             pressed->SetPressed(false);
-            if (stillPressed && ButtonAt(pointer) == pressed) {
+            if (stillPressed && !Input::GetPointerCancelled() && ButtonAt(pointer) == pressed) {
                 pressed->Click();
             }
         }
