@@ -260,6 +260,21 @@ TEST_F(SequenceTest, ManyCyclesInOneFrameEachPlayWhole) {
     EXPECT_EQ(completions, 30);
 }
 
+TEST_F(SequenceTest, ACallbackThatKillsTheSequenceStopsItsCyclesAtOnce) {
+    int callbacks = 0;
+    std::shared_ptr<Sequence> seq = Tweens::MakeSequence();
+    seq->AppendInterval(0.005f).AppendCallback([&] {
+        if (++callbacks == 5) {
+            seq->Kill();
+        }
+    });
+    seq->SetLoops(30, LoopType::Restart);
+    StepSeconds(0.2);
+    EXPECT_EQ(callbacks, 5);
+    EXPECT_FALSE(seq->IsActive());
+    EXPECT_FALSE(seq->IsComplete());
+}
+
 TEST_F(SequenceTest, CyclesFarShorterThanAFrameAreBoundedPerUpdate) {
     int callbacks = 0;
     auto seq = Tweens::MakeSequence();
