@@ -426,7 +426,7 @@ void Animator::Enter(int state, float blendSeconds) {
         fromPlaying_ = !blending_;
         from_ = current_;
         blending_ = true;
-        blendElapsed_ = 0.0f;
+        blendElapsed_ = 0.0;
         blendDuration_ = blendSeconds;
     } else {
         blending_ = false;
@@ -716,7 +716,8 @@ void Animator::WritePose() {
         }
         return;
     }
-    float w = blendDuration_ > 0.0f ? Mathf::Clamp01(blendElapsed_ / blendDuration_) : 1.0f;
+    float w =
+        blendDuration_ > 0.0 ? Mathf::Clamp01(static_cast<float>(blendElapsed_ / blendDuration_)) : 1.0f;
     poseA_.resize(n);
     hasA_.assign(n, 0);
     if (fromPlaying_) {
@@ -757,7 +758,7 @@ void Animator::FireEvent(const AnimationEvent& event) {
     for (const auto& component : sceneObject().components()) {
         targets.push_back(component->id());
     }
-    bool called = false;
+    bool found = false;
     for (ObjectId id : targets) {
         auto* component = dynamic_cast<Component*>(ObjectTable::Resolve(id));
         if (!component || (type && !type->isA(*component))) {
@@ -767,6 +768,7 @@ void Animator::FireEvent(const AnimationEvent& event) {
         if (!op) {
             continue;
         }
+        found = true;
         content::CallArg arg;
         if (!ArgumentFor(*op, event.arg, arg)) {
             WarnOnce(
@@ -775,9 +777,8 @@ void Animator::FireEvent(const AnimationEvent& event) {
             continue;
         }
         op->call(*component, arg, nullptr);
-        called = true;
     }
-    if (!called) {
+    if (!found) {
         WarnOnce("event:" + event.call, "no component of its object has the operation '" + event.call +
                                             "' that an event calls; skipped");
     }

@@ -156,8 +156,8 @@ private:
     // A blend: from a state still playing (fromPlaying_) or from the pose held when it began.
     bool fromPlaying_ = false;
     Playback from_;
-    float blendElapsed_ = 0.0f;
-    float blendDuration_ = 0.0f;
+    double blendElapsed_ = 0.0;  // seconds, summed like the states' times
+    double blendDuration_ = 0.0;
     std::vector<PoseValue> held_;
 
     // Scratch for sampling, kept to avoid allocating every frame.
