@@ -144,11 +144,21 @@ void AnimationClip::Prepare() const {
         if (curve.property != AnimationProperty::LocalRotation) {
             continue;
         }
-        std::vector<Quaternion>& out = rotations_[c];
-        out.reserve(curve.keys.size());
+        RotationKeys& out = rotations_[c];
         for (const AnimationKey& key : curve.keys) {
             const auto& v = key.value.values;
-            out.push_back(Quaternion::Euler(v[0], v[1], v[2]));  // Slerp turns the shorter way
+            Quaternion q = Quaternion::Euler(v[0], v[1], v[2]);
+            if (!out.keys.empty()) {
+                float d = Quaternion::Dot(out.keys.back(), q);
+                if (d < 0.0f) {
+                    q = {-q.x, -q.y, -q.z, -q.w};
+                    d = -d;
+                }
+                float angle = std::acos(std::min(d, 1.0f));
+                out.angle.push_back(angle);
+                out.inverseSine.push_back(d > 0.9995f ? 0.0f : 1.0f / std::sin(angle));
+            }
+            out.keys.push_back(q);
         }
     }
     prepared_ = true;
@@ -180,9 +190,24 @@ PoseValue AnimationClip::SampleCurve(size_t index, float seconds) const {
                   u);
     }
     if (curve.property == AnimationProperty::LocalRotation) {
-        const std::vector<Quaternion>& q = rotations_[index];
-        Quaternion r = u > 0.0f ? Quaternion::Slerp(q[i], q[i + 1], u) : q[i];
-        return {{r.x, r.y, r.z, r.w}};
+        const RotationKeys& r = rotations_[index];
+        const Quaternion& a = r.keys[i];
+        if (u <= 0.0f) {
+            return {{a.x, a.y, a.z, a.w}};
+        }
+        const Quaternion& b = r.keys[i + 1];
+        float wa = 1.0f - u;
+        float wb = u;
+        if (r.inverseSine[i] > 0.0f) {
+            wa = std::sin(wa * r.angle[i]) * r.inverseSine[i];
+            wb = std::sin(wb * r.angle[i]) * r.inverseSine[i];
+        }
+        Quaternion q =
+            Quaternion(a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb);
+        if (r.inverseSine[i] == 0.0f) {
+            q = q.Normalized();
+        }
+        return {{q.x, q.y, q.z, q.w}};
     }
     PoseValue a = ValueOf(curve, keys[i].value);
     if (u <= 0.0f) {

@@ -156,10 +156,16 @@ public:
     PoseValue SampleCurve(size_t index, float seconds) const;
 
 private:
-    // Rotation keys converted to quaternions once, so sampling does no trigonometry.
+    // Rotation keys converted to quaternions once, each in the hemisphere of the one before so that a
+    // segment turns the shorter way, with the angle of each segment for a slerp that needs no acos.
+    struct RotationKeys {
+        std::vector<Quaternion> keys;
+        std::vector<float> angle;        // per segment, radians
+        std::vector<float> inverseSine;  // 1 / sin(angle); 0 for nearly equal keys (lerped)
+    };
     void Prepare() const;
     mutable bool prepared_ = false;
-    mutable std::vector<std::vector<Quaternion>> rotations_;  // per curve; empty unless LocalRotation
+    mutable std::vector<RotationKeys> rotations_;  // per curve; empty unless LocalRotation
 };
 
 }  // namespace engine

@@ -29,7 +29,8 @@ int AnimationSystem::count() const {
 void AnimationSystem::OnAnimate(float dt) {
     // Index loop: an event may enable animators (appended, animated in this pass) or disable them.
     for (size_t i = 0; i < animators_.size(); ++i) {
-        auto* animator = dynamic_cast<Animator*>(ObjectTable::Resolve(animators_[i]));
+        // Only animators register their ids here, so the cast is exact.
+        auto* animator = static_cast<Animator*>(ObjectTable::Resolve(animators_[i]));
         if (animator && animator->isActiveAndEnabled()) {
             animator->Animate(dt);
         }

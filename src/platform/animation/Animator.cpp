@@ -107,13 +107,21 @@ void Animator::OnDisable() {
     world().GetSystem<AnimationSystem>().Remove(*this);
 }
 
+const AnimatorController* Animator::Controller() const {
+    if (!boundController_.IsNone() && controller.id() == boundController_) {
+        // The id was taken from this field's controller, so the cast is exact (and cheaper than the Ref's).
+        return static_cast<const AnimatorController*>(ObjectTable::Resolve(boundController_));
+    }
+    return controller.get();
+}
+
 bool Animator::Ready() const {
-    const AnimatorController* c = controller.get();
-    return c && boundController_ == c->id();
+    return !boundController_.IsNone() && controller.id() == boundController_ &&
+           ObjectTable::Resolve(boundController_) != nullptr;
 }
 
 const AnimatorController* Animator::EnsureController() {
-    const AnimatorController* c = controller.get();
+    const AnimatorController* c = Controller();
     if (!c) {
         return nullptr;
     }
@@ -235,7 +243,7 @@ int Animator::CheckedKind(int index, AnimatorParameterKind kind, const std::stri
     if (index < 0) {
         return -1;
     }
-    AnimatorParameterKind actual = controller->parameters[index].kind;
+    AnimatorParameterKind actual = Controller()->parameters[index].kind;
     if (actual != kind) {
         WarnOnce("kind:" + label, "the parameter " + label + " is a " + KindName(actual) + ", not a " +
                                       KindName(kind) + "; ignored");
@@ -245,7 +253,7 @@ int Animator::CheckedKind(int index, AnimatorParameterKind kind, const std::stri
 }
 
 int Animator::ParameterIndex(std::string_view name, AnimatorParameterKind kind) const {
-    const AnimatorController* c = controller.get();
+    const AnimatorController* c = Controller();
     std::string label = "'" + std::string(name) + "'";
     if (!c) {
         WarnOnce("controller", "no controller; the parameter " + label + " is ignored");
@@ -259,7 +267,7 @@ int Animator::ParameterIndex(std::string_view name, AnimatorParameterKind kind) 
 }
 
 int Animator::ParameterIndex(int32_t id, AnimatorParameterKind kind) const {
-    const AnimatorController* c = controller.get();
+    const AnimatorController* c = Controller();
     std::string label = "with id " + std::to_string(id);
     if (!c) {
         WarnOnce("controller", "no controller; the parameter " + label + " is ignored");
@@ -291,7 +299,7 @@ double Animator::GetParameter(Key key, AnimatorParameterKind kind) const {
     if (Ready()) {
         return parameters_[i];
     }
-    const AnimatorParameter& p = controller->parameters[i];
+    const AnimatorParameter& p = Controller()->parameters[i];
     return p.kind == AnimatorParameterKind::Trigger ? 0.0 : p.defaultValue.values[0];
 }
 
@@ -350,7 +358,7 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 // ---------------------------------------------------------------- states
 
 int Animator::StateIndex(std::string_view name) const {
-    const AnimatorController* c = controller.get();
+    const AnimatorController* c = Controller();
     int index = c ? c->FindState(name) : -1;
     if (index < 0) {
         WarnOnce("state:" + std::string(name), "no state named '" + std::string(name) + "'; ignored");
@@ -373,7 +381,7 @@ void Animator::CrossFade(std::string_view state, float seconds) {
 }
 
 const std::string& Animator::currentStateName() const {
-    const AnimatorController* c = controller.get();
+    const AnimatorController* c = Controller();
     if (!c) {
         return kNoState;
     }
@@ -382,7 +390,7 @@ const std::string& Animator::currentStateName() const {
 }
 
 bool Animator::IsInState(std::string_view state) const {
-    return controller && !controller->states.empty() && currentStateName() == state;
+    return Controller() && !Controller()->states.empty() && currentStateName() == state;
 }
 
 float Animator::normalizedTime() const {
@@ -397,7 +405,14 @@ bool Animator::IsInTransition() const {
 }
 
 const AnimationClip* Animator::ClipOf(int state) const {
-    const AnimatorController* c = controller.get();
+    if (bound_ && state >= 0 && state < static_cast<int>(bindingOfState_.size())) {
+        int binding = bindingOfState_[state];
+        // Bound from the state's clip, so the cast is exact.
+        return binding < 0
+                   ? nullptr
+                   : static_cast<const AnimationClip*>(ObjectTable::Resolve(clipBindings_[binding].clip));
+    }
+    const AnimatorController* c = Controller();
     if (!c || state < 0 || state >= static_cast<int>(c->states.size())) {
         return nullptr;
     }
@@ -467,7 +482,7 @@ void Animator::Animate(float dt) {
 
 void Animator::Advance(Playback& playback, float step, std::vector<AnimationEvent>* events) const {
     const AnimationClip* clip = ClipOf(playback.state);
-    const AnimatorController* c = controller.get();
+    const AnimatorController* c = Controller();
     double before = playback.seconds;
     double after = before + static_cast<double>(step) * c->states[playback.state].speed;
     double length = clip ? clip->length : 0.0;

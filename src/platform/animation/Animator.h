@@ -109,6 +109,8 @@ private:
 
     /// The controller, with this animator's parameters and state set up for it (again when it changed).
     const AnimatorController* EnsureController();
+    /// The controller, resolved cheaply once it is set up.
+    const AnimatorController* Controller() const;
     /// Whether the parameters and state belong to the current controller.
     bool Ready() const;
     void Bind();
