@@ -302,7 +302,7 @@ TEST_F(BlendTest, ADisabledAnimatorLeavesTheLastPoseAndContinuesWhenEnabled) {
     EXPECT_NEAR(figure_.animator->normalizedTime(), before + kFrame, 1e-4f);
 }
 
-TEST_F(BlendTest, PausedTimeHoldsTheAnimator) {
+TEST_F(BlendTest, PausedTimeHoldsTheAnimatorUnlessItPlaysInUnscaledTime) {
     StepFrames(6);
     float before = figure_.animator->normalizedTime();
     world().SetTimeScale(0.0f);
@@ -312,6 +312,14 @@ TEST_F(BlendTest, PausedTimeHoldsTheAnimator) {
     figure_.animator->speed = 2.0f;
     StepFrames(3);
     EXPECT_NEAR(figure_.animator->normalizedTime(), before + 6 * kFrame, 1e-4f);
+
+    // A screen's animator may play on while the game is paused.
+    before = figure_.animator->normalizedTime();
+    world().SetTimeScale(0.0f);
+    figure_.animator->speed = 1.0f;
+    figure_.animator->unscaledTime = true;
+    StepFrames(3);
+    EXPECT_NEAR(figure_.animator->normalizedTime(), before + 3 * kFrame, 1e-4f);
 }
 
 // ---------------------------------------------------------------- events

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-AnimationSystem::AnimationSystem(World& /*world*/) {}
+AnimationSystem::AnimationSystem(World& world) : world_(world) {}
 
 void AnimationSystem::Add(Animator& animator) {
     if (std::find(animators_.begin(), animators_.end(), animator.id()) == animators_.end()) {
@@ -32,7 +32,7 @@ void AnimationSystem::OnAnimate(float dt) {
         // Only animators register their ids here, so the cast is exact.
         auto* animator = static_cast<Animator*>(ObjectTable::Resolve(animators_[i]));
         if (animator && animator->isActiveAndEnabled()) {
-            animator->Animate(dt);
+            animator->Animate(animator->unscaledTime ? world_.unscaledDeltaTime() : dt);
         }
     }
     std::erase_if(animators_, [](ObjectId id) { return ObjectTable::Resolve(id) == nullptr; });

@@ -1,7 +1,8 @@
 #pragma once
 // The world's animation system: advances every active and enabled Animator in
 // the frame's animation phase (after the tweens, before OnLateFrame), with
-// scaled game time, in the order the animators were enabled.
+// scaled game time (unscaled for those that ask), in the order the animators
+// were enabled.
 
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
     int count() const;
 
 private:
+    World& world_;
     std::vector<ObjectId> animators_;  // none marks a removed slot, dropped after the pass
 };
 

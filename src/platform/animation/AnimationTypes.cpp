@@ -112,6 +112,7 @@ void RegisterComponents() {
         .Field("controller", &Animator::controller)
         .Field("speed", &Animator::speed)
         .Range(0.0, 1000.0)
+        .Field("unscaledTime", &Animator::unscaledTime)
         .Operation("SetTrigger", [](Animator& a, std::string name) { a.SetTrigger(name); })
         .Operation("ResetTrigger", [](Animator& a, std::string name) { a.ResetTrigger(name); })
         .Operation("SetBoolTrue", [](Animator& a, std::string name) { a.SetBool(name, true); })

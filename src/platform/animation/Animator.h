@@ -2,9 +2,9 @@
 // The Animator component: plays an AnimatorController on its scene object and
 // the objects below it. The animation system advances every active and enabled
 // animator once a frame, after the tweens and before OnLateFrame, with scaled
-// game time; it then writes the pose and fires the clip events that play
-// passed. Setting a parameter, Play and CrossFade change the animator's state
-// at once; the pose they lead to is written in the next animation phase.
+// game time (or unscaled time, when it asks for it); it then writes the pose and fires the clip events that
+// play passed. Setting a parameter, Play and CrossFade change the animator's state at once; the pose they
+// lead to is written in the next animation phase.
 //
 //   static const int32_t kMove = Animator::StringToHash("move");   // once
 //   animator.SetBool(kMove, true);
@@ -31,35 +31,47 @@ namespace engine {
 
 class Animator : public Behaviour {
 public:
+    /// What the animator plays; none writes nothing. Changing it starts over with its defaults.
     Ref<AnimatorController> controller;
     /// Play speed of every state, >= 0 (0 holds the pose).
     float speed = 1.0f;
+    /// Plays in unscaled time, so it keeps moving while the game is paused (screens); else game time.
+    bool unscaledTime = false;
 
     /// The id of a parameter or state name: a stable 32-bit hash (FNV-1a of the UTF-8 bytes).
     static int32_t StringToHash(std::string_view name);
 
-    // ---- Parameters, by name or by id ----
+    // ---- Parameters, by name or by id (StringToHash of the name). A name or id the controller does not
+    // have, or a parameter of another kind, is one warning per animator and name; getters then answer
+    // false or 0. ----
+    /// Sets a Bool parameter.
     void SetBool(std::string_view name, bool value);
     void SetBool(int32_t id, bool value);
+    /// The value of a Bool parameter (its default until set).
     bool GetBool(std::string_view name) const;
     bool GetBool(int32_t id) const;
+    /// Sets a Float parameter.
     void SetFloat(std::string_view name, float value);
     void SetFloat(int32_t id, float value);
+    /// The value of a Float parameter.
     float GetFloat(std::string_view name) const;
     float GetFloat(int32_t id) const;
+    /// Sets an Integer parameter.
     void SetInteger(std::string_view name, int value);
     void SetInteger(int32_t id, int value);
+    /// The value of an Integer parameter.
     int GetInteger(std::string_view name) const;
     int GetInteger(int32_t id) const;
     /// Sets a trigger; it stays set until a transition consumes it or ResetTrigger clears it.
     void SetTrigger(std::string_view name);
     void SetTrigger(int32_t id);
+    /// Clears a trigger that no transition has consumed.
     void ResetTrigger(std::string_view name);
     void ResetTrigger(int32_t id);
     /// Whether a trigger is set (not yet consumed).
     bool IsTriggerSet(std::string_view name) const;
 
-    // ---- States ----
+    // ---- States. An unknown state name is one warning per animator and name. ----
     /// Enters `state` at once, from its start, ending any blend.
     void Play(std::string_view state);
     /// Blends from what plays now to `state` (from its start) over `seconds`; 0 is Play.
@@ -74,8 +86,8 @@ public:
     /// Whether a blend is under way.
     bool IsInTransition() const;
 
-    /// Binds the curves to objects again (after the objects below the animator changed) and restarts
-    /// the default state.
+    /// Binds the curves to objects again (after the objects below the animator changed) and starts over:
+    /// the default state, the parameters' defaults.
     void Rebind();
 
     /// One animation step of `dt` seconds: advances the states, takes a transition, writes the pose, then
