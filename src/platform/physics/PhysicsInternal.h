@@ -4,19 +4,20 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace engine {
-
-class Transform;
 
 inline btVector3 ToBt(Vector3 v) {
     return {v.x, v.y, v.z};
@@ -29,6 +30,29 @@ inline btQuaternion ToBt(Quaternion q) {
 }
 inline Quaternion FromBt(const btQuaternion& q) {
     return {q.x(), q.y(), q.z(), q.w()};
+}
+
+// FNV-style mixing for the change stamps of transform chains and component lists.
+inline constexpr uint64_t kHashSeed = 1469598103934665603ull;
+inline uint64_t Mix(uint64_t h, uint64_t v) {
+    return (h ^ v) * 1099511628211ull;
+}
+
+/// userIndex3 of our Bullet objects: slot x 2, +1 for a body (index and generation sit in userIndex and 2).
+inline int TagOf(int slot, bool body) {
+    return slot * 2 + (body ? 1 : 0);
+}
+inline void SetHandle(btCollisionObject& o, ObjectId id, int tag) {
+    o.setUserIndex(static_cast<int>(id.index));
+    o.setUserIndex2(static_cast<int>(id.generation));
+    o.setUserIndex3(tag);
+}
+
+inline btTransform PoseOf(const Transform& t) {
+    return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
+inline Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
 
 /// Contacts closer than this count as touching (world units).
@@ -171,5 +195,13 @@ struct ChainInfo {
     bool destroyPending = false;
 };
 ChainInfo WalkChain(const Transform& t, const Transform* bodyTransform);
+
+/// What a collider's fields and its object's world scale make of its shape (PhysicsShapes.cpp).
+ShapeParams MakeParams(const Collider& c);
+std::unique_ptr<btCollisionShape> BuildShape(const ShapeParams& p);
+
+/// The broadphase filter that applies the layer matrix `masks` (PhysicsLayers.cpp).
+std::unique_ptr<btOverlapFilterCallback> MakeLayerFilter(const PhysicsWorld::Impl& impl,
+                                                         const std::array<uint32_t, 32>& masks);
 
 }  // namespace engine

@@ -85,6 +85,8 @@ private:
     void SyncColliders();
     void SyncBodies();
     void SyncJoints();
+    /// After a change of the layer matrix, applies it to pairs that already exist.
+    void RefilterPairs();
     void RebuildBodyShape(int slot);
     void ApplyBodySettings(int slot);
     void WriteBack();
