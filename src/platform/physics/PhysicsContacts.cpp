@@ -4,6 +4,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsTuning.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ void PhysicsWorld::GatherContacts() {
         int firstPoint = static_cast<int>(m.points.size());
         for (int k = 0; k < count; ++k) {
             const btManifoldPoint& p = manifold->getContactPoint(k);
-            if (p.getDistance() <= kContactOffset) {
+            if (p.getDistance() <= tuning::kContactOffset) {
                 btVector3 normal = swap ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
                 m.points.push_back(
                     {(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, normal, p.getDistance()});

@@ -55,9 +55,6 @@ inline Vector3 Abs(Vector3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
 
-/// Contacts closer than this count as touching (world units).
-inline constexpr float kContactOffset = 0.01f;
-
 /// What a collider's shape is built from; a change rebuilds the Bullet shape.
 struct ShapeParams {
     ColliderKind kind = ColliderKind::Box;
@@ -120,11 +117,11 @@ struct PhysicsWorld::Impl {
         CharacterJoint* joint = nullptr;
         ObjectId id;
         bool resolved = false;
-        ObjectId ownId;        // the Rigidbody on the joint's object
-        ObjectId connectedId;  // connectedBody as last resolved
-        std::unique_ptr<btConeTwistConstraint> constraint;
-        btRigidBody* a = nullptr;
-        btRigidBody* b = nullptr;
+        ObjectId ownId;                                              // the Rigidbody on the joint's object
+        ObjectId connectedId;                                        // connectedBody as last resolved
+        std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;  // Bullet's first body is the own one
+        btRigidBody* own = nullptr;
+        btRigidBody* connected = nullptr;  // null: held to the world
         bool inWorld = false;
     };
 

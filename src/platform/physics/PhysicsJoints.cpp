@@ -1,10 +1,12 @@
-// Character joints in Bullet.
+// Character joints in Bullet: a generic six-axis joint with the three moves locked and each of the three
+// turns limited on its own (see tuning::MakeCharacterJoint).
 
 #include <algorithm>
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsTuning.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace engine {
@@ -30,7 +32,8 @@ void PhysicsWorld::SyncJoints() {
             other && other->slot_ >= 0 ? &m.bodies[static_cast<size_t>(other->slot_)] : nullptr;
         bool active = j.sceneObject().activeInHierarchy() && !j.destroyPending() && a && a->inWorld &&
                       (!other || (b && b->inWorld));
-        if (s.constraint && (s.a != (a ? a->rb.get() : nullptr) || s.b != (b ? b->rb.get() : nullptr))) {
+        if (s.constraint &&
+            (s.own != (a ? a->rb.get() : nullptr) || s.connected != (b ? b->rb.get() : nullptr))) {
             if (s.inWorld) {
                 m.dynamics.removeConstraint(s.constraint.get());
             }
@@ -56,24 +59,11 @@ void PhysicsWorld::SyncJoints() {
             }
             Vector3 z = Vector3::Cross(x, y);
             btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
-            float low = std::clamp(j.lowTwistLimit, -180.0f, 180.0f);
-            float high = std::clamp(j.highTwistLimit, low, 180.0f);
-            constexpr float kRad = 0.01745329252f;
             btTransform frame(basis, ToBt(t.TransformPoint(j.anchor)));
-            // Centre the twist range so that Bullet's symmetric twist span covers [low, high].
-            frame = frame * btTransform(btQuaternion(btVector3(1, 0, 0), 0.5f * (low + high) * kRad));
-            btTransform inA = a->rb->getWorldTransform().inverse() * frame;
-            if (b) {
-                btTransform inB = b->rb->getWorldTransform().inverse() * frame;
-                s.constraint = std::make_unique<btConeTwistConstraint>(*a->rb, *b->rb, inA, inB);
-            } else {
-                s.constraint = std::make_unique<btConeTwistConstraint>(*a->rb, inA);
-            }
-            s.constraint->setLimit(std::clamp(j.swing1Limit, 0.0f, 180.0f) * kRad,
-                                   std::clamp(j.swing2Limit, 0.0f, 180.0f) * kRad,
-                                   std::max(0.5f * (high - low), 0.0f) * kRad);
-            s.a = a->rb.get();
-            s.b = b ? b->rb.get() : nullptr;
+            tuning::JointLimits limits{j.lowTwistLimit, j.highTwistLimit, j.swing1Limit, j.swing2Limit};
+            s.constraint = tuning::MakeCharacterJoint(*a->rb, b ? b->rb.get() : nullptr, frame, limits);
+            s.own = a->rb.get();
+            s.connected = b ? b->rb.get() : nullptr;
         }
         if (!s.inWorld) {
             m.dynamics.addConstraint(s.constraint.get(), !j.enableCollision);

@@ -185,13 +185,13 @@ void PhysicsWorld::UnregisterBody(Rigidbody& body) {
     }
     Impl::BodySlot& s = m.bodies[static_cast<size_t>(slot)];
     for (auto& j : m.joints) {
-        if (j.constraint && (j.a == s.rb.get() || j.b == s.rb.get())) {
+        if (j.constraint && (j.own == s.rb.get() || j.connected == s.rb.get())) {
             if (j.inWorld) {
                 m.dynamics.removeConstraint(j.constraint.get());
             }
             j.constraint.reset();
             j.inWorld = false;
-            j.a = j.b = nullptr;
+            j.own = j.connected = nullptr;
         }
     }
     if (s.inWorld) {

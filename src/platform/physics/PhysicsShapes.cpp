@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsTuning.h"
 
 namespace engine {
 
@@ -35,14 +36,10 @@ ShapeParams MakeParams(const Collider& c) {
 }
 
 std::unique_ptr<btCollisionShape> BuildShape(const ShapeParams& p) {
-    constexpr float kMin = 1e-4f;
+    constexpr float kMin = tuning::kMinShapeExtent;
     switch (p.kind) {
         case ColliderKind::Box: {
-            Vector3 half = Abs(Vector3::Scale(p.dims, p.scale)) * 0.5f;
-            half = {std::max(half.x, kMin), std::max(half.y, kMin), std::max(half.z, kMin)};
-            auto box = std::make_unique<btBoxShape>(ToBt(half));
-            box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
-            return box;
+            return tuning::MakeBox(ToBt(Abs(Vector3::Scale(p.dims, p.scale)) * 0.5f));
         }
         case ColliderKind::Sphere: {
             float r = std::fabs(p.dims.x) * std::max({p.scale.x, p.scale.y, p.scale.z});

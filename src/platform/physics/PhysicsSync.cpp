@@ -7,6 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsTuning.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace engine {
@@ -256,16 +257,16 @@ void PhysicsWorld::RebuildBodyShape(int slot) {
     // Joints hold frames in the body's Bullet frame, which moves with the offset: carry them over.
     btTransform change = offset.inverse() * b.shapeOffset;
     for (auto& j : m.joints) {
-        if (j.constraint && (j.a == b.rb.get() || j.b == b.rb.get())) {
-            btTransform frameA = j.constraint->getFrameOffsetA();
-            btTransform frameB = j.constraint->getFrameOffsetB();
-            if (j.a == b.rb.get()) {
-                frameA = change * frameA;
+        if (j.constraint && (j.own == b.rb.get() || j.connected == b.rb.get())) {
+            btTransform inOwn = j.constraint->getFrameOffsetA();
+            btTransform inConnected = j.constraint->getFrameOffsetB();
+            if (j.connected == b.rb.get()) {
+                inConnected = change * inConnected;
             }
-            if (j.b == b.rb.get()) {
-                frameB = change * frameB;
+            if (j.own == b.rb.get()) {
+                inOwn = change * inOwn;
             }
-            j.constraint->setFrames(frameA, frameB);
+            j.constraint->setFrames(inOwn, inConnected);
         }
     }
     b.rb->setCollisionShape(shape);
@@ -299,7 +300,7 @@ void PhysicsWorld::ApplyBodySettings(int slot) {
     } else {
         btVector3 inertia(0, 0, 0);
         if (b.children.empty()) {
-            inertia = btVector3(1, 1, 1) * (0.1f * mass);
+            inertia = btVector3(1, 1, 1) * (tuning::kShapelessInertia * mass);
         } else {
             shape->calculateLocalInertia(mass, inertia);
         }
@@ -308,17 +309,11 @@ void PhysicsWorld::ApplyBodySettings(int slot) {
                              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
         rb.forceActivationState(ACTIVE_TAG);
         rb.setDeactivationTime(0.0f);
-        // Continuous collision: small fast bodies sweep a sphere so that thin colliders stop them.
-        btVector3 lo, hi;
-        shape->getAabb(btTransform::getIdentity(), lo, hi);
-        btVector3 extent = hi - lo;
-        float smallest = b.children.empty() ? 0.0f : std::min({extent.x(), extent.y(), extent.z()});
-        rb.setCcdMotionThreshold(0.5f * smallest);
-        rb.setCcdSweptSphereRadius(0.4f * smallest);
+        tuning::SetContinuousCollision(rb, !b.children.empty());
     }
     rb.updateInertiaTensor();
     rb.setGravity(r.useGravity ? ToBt(gravity_) : btVector3(0, 0, 0));
-    rb.setDamping(1.0f - std::exp(-std::max(r.drag, 0.0f)), 1.0f - std::exp(-std::max(r.angularDrag, 0.0f)));
+    rb.setDamping(tuning::DampingOf(r.drag), tuning::DampingOf(r.angularDrag));
     auto factor = [&](RigidbodyConstraints flag) { return HasConstraint(r.constraints, flag) ? 0.0f : 1.0f; };
     rb.setLinearFactor({factor(RigidbodyConstraints::FreezePositionX),
                         factor(RigidbodyConstraints::FreezePositionY),
