@@ -148,6 +148,39 @@ TEST_F(PhysicsTest, LayerMatrixKeepsIgnoredLayersApart) {
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 11));
 }
 
+TEST_F(PhysicsTest, IgnoringLayersThatTouchNowSeparatesThem) {
+    SceneObject& ground = MakeBox("ground", {0, -0.5f, 0}, {10, 1, 10});
+    auto& groundLog = ground.AddComponent<ContactRecorder>();
+    SceneObject& crate = MakeBox("crate", {0, 0.5f, 0}, {1, 1, 1});
+    crate.SetLayer(8);
+    crate.AddComponent<Rigidbody>();
+    StepPhysics(30);
+    ASSERT_EQ(groundLog.Count("begin"), 1);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);  // resting on the ground
+
+    physics().SetLayerCollision(8, 0, false);
+    StepPhysics(20);
+    EXPECT_LT(crate.transform().position().y, 0.0f);  // falls through
+    EXPECT_EQ(groundLog.Count("end"), 1);
+    EXPECT_EQ(groundLog.log.back().kind, "end");
+}
+
+TEST_F(PhysicsTest, LettingOverlappingLayersCollideNowBeginsTheirContact) {
+    physics().SetLayerCollision(8, 0, false);
+    SceneObject& wall = MakeBox("wall", {0, 0, 0}, {1, 1, 1});
+    auto& wallLog = wall.AddComponent<ContactRecorder>();
+    SceneObject& door = MakeBox("door", {0.5f, 0, 0}, {1, 1, 1});
+    door.SetLayer(8);
+    door.AddComponent<Rigidbody>().isKinematic = true;
+    StepPhysics(5);
+    ASSERT_EQ(wallLog.log.size(), 0u);
+
+    physics().SetLayerCollision(8, 0, true);
+    StepPhysics(2);
+    EXPECT_EQ(wallLog.Count("begin"), 1);
+    EXPECT_EQ(wallLog.Count("stay"), 2);
+}
+
 /// On its first strike moves its object to layer 9, as a bullet does when it meets the shield.
 class Deflect : public Behaviour {
 protected:

@@ -1,5 +1,8 @@
 // The layer collision matrix and the broadphase filter that applies it.
 
+#include <utility>
+#include <vector>
+
 #include "platform/physics/PhysicsInternal.h"
 
 namespace engine {
@@ -85,17 +88,57 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     impl_->filterDirty = true;
 }
 
+namespace {
+
+// Every proxy whose box overlaps the one being tested, paired with it (the pair cache asks the filter).
+struct PairUp final : btBroadphaseAabbCallback {
+    PairUp(btOverlappingPairCache& cache, btBroadphaseProxy* self) : cache(cache), self(self) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (proxy->m_uniqueId <
+            self->m_uniqueId) {  // each pair once, in an order that does not hang on addresses
+            cache.addOverlappingPair(self, const_cast<btBroadphaseProxy*>(proxy));
+        }
+        return true;
+    }
+    btOverlappingPairCache& cache;
+    btBroadphaseProxy* self;
+};
+
+void Wake(btBroadphaseProxy* proxy) {
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!object->isStaticObject()) {
+        object->activate(true);
+    }
+}
+
+}  // namespace
+
 void PhysicsWorld::RefilterPairs() {
     Impl& m = *impl_;
     if (!m.filterDirty) {
         return;
     }
-    // Pairs made under the old matrix are dropped; the broadphase filters them anew.
-    btOverlappingPairCache* cache = m.dynamics.getPairCache();
+    // Bullet asks the filter only when a pair is first added: pairs the matrix now forbids are removed (and
+    // their bodies woken, so that a resting body falls through), and overlapping pairs it now allows are
+    // added, so that the change counts from the next step.
+    btOverlappingPairCache& cache = *m.dynamics.getPairCache();
+    std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> forbidden;
+    btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        if (!m.filter->needBroadphaseCollision(pairs[i].m_pProxy0, pairs[i].m_pProxy1)) {
+            forbidden.emplace_back(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
+        }
+    }
+    for (auto [a, b] : forbidden) {
+        cache.removeOverlappingPair(a, b, &m.dispatcher);
+        Wake(a);
+        Wake(b);
+    }
     btCollisionObjectArray& objects = m.dynamics.getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) {
         if (btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle()) {
-            cache->cleanProxyFromPairs(proxy, &m.dispatcher);
+            PairUp pairUp(cache, proxy);
+            m.broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, pairUp);
         }
     }
     m.filterDirty = false;
