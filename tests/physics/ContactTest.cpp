@@ -255,6 +255,43 @@ TEST_P(BreakInCallbackTest, DisablingOrDestroyingInsideACallbackTakesEffectAtOnc
 
 INSTANTIATE_TEST_SUITE_P(DisableOrDestroy, BreakInCallbackTest, ::testing::Bool());
 
+/// On the first begin removes the other side's object at once and makes a new body in its place, which
+/// may take over the table slots the removed one had.
+class Replacer : public Behaviour {
+public:
+    Ref<SceneObject> newcomer;
+
+protected:
+    void OnCollisionBegin(const Collision& c) override {
+        if (newcomer) {
+            return;
+        }
+        world().DestroyImmediate(*c.sceneObject);
+        SceneObject& o = world().CreateObject("newcomer");
+        o.transform().SetPosition({20, 0, 0});
+        o.AddComponent<SphereCollider>().radius = 0.1f;
+        o.AddComponent<Rigidbody>().useGravity = false;
+        o.AddComponent<ContactRecorder>();
+        newcomer = Ref<SceneObject>(o);
+    }
+};
+
+TEST_F(PhysicsTest, ObjectRemovedAtOnceInsideACallbackGetsNoFurtherCallbacks) {
+    SceneObject& wall = MakeBox("wall", {0, 0, 2}, {4, 4, 0.2f});  // created first: delivered first
+    auto& replacer = wall.AddComponent<Replacer>();
+    auto& wallLog = wall.AddComponent<ContactRecorder>();
+    SceneObject& bullet = MakeBullet("bullet", {0, 0, 0}, 5.0f);
+    bullet.AddComponent<ContactRecorder>();
+    Ref<SceneObject> bulletRef(bullet);
+    StepPhysics(40);
+    ASSERT_TRUE(replacer.newcomer);
+    EXPECT_FALSE(bulletRef);
+    EXPECT_EQ(wallLog.log.size(), 0u);  // the pair ended with its bullet; nothing reached the later receiver
+    EXPECT_EQ(replacer.newcomer->GetComponent<ContactRecorder>()->log.size(), 0u);  // far from the wall
+    StepPhysics(5);
+    EXPECT_EQ(wallLog.log.size(), 0u);
+}
+
 TEST_F(PhysicsTest, ContactsReachTheColliderObjectAndTheBodyObject) {
     SceneObject& root = world().CreateObject("enemy");
     Rigidbody& rb = root.AddComponent<Rigidbody>();

@@ -51,8 +51,8 @@ void PhysicsWorld::GatherContacts() {
         const auto& cb = m.colliders[static_cast<size_t>(b)];
         Impl::Pair pair;
         pair.key = (static_cast<uint64_t>(ca.serial) << 32) | cb.serial;
-        pair.a = a;
-        pair.b = b;
+        pair.a = {a, ca.id};
+        pair.b = {b, cb.id};
         pair.trigger = ca.collider->isTrigger || cb.collider->isTrigger;
         pair.firstPoint = firstPoint;
         pair.pointCount = touching;
@@ -65,24 +65,123 @@ void PhysicsWorld::GatherContacts() {
                   m.pairs.end());
 }
 
+namespace {
+
+// The behaviours on the collider's object, then on its body's object, as ids. Rebuilt when the objects'
+// component lists change.
+const std::vector<ObjectId>& ReceiversOf(PhysicsWorld::Impl& m, int slot) {
+    PhysicsWorld::Impl::ColliderSlot& s = m.colliders[static_cast<size_t>(slot)];
+    SceneObject& own = s.collider->sceneObject();
+    SceneObject* bodyObject =
+        s.body >= 0 ? &m.bodies[static_cast<size_t>(s.body)].body->sceneObject() : nullptr;
+    if (bodyObject == &own) {
+        bodyObject = nullptr;
+    }
+    uint64_t hash = kHashSeed;
+    for (const auto& c : own.components()) {
+        hash = Mix(Mix(hash, c->id().index), c->id().generation);
+    }
+    if (bodyObject) {
+        hash = Mix(hash, 0x9E3779B97F4A7C15ull);
+        for (const auto& c : bodyObject->components()) {
+            hash = Mix(Mix(hash, c->id().index), c->id().generation);
+        }
+    }
+    if (hash != s.receiverHash) {
+        s.receivers.clear();
+        for (SceneObject* o : {&own, bodyObject}) {
+            if (!o) {
+                continue;
+            }
+            for (const auto& c : o->components()) {
+                if (dynamic_cast<Behaviour*>(c.get())) {
+                    s.receivers.push_back(c->id());
+                }
+            }
+        }
+        s.receiverHash = hash;
+    }
+    return s.receivers;
+}
+
+// Delivers one event of `pair` to the behaviours of one side (`selfRef`). The records hold ids, not
+// pointers: a callback may disable, destroy (even at once) or create colliders, so both sides are resolved
+// again before every call, and a side that went away ends the delivery.
+void DeliverSide(PhysicsWorld::Impl& m, const PhysicsWorld::Impl::Pair& pair,
+                 const PhysicsWorld::Impl::ColliderRef& selfRef,
+                 const PhysicsWorld::Impl::ColliderRef& otherRef, Event event) {
+    auto bothLive = [&] { return m.IsLive(m.Resolve(selfRef)) && m.IsLive(m.Resolve(otherRef)); };
+    if (!bothLive()) {
+        return;
+    }
+    const int self = selfRef.slot;
+    const int other = otherRef.slot;
+    if (ReceiversOf(m, self).empty()) {
+        return;
+    }
+    std::vector<ObjectId>& receivers = m.callList;
+    receivers = m.colliders[static_cast<size_t>(self)].receivers;
+    Collision& collision = m.scratchCollision;
+    if (event == kBegin || event == kStay || event == kEnd) {
+        const auto& o = m.colliders[static_cast<size_t>(other)];
+        const auto& s = m.colliders[static_cast<size_t>(self)];
+        collision.collider = o.collider;
+        collision.sceneObject = &o.collider->sceneObject();
+        collision.rigidbody = o.body >= 0 ? m.bodies[static_cast<size_t>(o.body)].body : nullptr;
+        btVector3 vSelf =
+            s.body >= 0 ? m.bodies[static_cast<size_t>(s.body)].rb->getLinearVelocity() : btVector3(0, 0, 0);
+        btVector3 vOther =
+            o.body >= 0 ? m.bodies[static_cast<size_t>(o.body)].rb->getLinearVelocity() : btVector3(0, 0, 0);
+        collision.relativeVelocity = FromBt(vSelf - vOther);
+        collision.contacts.clear();
+        float sign = self == pair.a.slot ? 1.0f : -1.0f;  // stored normals point from b towards a
+        for (int k = 0; k < pair.pointCount; ++k) {
+            const PhysicsWorld::Impl::Point& p = m.points[static_cast<size_t>(pair.firstPoint + k)];
+            collision.contacts.push_back({FromBt(p.position), FromBt(p.normalOnB * sign), p.distance});
+        }
+    }
+    for (ObjectId id : receivers) {
+        if (!bothLive()) {
+            return;
+        }
+        auto* b = static_cast<Behaviour*>(ObjectTable::Resolve(id));
+        if (!b || !b->created() || b->destroyPending() || !b->isActiveAndEnabled()) {
+            continue;
+        }
+        Collider& otherCollider = *m.colliders[static_cast<size_t>(other)].collider;
+        switch (event) {
+            case kBegin:
+                b->DeliverCollisionBegin(collision);
+                break;
+            case kStay:
+                b->DeliverCollisionStay(collision);
+                break;
+            case kEnd:
+                b->DeliverCollisionEnd(collision);
+                break;
+            case kEnter:
+                b->DeliverTriggerEnter(otherCollider);
+                break;
+            case kExit:
+                b->DeliverTriggerExit(otherCollider);
+                break;
+        }
+    }
+}
+
+}  // namespace
+
 void PhysicsWorld::DeliverContacts() {
     Impl& m = *impl_;
     m.delivering = true;
-    auto deliver = [&](const Impl::Pair& p, int event) {
-        DeliverSide(p.a, p.b, &p, event);
-        DeliverSide(p.b, p.a, &p, event);
+    auto deliver = [&](const Impl::Pair& p, Event event) {
+        DeliverSide(m, p, p.a, p.b, event);
+        DeliverSide(m, p, p.b, p.a, event);
     };
     auto ended = [&](const Impl::Pair& p) {
-        // Only when both colliders are still the same, live ones.
-        uint32_t serialA = static_cast<uint32_t>(p.key >> 32);
-        uint32_t serialB = static_cast<uint32_t>(p.key & 0xFFFFFFFFu);
-        if (m.colliders[static_cast<size_t>(p.a)].serial != serialA ||
-            m.colliders[static_cast<size_t>(p.b)].serial != serialB) {
-            return;
-        }
         Impl::Pair none = p;
         none.pointCount = 0;
-        deliver(none, p.trigger ? kExit : kEnd);
+        deliver(none, p.trigger ? kExit : kEnd);  // only reaches colliders that are still there
     };
     size_t j = 0;
     for (size_t i = 0; i < m.pairs.size(); ++i) {
@@ -110,102 +209,6 @@ void PhysicsWorld::DeliverContacts() {
     }
     m.previous.swap(m.pairs);
     m.delivering = false;
-}
-
-void PhysicsWorld::DeliverSide(int self, int other, const void* pairPtr, int event) {
-    Impl& m = *impl_;
-    const auto& pair = *static_cast<const Impl::Pair*>(pairPtr);
-    if (!m.IsLive(self) || !m.IsLive(other)) {
-        return;
-    }
-    // Receivers: behaviours on the collider's object, then on its body's object. Rebuilt when the
-    // objects' component lists change.
-    {
-        Impl::ColliderSlot& s = m.colliders[static_cast<size_t>(self)];
-        SceneObject& own = s.collider->sceneObject();
-        SceneObject* bodyObject =
-            s.body >= 0 ? &m.bodies[static_cast<size_t>(s.body)].body->sceneObject() : nullptr;
-        if (bodyObject == &own) {
-            bodyObject = nullptr;
-        }
-        uint64_t hash = kHashSeed;
-        for (const auto& c : own.components()) {
-            hash = Mix(Mix(hash, c->id().index), c->id().generation);
-        }
-        if (bodyObject) {
-            hash = Mix(hash, 0x9E3779B97F4A7C15ull);
-            for (const auto& c : bodyObject->components()) {
-                hash = Mix(Mix(hash, c->id().index), c->id().generation);
-            }
-        }
-        if (hash != s.receiverHash) {
-            s.receivers.clear();
-            for (SceneObject* o : {&own, bodyObject}) {
-                if (!o) {
-                    continue;
-                }
-                for (const auto& c : o->components()) {
-                    if (dynamic_cast<Behaviour*>(c.get())) {
-                        s.receivers.push_back(c->id());
-                    }
-                }
-            }
-            s.receiverHash = hash;
-        }
-        if (s.receivers.empty()) {
-            return;
-        }
-    }
-    // Callbacks may create colliders (the slot table can grow), so look slots up again after each call.
-    std::vector<ObjectId>& receivers = m.callList;
-    receivers = m.colliders[static_cast<size_t>(self)].receivers;
-    Collision& collision = m.scratchCollision;
-    bool isCollision = event == kBegin || event == kStay || event == kEnd;
-    if (isCollision) {
-        const auto& o = m.colliders[static_cast<size_t>(other)];
-        const auto& s = m.colliders[static_cast<size_t>(self)];
-        collision.collider = o.collider;
-        collision.sceneObject = &o.collider->sceneObject();
-        collision.rigidbody = o.body >= 0 ? m.bodies[static_cast<size_t>(o.body)].body : nullptr;
-        btVector3 vSelf =
-            s.body >= 0 ? m.bodies[static_cast<size_t>(s.body)].rb->getLinearVelocity() : btVector3(0, 0, 0);
-        btVector3 vOther =
-            o.body >= 0 ? m.bodies[static_cast<size_t>(o.body)].rb->getLinearVelocity() : btVector3(0, 0, 0);
-        collision.relativeVelocity = FromBt(vSelf - vOther);
-        collision.contacts.clear();
-        float sign = self == pair.a ? 1.0f : -1.0f;  // stored normals point from b towards a
-        for (int k = 0; k < pair.pointCount; ++k) {
-            const Impl::Point& p = m.points[static_cast<size_t>(pair.firstPoint + k)];
-            collision.contacts.push_back({FromBt(p.position), FromBt(p.normalOnB * sign), p.distance});
-        }
-    }
-    for (ObjectId id : receivers) {
-        if (!m.IsLive(self) || !m.IsLive(other)) {
-            return;
-        }
-        auto* b = static_cast<Behaviour*>(ObjectTable::Resolve(id));
-        if (!b || !b->created() || b->destroyPending() || !b->isActiveAndEnabled()) {
-            continue;
-        }
-        Collider& otherCollider = *m.colliders[static_cast<size_t>(other)].collider;
-        switch (event) {
-            case kBegin:
-                b->DeliverCollisionBegin(collision);
-                break;
-            case kStay:
-                b->DeliverCollisionStay(collision);
-                break;
-            case kEnd:
-                b->DeliverCollisionEnd(collision);
-                break;
-            case kEnter:
-                b->DeliverTriggerEnter(otherCollider);
-                break;
-            case kExit:
-                b->DeliverTriggerExit(otherCollider);
-                break;
-        }
-    }
 }
 
 }  // namespace engine

@@ -125,11 +125,17 @@ struct PhysicsWorld::Impl {
         bool inWorld = false;
     };
 
+    /// A collider as a contact record holds it: its slot and its id, so that a slot taken over by another
+    /// collider (after the first was destroyed) no longer answers for it.
+    struct ColliderRef {
+        int slot = -1;
+        ObjectId id;
+    };
     /// One touching collider pair of a step, keyed by the two colliders' serials (lower first).
     struct Pair {
         uint64_t key = 0;
-        int a = -1;
-        int b = -1;
+        ColliderRef a;
+        ColliderRef b;
         bool trigger = false;
         int firstPoint = 0;
         int pointCount = 0;
@@ -181,6 +187,8 @@ struct PhysicsWorld::Impl {
     int ColliderOf(const btCollisionObject* object, int child) const;
     /// Whether the collider is enabled, active and not being destroyed, right now.
     bool IsLive(int colliderSlot) const;
+    /// The slot of the collider `ref` names, or -1 when that collider is gone.
+    int Resolve(const ColliderRef& ref) const;
     bool HasBodySide(int colliderSlot) const;
 };
 

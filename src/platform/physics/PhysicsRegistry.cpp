@@ -84,6 +84,14 @@ bool PhysicsWorld::Impl::IsLive(int colliderSlot) const {
     return true;
 }
 
+int PhysicsWorld::Impl::Resolve(const ColliderRef& ref) const {
+    if (ref.slot < 0 || static_cast<size_t>(ref.slot) >= colliders.size()) {
+        return -1;
+    }
+    const ColliderSlot& s = colliders[static_cast<size_t>(ref.slot)];
+    return s.collider && s.id == ref.id ? ref.slot : -1;
+}
+
 bool PhysicsWorld::Impl::HasBodySide(int colliderSlot) const {
     const ColliderSlot& s = colliders[static_cast<size_t>(colliderSlot)];
     return s.body >= 0 || (s.collider && s.collider->kind() == ColliderKind::CharacterMover);

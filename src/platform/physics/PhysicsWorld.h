@@ -92,7 +92,6 @@ private:
     void WriteBack();
     void GatherContacts();
     void DeliverContacts();
-    void DeliverSide(int self, int other, const void* pair, int event);
     /// Syncs for a query, at most once per frame and physics step, never while contacts are delivered.
     void SyncForQuery();
 
