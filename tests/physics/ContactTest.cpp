@@ -181,6 +181,75 @@ TEST_F(PhysicsTest, LettingOverlappingLayersCollideNowBeginsTheirContact) {
     EXPECT_EQ(wallLog.Count("stay"), 2);
 }
 
+struct OwnLayerCase {
+    const char* name;
+    int bodyLayer;      // layer of the body's object
+    int colliderLayer;  // layer of the collider's object (the body's object itself when equal)
+    bool stopped;       // by the wall on layer 10, which layer 8 ignores
+};
+
+void PrintTo(const OwnLayerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OwnLayerTest : public PhysicsTest, public ::testing::WithParamInterface<OwnLayerCase> {};
+
+TEST_P(OwnLayerTest, ContactsAndQueriesFollowTheCollidersOwnLayer) {
+    const OwnLayerCase& c = GetParam();
+    physics().SetLayerCollision(8, 10, false);
+    SceneObject& wall = MakeBox("wall", {0, 0, 2}, {4, 4, 0.2f});
+    wall.SetLayer(10);
+    SceneObject& bullet = world().CreateObject("bullet");
+    bullet.SetLayer(c.bodyLayer);
+    Rigidbody& rb = bullet.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    bullet.AddComponent<Flyer>().speed = 10.0f;
+    SceneObject* holder = &bullet;
+    if (c.colliderLayer != c.bodyLayer) {
+        holder = &world().CreateObject("ball", &bullet.transform());
+        holder->SetLayer(c.colliderLayer);
+    }
+    holder->AddComponent<SphereCollider>().radius = 0.1f;
+    StepPhysics(30);
+    EXPECT_EQ(bullet.transform().position().z < 2.0f, c.stopped) << c.name;
+    // A ray sees the collider on its own layer only.
+    Vector3 at = bullet.transform().position();
+    EXPECT_TRUE(Physics::Raycast(at + Vector3{0, 2, 0}, {0, -1, 0}, 3.0f, 1u << c.colliderLayer)) << c.name;
+    if (c.colliderLayer != c.bodyLayer) {
+        EXPECT_FALSE(Physics::Raycast(at + Vector3{0, 2, 0}, {0, -1, 0}, 3.0f, 1u << c.bodyLayer)) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, OwnLayerTest,
+                         ::testing::Values(OwnLayerCase{"ColliderOnIgnoredLayerUnderBodyOnOther", 0, 8,
+                                                        false},
+                                           OwnLayerCase{"ColliderOnOtherLayerUnderBodyOnIgnored", 8, 0, true},
+                                           OwnLayerCase{"ColliderOnTheBodyObjectOnIgnored", 8, 8, false},
+                                           OwnLayerCase{"ColliderOnTheBodyObjectOnOther", 0, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, OnlyTheColliderOfABodyOnACollidingLayerTouches) {
+    physics().SetLayerCollision(8, 10, false);
+    SceneObject& wall = MakeBox("wall", {0, 0, 2}, {4, 4, 0.2f});
+    wall.SetLayer(10);
+    auto& wallLog = wall.AddComponent<ContactRecorder>();
+    SceneObject& raft = world().CreateObject("raft");
+    Rigidbody& rb = raft.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    rb.constraints = RigidbodyConstraints::FreezeRotation;
+    raft.AddComponent<Flyer>().speed = 5.0f;
+    SceneObject& ghost = MakeBox("ghost", {-0.5f, 0, 0.5f}, {0.4f, 0.4f, 0.4f}, &raft.transform());
+    ghost.SetLayer(8);
+    SceneObject& hull = MakeBox("hull", {0.5f, 0, 0}, {0.4f, 0.4f, 0.4f}, &raft.transform());
+    (void)hull;
+    StepPhysics(40);
+    EXPECT_LT(raft.transform().position().z, 2.0f);  // the hull stops it
+    ASSERT_GE(wallLog.Count("begin"), 1);
+    for (const auto& e : wallLog.log) {
+        EXPECT_EQ(e.other, "hull") << e.kind;  // the ghost, ahead of the hull, on an ignored layer, never
+    }
+}
+
 /// On its first strike moves its object to layer 9, as a bullet does when it meets the shield.
 class Deflect : public Behaviour {
 protected:

@@ -80,7 +80,7 @@ struct PhysicsWorld::Impl {
         bool objectInWorld = false;
         bool inBody = false;  // part of its body's shape
         bool live = false;
-        int layer = 0;
+        int layer = 0;  // its own object's layer as last synced: what its contacts go by
         btTransform localInBody = btTransform::getIdentity();  // shape pose in the body object's frame
         uint64_t receiverHash = 0;
         std::vector<ObjectId> receivers;  // behaviours on the collider's object, then the body's object
@@ -106,7 +106,7 @@ struct PhysicsWorld::Impl {
         bool kinematic = false;
         bool useGravity = true;
         uint32_t constraints = 0;
-        int layer = 0;
+        uint32_t layers = 0;  // the layers of its colliders, one bit each (none while it has no shape)
         bool hasMovePosition = false;
         bool hasMoveRotation = false;
         Vector3 movePosition;
@@ -157,6 +157,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics;
     std::unique_ptr<btOverlapFilterCallback> filter;
+    const std::array<uint32_t, 32>* layerMasks = nullptr;  // the world's layer matrix
     btEmptyShape emptyShape;
 
     std::vector<ColliderSlot> colliders;
@@ -201,12 +202,41 @@ struct ChainInfo {
 };
 ChainInfo WalkChain(const Transform& t, const Transform* bodyTransform);
 
+/// Whether layers `a` and `b` collide under the matrix `masks` (both rows must agree).
+inline bool LayersCollide(const std::array<uint32_t, 32>& masks, int a, int b) {
+    return ((masks[static_cast<size_t>(a)] >> b) & 1u) && ((masks[static_cast<size_t>(b)] >> a) & 1u);
+}
+/// Whether some layer of the set `a` collides with some layer of the set `b` (one bit per layer).
+inline bool AnyLayersCollide(const std::array<uint32_t, 32>& masks, uint32_t a, uint32_t b) {
+    for (uint32_t rest = a; rest; rest &= rest - 1) {
+        int la = __builtin_ctz(rest);
+        for (uint32_t others = masks[static_cast<size_t>(la)] & b; others; others &= others - 1) {
+            if ((masks[static_cast<size_t>(__builtin_ctz(others))] >> la) & 1u) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// While it lives, compound bodies of `impl` test their child shapes against the layer matrix: a body's
+/// colliders on different layers each keep to their own layer (PhysicsLayers.cpp). One step at a time.
+class ChildShapeFilterScope {
+public:
+    explicit ChildShapeFilterScope(const PhysicsWorld::Impl& impl);
+    ~ChildShapeFilterScope();
+    ChildShapeFilterScope(const ChildShapeFilterScope&) = delete;
+    ChildShapeFilterScope& operator=(const ChildShapeFilterScope&) = delete;
+
+private:
+    const PhysicsWorld::Impl* previous_;
+};
+
 /// What a collider's fields and its object's world scale make of its shape (PhysicsShapes.cpp).
 ShapeParams MakeParams(const Collider& c);
 std::unique_ptr<btCollisionShape> BuildShape(const ShapeParams& p);
 
 /// The broadphase filter that applies the layer matrix `masks` (PhysicsLayers.cpp).
-std::unique_ptr<btOverlapFilterCallback> MakeLayerFilter(const PhysicsWorld::Impl& impl,
-                                                         const std::array<uint32_t, 32>& masks);
+std::unique_ptr<btOverlapFilterCallback> MakeLayerFilter(const PhysicsWorld::Impl& impl);
 
 }  // namespace engine

@@ -3,6 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
 #include "platform/physics/PhysicsInternal.h"
 
 namespace engine {
@@ -10,11 +13,11 @@ namespace engine {
 namespace {
 
 // Rejects pairs that the layer matrix forbids, pairs without a body on either side, and pairs inside one
-// body.
+// body. Each side goes by its colliders' own layers: a static collider or trigger by its layer, a body by the
+// layers of the colliders it is made of (ChildShapesMayCollide then sorts out which of them meet).
 class LayerFilter final : public btOverlapFilterCallback {
 public:
-    LayerFilter(const PhysicsWorld::Impl& impl, const std::array<uint32_t, 32>& masks)
-        : impl_(impl), masks_(masks) {}
+    explicit LayerFilter(const PhysicsWorld::Impl& impl) : impl_(impl) {}
 
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         Side a = Describe(static_cast<const btCollisionObject*>(p0->m_clientObject));
@@ -28,7 +31,7 @@ public:
         if (a.body >= 0 && a.body == b.body) {
             return false;
         }
-        return ((masks_[a.layer] >> b.layer) & 1u) && ((masks_[b.layer] >> a.layer) & 1u);
+        return AnyLayersCollide(*impl_.layerMasks, a.layers, b.layers);
     }
 
 private:
@@ -36,7 +39,7 @@ private:
         bool known = false;
         bool moving = false;
         int body = -1;
-        int layer = 0;
+        uint32_t layers = 0;
     };
     Side Describe(const btCollisionObject* o) const {
         Side s;
@@ -49,32 +52,63 @@ private:
         if (tag & 1) {
             s.moving = true;
             s.body = slot;
-            s.layer = impl_.bodies[static_cast<size_t>(slot)].layer;
+            s.layers = impl_.bodies[static_cast<size_t>(slot)].layers;
         } else {
             const auto& c = impl_.colliders[static_cast<size_t>(slot)];
             s.body = c.body;
             s.moving = impl_.HasBodySide(slot);
-            s.layer = c.layer;
+            s.layers = 1u << c.layer;
         }
         return s;
     }
     const PhysicsWorld::Impl& impl_;
-    const std::array<uint32_t, 32>& masks_;
 };
+
+// The world being stepped on this thread, for the child shape test (Bullet's hook for it is a global).
+thread_local const PhysicsWorld::Impl* tStepping = nullptr;
+
+// The layer of the collider whose shape `shape` is, or -1 for a shape that is not one of `m`'s colliders.
+int LayerOfShape(const PhysicsWorld::Impl& m, const btCollisionShape* shape) {
+    int slot = shape->getUserIndex();
+    if (slot < 0 || static_cast<size_t>(slot) >= m.colliders.size() ||
+        m.colliders[static_cast<size_t>(slot)].shape.get() != shape) {
+        return -1;
+    }
+    return m.colliders[static_cast<size_t>(slot)].layer;
+}
+
+// Bullet asks this before it tests a child shape of a compound body against another shape.
+bool ChildShapesMayCollide(const btCollisionShape* a, const btCollisionShape* b) {
+    const PhysicsWorld::Impl* m = tStepping;
+    if (!m) {
+        return true;
+    }
+    int la = LayerOfShape(*m, a);
+    int lb = LayerOfShape(*m, b);
+    return la < 0 || lb < 0 || LayersCollide(*m->layerMasks, la, lb);
+}
 
 }  // namespace
 
-std::unique_ptr<btOverlapFilterCallback> MakeLayerFilter(const PhysicsWorld::Impl& impl,
-                                                         const std::array<uint32_t, 32>& masks) {
-    return std::make_unique<LayerFilter>(impl, masks);
+std::unique_ptr<btOverlapFilterCallback> MakeLayerFilter(const PhysicsWorld::Impl& impl) {
+    gCompoundChildShapePairCallback = &ChildShapesMayCollide;
+    gCompoundCompoundChildShapePairCallback = &ChildShapesMayCollide;
+    return std::make_unique<LayerFilter>(impl);
+}
+
+ChildShapeFilterScope::ChildShapeFilterScope(const PhysicsWorld::Impl& impl) : previous_(tStepping) {
+    tStepping = &impl;
+}
+
+ChildShapeFilterScope::~ChildShapeFilterScope() {
+    tStepping = previous_;
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
         return false;
     }
-    return ((layerMasks_[static_cast<size_t>(a)] >> b) & 1u) &&
-           ((layerMasks_[static_cast<size_t>(b)] >> a) & 1u);
+    return engine::LayersCollide(layerMasks_, a, b);
 }
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {

@@ -155,6 +155,7 @@ void PhysicsWorld::SyncColliders() {
         if (reshaped) {
             s.params = params;
             s.shape = BuildShape(params);
+            s.shape->setUserIndex(static_cast<int>(i));  // for the child shape test of compound bodies
         }
 
         bool wantsBody = live && s.body >= 0 && !c.isTrigger;
@@ -340,7 +341,6 @@ void PhysicsWorld::SyncBodies() {
         Transform& t = r.transform();
         ChainInfo chain = WalkChain(t, nullptr);
         bool live = r.sceneObject().activeInHierarchy() && !r.destroyPending() && !chain.destroyPending;
-        int layer = r.sceneObject().layer();
         bool readd = false;
         if (b.shapeDirty) {
             RebuildBodyShape(static_cast<int>(i));
@@ -352,9 +352,14 @@ void PhysicsWorld::SyncBodies() {
             readd = readd || r.isKinematic != b.kinematic;
             ApplyBodySettings(static_cast<int>(i));
         }
-        if (layer != b.layer) {
-            b.layer = layer;
-            readd = true;
+        // A body collides by its colliders' own layers (its own object's layer does not count).
+        uint32_t layers = 0;
+        for (int child : b.children) {
+            layers |= 1u << m.colliders[static_cast<size_t>(child)].layer;
+        }
+        if (layers != b.layers) {
+            b.layers = layers;
+            readd = true;  // its pairs are filtered anew
         }
         b.live = live;
         if (!live) {

@@ -7,7 +7,8 @@ namespace engine {
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
     layerMasks_.fill(0xFFFFFFFFu);
-    impl_->filter = MakeLayerFilter(*impl_, layerMasks_);
+    impl_->layerMasks = &layerMasks_;
+    impl_->filter = MakeLayerFilter(*impl_);
     impl_->dynamics.getPairCache()->setOverlapFilterCallback(impl_->filter.get());
     impl_->dynamics.setGravity(ToBt(gravity_));
     impl_->dynamics.getDispatchInfo().m_useContinuous = true;
@@ -37,7 +38,10 @@ void PhysicsWorld::OnSimulate(float step) {
     Impl& m = *impl_;
     Sync();
     m.simulating = true;
-    m.dynamics.stepSimulation(step, 0, step);
+    {
+        ChildShapeFilterScope childFilter(m);
+        m.dynamics.stepSimulation(step, 0, step);
+    }
     m.simulating = false;
     WriteBack();
     GatherContacts();
