@@ -177,6 +177,7 @@ struct PhysicsWorld::Impl {
     std::vector<Point> points;
     Collision scratchCollision;
     std::vector<ObjectId> callList;
+    std::vector<int> querySlots;
     std::vector<char> written;
     bool delivering = false;
     bool simulating = false;
