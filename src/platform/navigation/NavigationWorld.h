@@ -9,6 +9,10 @@
 // An agent belongs to the instance it stands on when it is placed: the one
 // with the nearest mesh point within reach of the agent's position. Instances
 // do not connect to each other; an agent that stands on none stays put.
+//
+// Sources by concern: NavigationInstances.cpp (placed copies), NavigationPlanning.cpp (when paths are
+// planned, and how many a frame), NavigationAgents.cpp (agents on the copies), NavigationWorld.cpp (the
+// frame that ties them together), NavigationInternal.h (their records).
 
 #include <cstdint>
 #include <memory>
