@@ -73,7 +73,7 @@ bool NavigationWorld::Place(AgentRecord& record, NavMeshAgent& agent, Vector3 at
         Instance* in = instances_[i].get();
         dtPolyRef ref = 0;
         Vector3 point;
-        if (!in || !in->Nearest(in->ToLocal(at), halfExtents, ref, point)) {
+        if (!in || !in->Nearest(*lookup_, in->ToLocal(at), halfExtents, ref, point)) {
             continue;
         }
         const float distance = (in->ToWorld(point) - at).SqrLength();
@@ -90,6 +90,9 @@ bool NavigationWorld::Place(AgentRecord& record, NavMeshAgent& agent, Vector3 at
                          "' is not on a navigation mesh at " + Describe(at) + "; it stays where it is");
             record.loggedOffMesh = true;
         }
+        return false;
+    }
+    if (!EnsureCrowd(*best, agent)) {
         return false;
     }
     SyncParameters(record, agent);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/navigation/NavMeshData.h"
 #include "platform/navigation/NavigationInternal.h"
 
@@ -37,20 +38,6 @@ NavMeshInstanceId NavigationWorld::Add(const NavMeshData& data) {
         Log::Warning("navigation data " + label + " is damaged; nothing was added");
         return {};
     }
-    instance->query = dtAllocNavMeshQuery();
-    instance->crowd = dtAllocCrowd();
-    if (dtStatusFailed(instance->query->init(instance->mesh, kQueryNodes)) ||
-        !instance->crowd->init(kMaxAgentsPerInstance, kCrowdMaxAgentRadius, instance->mesh)) {
-        Log::Warning("navigation data " + label + ": out of memory for its queries; nothing was added");
-        return {};
-    }
-    // Medium-quality avoidance: enough samples to weave around a crowd, cheap enough for many agents.
-    dtObstacleAvoidanceParams avoidance = *instance->crowd->getObstacleAvoidanceParams(0);
-    avoidance.adaptiveDivs = 5;
-    avoidance.adaptiveRings = 2;
-    avoidance.adaptiveDepth = 2;
-    instance->crowd->setObstacleAvoidanceParams(0, &avoidance);
-
     const dtNavMesh* mesh = instance->mesh;
     const dtMeshTile* tile = mesh->getTile(0);
     instance->boundsMin = V(tile->header->bmin);
@@ -75,6 +62,41 @@ NavMeshInstanceId NavigationWorld::Add(const NavMeshData& data) {
     return {index, generations_[index]};
 }
 
+bool NavigationWorld::EnsureCrowd(Instance& in, NavMeshAgent& agent) {
+    if (in.crowd) {
+        return true;
+    }
+    in.crowd = dtAllocCrowd();
+    if (!in.crowd || !in.crowd->init(kMaxAgentsPerInstance, kCrowdMaxAgentRadius, in.mesh)) {
+        dtFreeCrowd(in.crowd);
+        in.crowd = nullptr;
+        Log::Warning("NavMeshAgent on '" + agent.sceneObject().name() +
+                     "': out of memory for its navigation mesh's crowd; it stays where it is");
+        return false;
+    }
+    // Medium-quality avoidance: enough samples to weave around a crowd, cheap enough for many agents.
+    dtObstacleAvoidanceParams avoidance = *in.crowd->getObstacleAvoidanceParams(0);
+    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 2;
+    in.crowd->setObstacleAvoidanceParams(0, &avoidance);
+    return true;
+}
+
+void NavigationWorld::ReleaseIdleCrowds() {
+    for (auto& in : instances_) {
+        if (in && in->crowd && in->agentCount == 0) {
+            dtFreeCrowd(in->crowd);
+            in->crowd = nullptr;
+        }
+    }
+}
+
+int NavigationWorld::crowdCount() const {
+    return static_cast<int>(
+        std::count_if(instances_.begin(), instances_.end(), [](const auto& i) { return i && i->crowd; }));
+}
+
 void NavigationWorld::Remove(NavMeshInstanceId id) {
     if (!Resolve(id)) {
         return;
@@ -83,6 +105,9 @@ void NavigationWorld::Remove(NavMeshInstanceId id) {
         if (record.used && record.instance == id) {
             Detach(record);
         }
+    }
+    if (lookup_->mesh == instances_[id.index]->mesh) {
+        lookup_->mesh = nullptr;
     }
     instances_[id.index].reset();
 }
@@ -113,7 +138,7 @@ bool NavigationWorld::SamplePosition(Vector3 point, float maxDistance, NavMeshHi
         }
         dtPolyRef ref = 0;
         Vector3 local;
-        if (!in->Nearest(in->ToLocal(point), {maxDistance, maxDistance, maxDistance}, ref, local)) {
+        if (!in->Nearest(*lookup_, in->ToLocal(point), {maxDistance, maxDistance, maxDistance}, ref, local)) {
             continue;
         }
         const Vector3 world = in->ToWorld(local);

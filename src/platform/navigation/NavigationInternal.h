@@ -17,7 +17,8 @@
 namespace engine::navigation_detail {
 
 inline constexpr int kMaxAgentsPerInstance = 256;
-inline constexpr int kQueryNodes = 2048;
+// Search nodes of the shared lookup query: it only finds nearest points, which search no nodes.
+inline constexpr int kLookupNodes = 16;
 // Largest agent radius the crowd's neighbour grid and placement expect, world units.
 inline constexpr float kCrowdMaxAgentRadius = 1.0f;
 // A destination that moved less than this (or less than kReplanFraction of the way left) keeps its path.
@@ -47,11 +48,32 @@ inline Vector3 V(const float* f) {
 
 namespace engine {
 
+/// One query for finding nearest mesh points, shared by every copy: pointed at a copy's mesh when used.
+struct NavigationWorld::Lookup {
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    const dtNavMesh* mesh = nullptr;
+
+    Lookup() = default;
+    Lookup(const Lookup&) = delete;
+    Lookup& operator=(const Lookup&) = delete;
+    ~Lookup() { dtFreeNavMeshQuery(query); }
+
+    /// The query, on `target`; null when Detour has no memory for it.
+    dtNavMeshQuery* On(const dtNavMesh& target) {
+        if (mesh != &target) {
+            mesh = query && dtStatusSucceed(query->init(&target, navigation_detail::kLookupNodes)) ? &target
+                                                                                                   : nullptr;
+        }
+        return mesh ? query : nullptr;
+    }
+};
+
+/// A placed copy of navigation data. Its crowd (agents, their paths and path queries, about 0.7 MB) is made
+/// when the first agent stands on it and freed at the end of a navigation frame in which it has none.
 struct NavigationWorld::Instance {
     uint32_t generation = 0;
     dtNavMesh* mesh = nullptr;
-    dtNavMeshQuery* query = nullptr;
-    dtCrowd* crowd = nullptr;
+    dtCrowd* crowd = nullptr;  // while agents stand on it
     dtQueryFilter filter;
     Vector3 position{};
     Quaternion rotation = Quaternion::Identity();
@@ -66,17 +88,18 @@ struct NavigationWorld::Instance {
     Instance& operator=(const Instance&) = delete;
     ~Instance() {
         dtFreeCrowd(crowd);
-        dtFreeNavMeshQuery(query);
         dtFreeNavMesh(mesh);
     }
     Vector3 ToLocal(Vector3 world) const { return inverse * (world - position); }
     Vector3 ToWorld(Vector3 local) const { return position + rotation * local; }
 
     // The nearest mesh point to `local` within `halfExtents`; false when there is none.
-    bool Nearest(Vector3 local, Vector3 halfExtents, dtPolyRef& ref, Vector3& point) const {
+    bool Nearest(Lookup& lookup, Vector3 local, Vector3 halfExtents, dtPolyRef& ref, Vector3& point) const {
         float nearest[3];
         ref = 0;
-        if (dtStatusFailed(query->findNearestPoly(
+        dtNavMeshQuery* query = lookup.On(*mesh);
+        if (!query ||
+            dtStatusFailed(query->findNearestPoly(
                 navigation_detail::F(local), navigation_detail::F(halfExtents), &filter, &ref, nearest)) ||
             ref == 0) {
             return false;

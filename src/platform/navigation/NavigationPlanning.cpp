@@ -103,7 +103,8 @@ void NavigationWorld::Plan(AgentRecord& record, NavMeshAgent& agent, Instance& i
     const Vector3 local = in.ToLocal(destination);
     dtPolyRef ref = 0;
     Vector3 target;
-    bool found = in.Nearest(local, {kDestinationReach, kDestinationReachUp, kDestinationReach}, ref, target);
+    bool found =
+        in.Nearest(*lookup_, local, {kDestinationReach, kDestinationReachUp, kDestinationReach}, ref, target);
     if (!found) {
         Vector3 reach;
         for (int axis = 0; axis < 3; ++axis) {
@@ -111,7 +112,7 @@ void NavigationWorld::Plan(AgentRecord& record, NavMeshAgent& agent, Instance& i
                                    std::fabs(local[axis] - in.boundsMax[axis])) +
                           1.0f;
         }
-        found = in.Nearest(local, reach, ref, target);
+        found = in.Nearest(*lookup_, local, reach, ref, target);
     }
     record.planWanted = false;
     record.requestedDestination = destination;

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-NavigationWorld::NavigationWorld(World& world) : world_(world) {}
+NavigationWorld::NavigationWorld(World& world) : world_(world), lookup_(std::make_unique<Lookup>()) {}
 
 NavigationWorld::~NavigationWorld() = default;
 
@@ -13,6 +13,7 @@ using namespace navigation_detail;
 
 void NavigationWorld::OnAfterFrame(float dt) {
     if (dt <= 0.0f) {
+        ReleaseIdleCrowds();
         return;  // paused: nothing walks
     }
     for (int slot = 0; slot < static_cast<int>(agents_.size()); ++slot) {
@@ -54,6 +55,7 @@ void NavigationWorld::OnAfterFrame(float dt) {
             }
         }
     }
+    ReleaseIdleCrowds();
 }
 
 }  // namespace engine
