@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -210,9 +211,9 @@ inline bool LayersCollide(const std::array<uint32_t, 32>& masks, int a, int b) {
 /// Whether some layer of the set `a` collides with some layer of the set `b` (one bit per layer).
 inline bool AnyLayersCollide(const std::array<uint32_t, 32>& masks, uint32_t a, uint32_t b) {
     for (uint32_t rest = a; rest; rest &= rest - 1) {
-        int la = __builtin_ctz(rest);
+        int la = std::countr_zero(rest);
         for (uint32_t others = masks[static_cast<size_t>(la)] & b; others; others &= others - 1) {
-            if ((masks[static_cast<size_t>(__builtin_ctz(others))] >> la) & 1u) {
+            if ((masks[static_cast<size_t>(std::countr_zero(others))] >> la) & 1u) {
                 return true;
             }
         }
@@ -237,7 +238,8 @@ private:
 ShapeParams MakeParams(const Collider& c);
 std::unique_ptr<btCollisionShape> BuildShape(const ShapeParams& p);
 
-/// The broadphase filter that applies the layer matrix `masks` (PhysicsLayers.cpp).
+/// The broadphase filter that applies the layer matrix of `impl` (PhysicsLayers.cpp); it also installs the
+/// child shape test that ChildShapeFilterScope turns on.
 std::unique_ptr<btOverlapFilterCallback> MakeLayerFilter(const PhysicsWorld::Impl& impl);
 
 }  // namespace engine

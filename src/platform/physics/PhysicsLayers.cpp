@@ -128,8 +128,8 @@ namespace {
 struct PairUp final : btBroadphaseAabbCallback {
     PairUp(btOverlappingPairCache& cache, btBroadphaseProxy* self) : cache(cache), self(self) {}
     bool process(const btBroadphaseProxy* proxy) override {
-        if (proxy->m_uniqueId <
-            self->m_uniqueId) {  // each pair once, in an order that does not hang on addresses
+        // Each pair once, in an order that does not hang on addresses (so that runs repeat).
+        if (proxy->m_uniqueId < self->m_uniqueId) {
             cache.addOverlappingPair(self, const_cast<btBroadphaseProxy*>(proxy));
         }
         return true;
