@@ -1,0 +1,26 @@
+#include "platform/audio/AudioClip.h"
+
+#include "platform/content/AssetStore.h"
+#include "platform/content/ContentError.h"
+
+namespace engine {
+
+void AudioClip::OnLoaded() {
+    if (file.empty()) {
+        throw content::ContentError(assetPath(), "/file", "an audio clip needs a sound file (.wav or .ogg)");
+    }
+    std::string error;
+    sound_ = DecodeSoundFile(content::ContentFile(file), &error);
+    if (!sound_) {
+        throw content::ContentError(assetPath(), "/file", error);
+    }
+}
+
+std::string AudioClip::label() const {
+    if (!assetPath().empty()) {
+        return assetPath();
+    }
+    return name().empty() ? std::string("<audio clip>") : name();
+}
+
+}  // namespace engine
