@@ -6,13 +6,15 @@
 namespace engine {
 
 void AudioClip::OnLoaded() {
+    // Named as the loader names the file in its own errors about it.
+    const std::string asset = content::ContentFile(assetPath());
     if (file.empty()) {
-        throw content::ContentError(assetPath(), "/file", "an audio clip needs a sound file (.wav or .ogg)");
+        throw content::ContentError(asset, "/file", "an audio clip needs a sound file (.wav or .ogg)");
     }
     std::string error;
     sound_ = DecodeSoundFile(content::ContentFile(file), &error);
     if (!sound_) {
-        throw content::ContentError(assetPath(), "/file", error);
+        throw content::ContentError(asset, "/file", error);
     }
 }
 

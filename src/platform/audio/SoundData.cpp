@@ -72,8 +72,10 @@ std::shared_ptr<const SoundData> DecodeWav(const std::vector<uint8_t>& bytes, co
                                  std::to_string(kMinRate) + ".." + std::to_string(kMaxRate));
     }
     auto sound = std::make_shared<SoundData>();
+    sound->sampleRate = spec.freq;
     std::string why;
-    bool ok = ConvertToS16(buffer, length, spec.format, spec.channels, spec.freq, *sound, &why);
+    bool ok =
+        length == 0 || ConvertToS16(buffer, length, spec.format, spec.channels, spec.freq, *sound, &why);
     SDL_FreeWAV(buffer);
     if (!ok) {
         return Refuse(error, name + " cannot be decoded as WAV: " + why);
@@ -98,8 +100,10 @@ std::shared_ptr<const SoundData> DecodeOgg(const std::vector<uint8_t>& bytes, co
                                  std::to_string(kMinRate) + ".." + std::to_string(kMaxRate));
     }
     auto sound = std::make_shared<SoundData>();
+    sound->sampleRate = rate;
     std::string why;
-    bool ok = ConvertToS16(reinterpret_cast<const uint8_t*>(decoded),
+    bool ok = frames == 0 ||
+              ConvertToS16(reinterpret_cast<const uint8_t*>(decoded),
                            static_cast<size_t>(frames) * static_cast<size_t>(channels) * sizeof(short),
                            AUDIO_S16SYS, channels, rate, *sound, &why);
     std::free(decoded);

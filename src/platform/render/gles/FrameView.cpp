@@ -44,8 +44,8 @@ FrameView MakeFrameView(World& world, const RenderWorld& rw) {
     if (v.camera) {
         v.cameraPosition = v.camera->transform().position();
         v.cameraRotation = v.camera->transform().rotation();
-        ApplyCameraShake(*v.camera, v.cameraPosition,
-                         v.cameraRotation);  // the drawn view only, never the aim
+        // Shakes move the drawn view only; the aim reads the camera's transform.
+        ApplyCameraShake(*v.camera, v.cameraPosition, v.cameraRotation);
         proj = v.camera->projectionMatrix();
     }
     v.viewProj = proj * Matrix4x4::ViewFrom(v.cameraPosition, v.cameraRotation);
