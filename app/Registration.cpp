@@ -7,6 +7,7 @@
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/splines/SplineTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "save/LevelDataManager.h"
 #include "services/AnalyticsImporter.h"
@@ -32,6 +33,7 @@ void RegisterAllTypes() {
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     engine::RegisterInputTypes();
+    engine::RegisterSplineTypes();
     RegisterEventTypes();
     RegisterServicesTypes();
     RegisterTweenTypes();
