@@ -163,6 +163,24 @@ TEST_F(PathFollowerTest, ATriggerThatClearsTheFlagStopsTheFollowerRightThere) {
     EXPECT_NEAR(walker.distance, 5.5f, 1e-3f);
 }
 
+TEST_F(PathFollowerTest, APauseStandsStillAndThenGoesOn) {
+    PathFollower& walker = Walker(20, 2);
+    PathTrigger& stop = Trigger(walker, 2, "stop");
+    stop.onPass.Add(walker, "PauseFor", 1.5f);
+    StepSeconds(2.0);  // 1 s to the stop, then standing
+    EXPECT_FLOAT_EQ(walker.distance, 2.0f);
+    EXPECT_TRUE(walker.paused());
+    StepSeconds(1.0);  // 1.5 s after the stop it walks on
+    EXPECT_NEAR(walker.distance, 3.0f, 0.05f);
+    EXPECT_FALSE(walker.paused());
+
+    // Stopped on purpose during a pause, it stays stopped.
+    walker.PauseFor(0.5f);
+    walker.SetFollow(false);
+    StepSeconds(1.0);
+    EXPECT_FALSE(walker.follow);
+}
+
 TEST_F(PathFollowerTest, EndModes) {
     // A path 4 long walked at 1 unit a second for 10.5 s, with a trigger at 1.
     const struct {

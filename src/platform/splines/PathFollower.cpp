@@ -30,6 +30,25 @@ void PathFollower::OnStart() {
     SnapToPath();
 }
 
+void PathFollower::SetFollow(bool value) {
+    if (pause_) {
+        StopRoutine(pause_);
+        pause_ = {};
+    }
+    follow = value;
+}
+
+void PathFollower::PauseFor(float seconds) {
+    SetFollow(false);
+    pause_ = StartRoutine(ResumeAfter(seconds));
+}
+
+Routine PathFollower::ResumeAfter(float seconds) {
+    co_await Wait{seconds < 0.0f ? 0.0f : seconds};
+    pause_ = {};
+    follow = true;
+}
+
 void PathFollower::Restart() {
     distance = 0.0f;
     placedDistance_ = 0.0f;

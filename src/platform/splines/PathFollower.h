@@ -68,8 +68,13 @@ public:
     /// on a loop, at both ends when going back and forth.
     CallbackList<> onEnd;
 
-    /// Sets the follow flag (bindable as StartFollowing / StopFollowing / SetFollow).
-    void SetFollow(bool value) { follow = value; }
+    /// Sets the follow flag (bindable as StartFollowing / StopFollowing / SetFollow), ending a pause.
+    void SetFollow(bool value);
+    /// Stands still for `seconds` of scaled game time (>= 0), then follows again: a wait at a stop,
+    /// authored as a trigger's call. SetFollow during the pause ends it.
+    void PauseFor(float seconds);
+    /// True while a PauseFor is under way.
+    bool paused() const { return static_cast<bool>(pause_); }
     /// True while walking from the end towards the start (back-and-forth mode).
     bool movingBackwards() const { return backwards_; }
     /// True once the follower has reached the end in Stop mode; moving `distance` clears it.
@@ -95,6 +100,7 @@ private:
     bool CanGoOn(const PathSpline& spline, float expectedDistance);
     /// Notices a `distance` written from outside since the last frame.
     void NoticeMoves();
+    Routine ResumeAfter(float seconds);
 
     bool backwards_ = false;
     /// Arrived at an end and called onEnd; the end mode's wrap or turn happens when it next moves on.
@@ -105,6 +111,8 @@ private:
     float placedDistance_ = 0.0f;
     /// Degrees the object may still turn in this frame.
     float turnBudget_ = 0.0f;
+    /// The routine that ends a PauseFor, while one is under way.
+    RoutineHandle pause_;
 };
 
 }  // namespace engine

@@ -94,6 +94,7 @@ void RegisterSplineTypes() {
         .Operation("StartFollowing", [](PathFollower& f) { f.SetFollow(true); })
         .Operation("StopFollowing", [](PathFollower& f) { f.SetFollow(false); })
         .Operation("SetFollow", &PathFollower::SetFollow)
+        .Operation("PauseFor", &PathFollower::PauseFor)
         .Operation("SetSpeed", [](PathFollower& f, float speed) { f.speed = speed < 0.0f ? 0.0f : speed; })
         .Operation("Restart", &PathFollower::Restart)
         .Operation("SnapToPath", &PathFollower::SnapToPath)
