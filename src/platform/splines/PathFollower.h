@@ -52,8 +52,8 @@ public:
     /// Moves only while true; clearing and setting it again goes on from where it stood.
     bool follow = true;
     /// Where the follower stands: world units from the path's start, 0..the path's length. Authored as the
-    /// starting place; writing it moves the follower there, and triggers at that place fire when it next
-    /// moves.
+    /// starting place. Writing it puts the follower there when it next moves (SnapToPath at once), and
+    /// triggers at that place fire as it moves on.
     float distance = 0.0f;
     PathEndMode endMode = PathEndMode::Stop;
     PathOrientation orientation = PathOrientation::Heading;
