@@ -2,6 +2,7 @@
 
 #include "events/EventTypes.h"
 #include "flow/LevelContent.h"
+#include "platform/animation/AnimationTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/InputTypes.h"
 #include "platform/navigation/NavigationTypes.h"
@@ -12,6 +13,7 @@
 #include "save/LevelDataManager.h"
 #include "services/AnalyticsImporter.h"
 #include "tween/TweenTypes.h"
+#include "ui/ScreenTypes.h"
 
 namespace bulwark {
 
@@ -32,12 +34,14 @@ void RegisterAllTypes() {
     engine::RegisterNavigationTypes();
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
+    engine::RegisterAnimationTypes();
     engine::RegisterInputTypes();
     engine::RegisterSplineTypes();
     RegisterEventTypes();
     RegisterServicesTypes();
     RegisterTweenTypes();
     RegisterFlowTypes();
+    RegisterScreenTypes();
     RegisterGameTypes();
 }
 

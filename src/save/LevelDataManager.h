@@ -19,6 +19,9 @@ public:
     void AdvanceLevel(int allLevelsLength, int repeatingLevelsLength);
     /// Back to a new record, written to the file.
     void ResetData();
+    /// Replaces the level index in memory only (the next save writes it); for a stored index that lies
+    /// outside the level lists.
+    void CorrectLevelIndex(int index) { serializer->Data().currentLevelIndex = index; }
 
 protected:
     void OnCreate() override;

@@ -225,7 +225,8 @@ void RegisterTweenTypes() {
         .Field("tween", &NamedDOer::tween)
         .Field("playOptions", &NamedDOer::playOptions)
         .Field("killOptions", &NamedDOer::killOptions);
-    // Bindable forms: one name at a time, killing without completing and completing without callbacks.
+    // Bindable forms take one name at a time; an authored call has one argument, so the flag of the
+    // named kill and completion is in the operation's name.
     Types()
         .Component<DOTweener>("DOTweener")
         .Field("_baseDOers", &DOTweener::_baseDOers)
@@ -233,6 +234,9 @@ void RegisterTweenTypes() {
         .Operation("PlayNamed", [](DOTweener& t, std::string name) { t.PlayNamed({name}); })
         .Operation("KillAll", [](DOTweener& t, bool complete) { t.KillAll(complete); })
         .Operation("KillNamed", [](DOTweener& t, std::string name) { t.KillNamed(false, {name}); })
+        .Operation("KillNamedAndComplete", [](DOTweener& t, std::string name) { t.KillNamed(true, {name}); })
         .Operation("CompleteAll", [](DOTweener& t, bool withCallbacks) { t.CompleteAll(withCallbacks); })
-        .Operation("CompleteNamed", [](DOTweener& t, std::string name) { t.CompleteNamed(false, {name}); });
+        .Operation("CompleteNamed", [](DOTweener& t, std::string name) { t.CompleteNamed(false, {name}); })
+        .Operation("CompleteNamedWithCallbacks",
+                   [](DOTweener& t, std::string name) { t.CompleteNamed(true, {name}); });
 }

@@ -156,4 +156,108 @@ TEST_F(PointerTest, TheFirstFingerIsThePointerAndOtherFingersAreIgnored) {
     EXPECT_EQ(Input::pointerPosition(), Vector2(0, 0));
 }
 
+// ---- letting go when no release can come
+
+SDL_Event WindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+SDL_Event AppEvent(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+struct ReleaseCase {
+    const char* name;
+    SDL_Event event;
+};
+
+std::ostream& operator<<(std::ostream& os, const ReleaseCase& c) {
+    return os << c.name;
+}
+
+class PointerReleaseTest : public PointerTest, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(PointerReleaseTest, AHeldFingerIsLetGoAndTheNextFingerIsThePointer) {
+    input().SetViewSize({540, 960}, {540, 960});
+    input().HandleSdlEvent(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f));
+    EXPECT_EQ(Frame(), "DH");
+    EXPECT_TRUE(input().HandleSdlEvent(GetParam().event));
+    EXPECT_EQ(Frame(), "U");
+    EXPECT_TRUE(Input::GetPointerCancelled()) << "the user did not lift it";
+    EXPECT_EQ(Input::pointerPosition(), Vector2(270, 480)) << "released where it was";
+    EXPECT_FALSE(input().HandleSdlEvent(Finger(SDL_FINGERUP, 7, 0.5f, 0.5f))) << "the late release is stale";
+    EXPECT_TRUE(input().HandleSdlEvent(Finger(SDL_FINGERDOWN, 8, 0.25f, 0.75f)));
+    EXPECT_EQ(Frame(), "DH");
+    EXPECT_EQ(Input::pointerPosition(), Vector2(135, 240));
+    input().HandleSdlEvent(Finger(SDL_FINGERUP, 8, 0.25f, 0.75f));
+    EXPECT_EQ(Frame(), "U");
+    EXPECT_FALSE(Input::GetPointerCancelled()) << "a real lift";
+}
+
+TEST_P(PointerReleaseTest, AHeldMouseIsLetGoAndAFingerCanTakeThePointer) {
+    input().SetViewSize({540, 960}, {540, 960});
+    input().HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 100, 100));
+    EXPECT_EQ(Frame(), "DH");
+    input().HandleSdlEvent(GetParam().event);
+    EXPECT_EQ(Frame(), "U");
+    EXPECT_TRUE(input().HandleSdlEvent(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f)));
+    EXPECT_EQ(Frame(), "DH");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowAndAppEvents, PointerReleaseTest,
+    ::testing::Values(ReleaseCase{"FocusLost", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)},
+                      ReleaseCase{"Hidden", WindowEvent(SDL_WINDOWEVENT_HIDDEN)},
+                      ReleaseCase{"Minimised", WindowEvent(SDL_WINDOWEVENT_MINIMIZED)},
+                      ReleaseCase{"WillEnterBackground", AppEvent(SDL_APP_WILLENTERBACKGROUND)},
+                      ReleaseCase{"DidEnterBackground", AppEvent(SDL_APP_DIDENTERBACKGROUND)},
+                      ReleaseCase{"Terminating", AppEvent(SDL_APP_TERMINATING)}),
+    [](const ::testing::TestParamInfo<ReleaseCase>& info) { return info.param.name; });
+
+TEST_F(PointerTest, OtherWindowEventsAndAReleaseWithNothingHeldChangeNothing) {
+    input().SetViewSize({540, 960}, {540, 960});
+    input().HandleSdlEvent(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f));
+    EXPECT_EQ(Frame(), "DH");
+    for (Uint8 what : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_EXPOSED}) {
+        EXPECT_FALSE(input().HandleSdlEvent(WindowEvent(what)));
+    }
+    EXPECT_FALSE(input().HandleSdlEvent(AppEvent(SDL_APP_DIDENTERFOREGROUND)));
+    EXPECT_EQ(Frame(), "H");
+
+    input().HandleSdlEvent(Finger(SDL_FINGERUP, 7, 0.5f, 0.5f));
+    EXPECT_EQ(Frame(), "U");
+    input().ReleasePointer();
+    EXPECT_EQ(Frame(), "-");
+    EXPECT_EQ(Input::pointerPosition(), Vector2(270, 480));
+}
+
+TEST_F(PointerTest, AFingerWhoseReleaseWasLostDoesNotBlockLaterFingers) {
+    input().SetViewSize({540, 960}, {540, 960});
+    bool firstStillDown = true;
+    input().SetFingerQuery([&](int64_t, int64_t finger) { return finger != 7 || firstStillDown; });
+    input().HandleSdlEvent(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f));
+    EXPECT_EQ(Frame(), "DH");
+    // A second finger while the first is really down is ignored.
+    EXPECT_FALSE(input().HandleSdlEvent(Finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f)));
+    EXPECT_EQ(Frame(), "H");
+
+    // The first finger's release is lost: the device no longer has it, so the next finger takes over.
+    firstStillDown = false;
+    EXPECT_TRUE(input().HandleSdlEvent(Finger(SDL_FINGERDOWN, 9, 0.25f, 0.25f)));
+    EXPECT_EQ(Frame(), "U");
+    EXPECT_EQ(Frame(), "DH");
+    EXPECT_EQ(Input::pointerPosition(), Vector2(135, 720));
+
+    // The pointer's own finger going down again means its release was lost too.
+    EXPECT_TRUE(input().HandleSdlEvent(Finger(SDL_FINGERDOWN, 9, 0.75f, 0.25f)));
+    EXPECT_EQ(Frame(), "U");
+    EXPECT_EQ(Frame(), "DH");
+    EXPECT_EQ(Input::pointerPosition(), Vector2(405, 720));
+}
+
 }  // namespace

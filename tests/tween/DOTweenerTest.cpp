@@ -28,6 +28,7 @@ public:
     void Started() { calls.push_back("start"); }
     void Completed() { calls.push_back("complete"); }
     void Inner() { calls.push_back("inner"); }
+    void InnerCompleted() { calls.push_back("inner complete"); }
     int Count(const std::string& what) const {
         return static_cast<int>(std::count(calls.begin(), calls.end(), what));
     }
@@ -48,7 +49,8 @@ protected:
             .Component<Recorder>("Recorder")
             .Operation("Started", &Recorder::Started)
             .Operation("Completed", &Recorder::Completed)
-            .Operation("Inner", &Recorder::Inner);
+            .Operation("Inner", &Recorder::Inner)
+            .Operation("InnerCompleted", &Recorder::InnerCompleted);
     }
 
     SceneObject& target = world().CreateObject("Target");
@@ -203,11 +205,47 @@ TEST_F(DOTweenerTest, KillNamedCompletingRunsTheCompletionList) {
     EXPECT_EQ(tw.playedCount(), 0u);
 }
 
+TEST_F(DOTweenerTest, AuthoredNamedKillsAndCompletionsCarryTheirFlag) {
+    struct Case {
+        const char* operation;
+        float endX;     // where the target is left
+        int completes;  // completion lists run: the played entry's, and the inner step's with callbacks
+        int inner;      // callbacks placed inside the played sequence
+    };
+    const Case cases[] = {
+        {"KillNamed", 1.0f, 0, 0},
+        {"KillNamedAndComplete", 4.0f, 1, 0},
+        {"CompleteNamed", 4.0f, 1, 0},
+        {"CompleteNamedWithCallbacks", 4.0f, 2, 1},
+    };
+    for (const Case& c : cases) {
+        recorder.calls.clear();
+        target.transform().SetPosition({});
+        DOSequence* seq =
+            Sequence({Entry(DOerType::Append, Mover(4, 1)), Entry(DOerType::AppendCallback, nullptr)});
+        DOTweener& tw = Tweener({Named("seq", seq)});
+        tw.sceneObject().SetActive(true);
+        tw.PlayNamed({"seq"});
+        StepSeconds(0.25);  // a quarter of the way
+        recorder.calls.clear();
+        const content::OperationInfo* op = content::Types().FindOperation(tw, c.operation);
+        ASSERT_NE(op, nullptr) << c.operation;
+        op->call(tw, content::CallArg{std::string("seq")}, nullptr);
+        EXPECT_NEAR(x(), c.endX, 0.05f) << c.operation;
+        EXPECT_EQ(recorder.Count("complete"), c.completes) << c.operation;
+        EXPECT_EQ(recorder.Count("inner"), c.inner) << c.operation;
+        EXPECT_EQ(tw.playedCount(), 0u) << c.operation;
+        tw.KillAll();
+    }
+}
+
 TEST_F(DOTweenerTest, CompleteAllWithAndWithoutInnerCallbacks) {
     for (bool withCallbacks : {false, true}) {
         recorder.calls.clear();
-        DOSequence* seq =
-            Sequence({Entry(DOerType::Append, Mover(4, 1)), Entry(DOerType::AppendCallback, nullptr)});
+        DOerSequence step = Entry(DOerType::Append, Mover(4, 1));
+        step.DOer.OnComplete.Clear();
+        step.DOer.OnComplete.Add(recorder, "InnerCompleted");
+        DOSequence* seq = Sequence({step, Entry(DOerType::AppendCallback, nullptr)});
         DOTweener& tw = Tweener({Named("seq", seq)});
         tw.sceneObject().SetActive(true);
         tw.PlayAll();
@@ -215,7 +253,9 @@ TEST_F(DOTweenerTest, CompleteAllWithAndWithoutInnerCallbacks) {
         tw.CompleteAll(withCallbacks);
         EXPECT_FLOAT_EQ(x(), 4.0f);
         EXPECT_EQ(recorder.Count("inner"), withCallbacks ? 1 : 0);
-        EXPECT_GE(recorder.Count("complete"), 1);  // the entry's own completion list always runs
+        // The played entry's own completion list always runs; the inner step's only with callbacks.
+        EXPECT_EQ(recorder.Count("complete"), 1);
+        EXPECT_EQ(recorder.Count("inner complete"), withCallbacks ? 1 : 0);
         EXPECT_EQ(tw.playedCount(), 0u);
         target.transform().SetPosition({});
     }
@@ -317,7 +357,8 @@ TEST_F(DOTweenerTest, RegisteredAssetKindsAndOperations) {
         }
     }
     DOTweener& tw = Tweener({});
-    for (const char* op : {"PlayAll", "PlayNamed", "KillAll", "KillNamed", "CompleteAll", "CompleteNamed"}) {
+    for (const char* op : {"PlayAll", "PlayNamed", "KillAll", "KillNamed", "KillNamedAndComplete",
+                           "CompleteAll", "CompleteNamed", "CompleteNamedWithCallbacks"}) {
         EXPECT_NE(content::Types().FindOperation(tw, op), nullptr) << op;
     }
 }

@@ -72,6 +72,31 @@ TEST_F(MotionTweenTest, RotateModes) {
     }
 }
 
+TEST_F(MotionTweenTest, FromRotationInTheAddModesIsAddedToTheStartRotation) {
+    struct Case {
+        const char* name;
+        RotateMode mode;
+        Vector3 add;
+        Vector3 from;
+        float shownYaw;  // at once, when From is applied
+        float endYaw;
+    };
+    // The target starts at yaw 90 in every case.
+    const Case cases[] = {
+        {"world add", RotateMode::WorldAxisAdd, {0, 90, 0}, {0, 45, 0}, 135.0f, 180.0f},
+        {"local add", RotateMode::LocalAxisAdd, {0, -90, 0}, {0, -45, 0}, 45.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        t.SetRotation(Quaternion::Euler({0, 90, 0}));
+        auto r = Tweens::Rotate(t, c.add, 1.0f, c.mode);
+        r->SetEase(Ease::Linear);
+        r->From(c.from);
+        EXPECT_NEAR(Mathf::DeltaAngle(t.eulerAngles().y, c.shownYaw), 0.0f, 0.05f) << c.name;
+        StepSeconds(1.05);
+        EXPECT_NEAR(Mathf::DeltaAngle(t.eulerAngles().y, c.endYaw), 0.0f, 0.05f) << c.name;
+    }
+}
+
 TEST_F(MotionTweenTest, PunchMovesAndReturnsToItsStart) {
     t.SetLocalPosition({1, 2, 3});
     auto punch = Tweens::PunchPosition(t, {0, 2, 0}, 1.0f, 4, 1.0f);
@@ -149,6 +174,30 @@ TEST_F(MotionTweenTest, JumpArcPeaksAtItsHeight) {
     }
     EXPECT_NEAR(highest, 3.0f, 0.01f);
     ExpectNear(t.position(), {4, 1, 0}, 1e-5f);
+}
+
+TEST_F(MotionTweenTest, IncrementalJumpsCarryOnFromEachLanding) {
+    t.SetPosition({0, 0, 0});
+    auto jump = Tweens::Jump(t, {1, 0, 0}, 1.0f, 1, 1.0f);
+    jump->SetLoops(3, LoopType::Incremental);
+    StepSeconds(1.5);  // top of the second hop
+    ExpectNear(t.position(), {1.5f, 1, 0}, 0.05f);
+    StepSeconds(1.55);
+    ExpectNear(t.position(), {3, 0, 0}, 1e-4f);
+}
+
+TEST_F(MotionTweenTest, AnEasedJumpOvershootsItsLanding) {
+    t.SetPosition({0, 0, 0});
+    auto jump = Tweens::Jump(t, {1, 0, 0}, 1.0f, 1, 1.0f);
+    jump->SetEase(Ease::OutBack);
+    float farthest = 0.0f;
+    for (int i = 0; i < 61; ++i) {
+        StepFrames(1);
+        farthest = std::max(farthest, t.position().x);
+        EXPECT_GE(t.position().y, -1e-4f);  // the overshoot is along the ground, not below it
+    }
+    EXPECT_GT(farthest, 1.05f);
+    ExpectNear(t.position(), {1, 0, 0}, 1e-4f);
 }
 
 TEST_F(MotionTweenTest, PathsPassTheirWaypoints) {

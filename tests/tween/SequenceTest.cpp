@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -187,6 +188,119 @@ TEST_F(SequenceTest, CallbacksAtTimeZeroAndAnEmptySequence) {
     StepFrames(1);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(seq->IsComplete());
+}
+
+// ---- Loops: every cycle plays whole, whatever it holds and however many pass in one frame ----
+
+TEST_F(SequenceTest, NestedSequenceReplaysWholeInEveryLoop) {
+    auto inner = std::make_shared<Sequence>();
+    inner->Append(Linear(a, 1.0f, 0.5f, "A")).AppendCallback([this] { Note("inner callback"); });
+    auto outer = Tweens::MakeSequence();
+    outer->Append(inner).Append(Linear(b, 1.0f, 0.5f, "B"));
+    outer->SetLoops(3, LoopType::Restart);
+    StepSeconds(1.25);  // half-way through the nested sequence of the second loop
+    EXPECT_NEAR(a, 0.5f, 0.04f);
+    EXPECT_FLOAT_EQ(b, 0.0f);  // rewound with the loop
+    StepSeconds(2.0);
+    EXPECT_TRUE(outer->IsComplete());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "A complete"), 3);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "inner callback"), 3);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "B complete"), 3);
+}
+
+TEST_F(SequenceTest, IncrementalLoopsContinueFromWhereTheLastEnded) {
+    // Two steps on one value: each loop adds the whole sequence's change (0 -> 2), not each step's own.
+    auto seq = Tweens::MakeSequence();
+    seq->Append(Linear(a, 1.0f, 0.5f, "A")).Append(Linear(a, 2.0f, 0.5f, "A2"));
+    seq->SetLoops(3, LoopType::Incremental);
+    StepSeconds(1.25);  // half-way through the first step of the second loop
+    EXPECT_NEAR(a, 2.5f, 0.05f);
+    StepSeconds(2.0);
+    EXPECT_TRUE(seq->IsComplete());
+    EXPECT_FLOAT_EQ(a, 6.0f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "A complete"), 3);
+
+    // Completing jumps through every loop.
+    b = 0;
+    auto jumped = Tweens::MakeSequence();
+    jumped->Append(Linear(b, 1.0f, 1.0f, "B"));
+    jumped->SetLoops(3, LoopType::Incremental);
+    jumped->Complete();
+    EXPECT_FLOAT_EQ(b, 3.0f);
+}
+
+TEST_F(SequenceTest, YoyoFiresEachCallbackOnceAtEveryTurn) {
+    auto seq = Tweens::MakeSequence();
+    seq->InsertCallback(0.0f, [this] { Note("at start"); })
+        .Append(Linear(a, 1.0f, 1.0f, "A"))
+        .AppendCallback([this] { Note("at end"); });
+    seq->SetLoops(3, LoopType::Yoyo);  // forwards, back, forwards
+    std::vector<std::string> callbacks;
+    StepSeconds(3.1);
+    for (const std::string& entry : log) {
+        if (entry.rfind("at ", 0) == 0) {
+            callbacks.push_back(entry);
+        }
+    }
+    EXPECT_EQ(callbacks, (std::vector<std::string>{"at start", "at end", "at start", "at end"}));
+    EXPECT_FLOAT_EQ(a, 1.0f);
+}
+
+TEST_F(SequenceTest, ManyCyclesInOneFrameEachPlayWhole) {
+    int callbacks = 0;
+    int completions = 0;
+    auto step = Tweens::To<float>([this] { return c; }, [this](const float& x) { c = x; }, 1.0f, 0.005f);
+    step->OnComplete([&] { ++completions; });
+    auto seq = Tweens::MakeSequence();
+    seq->Append(step).AppendCallback([&] { ++callbacks; });
+    seq->SetLoops(30, LoopType::Restart);  // 5 ms a cycle: three or four cycles a frame
+    StepSeconds(0.2);
+    EXPECT_TRUE(seq->IsComplete());
+    EXPECT_EQ(callbacks, 30);
+    EXPECT_EQ(completions, 30);
+}
+
+TEST_F(SequenceTest, ACallbackThatKillsTheSequenceStopsItsCyclesAtOnce) {
+    int callbacks = 0;
+    std::shared_ptr<Sequence> seq = Tweens::MakeSequence();
+    seq->AppendInterval(0.005f).AppendCallback([&] {
+        if (++callbacks == 5) {
+            seq->Kill();
+        }
+    });
+    seq->SetLoops(30, LoopType::Restart);
+    StepSeconds(0.2);
+    EXPECT_EQ(callbacks, 5);
+    EXPECT_FALSE(seq->IsActive());
+    EXPECT_FALSE(seq->IsComplete());
+}
+
+TEST_F(SequenceTest, CyclesFarShorterThanAFrameAreBoundedPerUpdate) {
+    int callbacks = 0;
+    auto seq = Tweens::MakeSequence();
+    seq->AppendInterval(1e-7f).AppendCallback([&] { ++callbacks; });
+    seq->SetLoops(-1);
+    StepFrames(1);  // about 166,000 cycles
+    EXPECT_GT(callbacks, 0);
+    EXPECT_LE(callbacks, kMaxCyclesPerUpdate + 1);
+    EXPECT_TRUE(seq->IsActive());
+}
+
+TEST_F(SequenceTest, TheSequenceEaseOvershootsLikeATweens) {
+    for (Ease ease : {Ease::OutBack, Ease::OutElastic}) {
+        a = 0;
+        auto seq = Tweens::MakeSequence();
+        seq->AppendInterval(0.5f).Append(Linear(a, 1.0f, 0.5f, "A"));
+        seq->SetEase(ease);
+        float highest = 0.0f;
+        for (int i = 0; i < 61; ++i) {
+            StepFrames(1);
+            highest = std::max(highest, a);
+        }
+        EXPECT_GT(highest, 1.05f) << static_cast<int>(ease);
+        EXPECT_FLOAT_EQ(a, 1.0f) << static_cast<int>(ease);
+        EXPECT_TRUE(seq->IsComplete());
+    }
 }
 
 }  // namespace

@@ -217,6 +217,19 @@ TEST_F(EventSystemTest, DeactivatingAPressedButtonCancelsTheClick) {
     EXPECT_EQ(backClicks, 0);
 }
 
+TEST_F(EventSystemTest, APointerTheSystemTookAwayClicksNothing) {
+    auto& input = world().GetSystem<InputSystem>();
+    input.InjectDown(kBackOnly);
+    StepFrames(1);
+    EXPECT_TRUE(back->pressed());
+    input.ReleasePointer();  // the window lost focus with the finger on the button
+    StepFrames(1);
+    EXPECT_FALSE(back->pressed());
+    EXPECT_EQ(backClicks, 0);
+    Tap(kBackOnly, kBackOnly);
+    EXPECT_EQ(backClicks, 1);
+}
+
 TEST_F(EventSystemTest, PressedButtonIsTintedUntilReleasedWithoutTouchingItsColour) {
     auto* image = back->sceneObject().GetComponent<Image>();
     image->color = {1, 0.5f, 1, 1};

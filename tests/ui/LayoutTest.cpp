@@ -116,7 +116,7 @@ TEST(LayoutPlace, AnchorsPivotsPositionsAndSizes) {
          {0, 0},
          {270, 480, 540, 960}},
     };
-    RectTransform::Layout parent{{0, 0, 1080, 1920}, {1, 1}};
+    RectTransform::Layout parent{{0, 0, 1080, 1920}, {1, 1}, {0, 0, 1080, 1920}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto layout =

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/ui/Font.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/TextLayout.h"
 #include "support/TestWorld.h"
 #include "ui/UiTestSupport.h"
 

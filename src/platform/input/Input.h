@@ -16,6 +16,9 @@ bool GetPointerDown();
 bool GetPointer();
 /// True only in the frame in which the pointer came up.
 bool GetPointerUp();
+/// True with GetPointerUp when the user did not lift the pointer: the window lost focus or the app went
+/// to the background. Interface presses end without a click.
+bool GetPointerCancelled();
 /// The pointer's last known position in view pixels (origin bottom-left).
 Vector2 pointerPosition();
 

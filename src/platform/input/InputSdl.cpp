@@ -1,4 +1,5 @@
-// The window's pointer events: SDL mouse and finger events to pointer events.
+// The window's pointer events: SDL mouse and finger events to pointer events, and the window and app
+// events after which no release may come (focus lost, background), which let go of the pointer.
 
 #include <SDL2/SDL.h>
 
@@ -6,7 +7,52 @@
 
 namespace engine {
 
+namespace {
+
+bool SdlHasFingerDown(int64_t touchId, int64_t fingerId) {
+    if (SDL_GetNumTouchDevices() == 0) {
+        return true;  // SDL tracks no touch device: nothing to ask, trust the events
+    }
+    const auto touch = static_cast<SDL_TouchID>(touchId);
+    const int count = SDL_GetNumTouchFingers(touch);
+    for (int i = 0; i < count; ++i) {
+        if (const SDL_Finger* f = SDL_GetTouchFinger(touch, i); f && f->id == fingerId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LetsGoOfThePointer(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            return event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                   event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                   event.window.event == SDL_WINDOWEVENT_MINIMIZED;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_TERMINATING:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void InputSystem::ReleasePointer() {
+    // Where the pointer is once the events already queued apply.
+    const Vector2 at = queue_.empty() ? position_ : queue_.back().position;
+    Inject({PointerEventType::Up, at, true});  // with nothing held, a stray release changes nothing
+    fingerActive_ = false;
+    mouseDown_ = false;
+}
+
 bool InputSystem::HandleSdlEvent(const SDL_Event& event) {
+    if (LetsGoOfThePointer(event)) {
+        ReleasePointer();
+        return true;
+    }
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -32,16 +78,29 @@ bool InputSystem::HandleSdlEvent(const SDL_Event& event) {
         case SDL_FINGERUP: {
             // Finger positions are fractions of the window, from its top-left corner.
             Vector2 pixel{event.tfinger.x * viewPixels_.x, (1.0f - event.tfinger.y) * viewPixels_.y};
+            const bool isPointer =
+                fingerActive_ && event.tfinger.touchId == touch_ && event.tfinger.fingerId == finger_;
             if (event.type == SDL_FINGERDOWN) {
-                if (fingerActive_ || mouseDown_) {
-                    return false;  // only the first finger is the pointer
+                if (mouseDown_) {
+                    return false;  // the mouse is the pointer
+                }
+                if (fingerActive_) {
+                    // The pointer's own finger down again, or the pointer's finger gone from its device:
+                    // its release was lost, so it must not hold the pointer any longer.
+                    const bool stillDown =
+                        fingerQuery_ ? fingerQuery_(touch_, finger_) : SdlHasFingerDown(touch_, finger_);
+                    if (!isPointer && stillDown) {
+                        return false;  // only the first finger is the pointer
+                    }
+                    ReleasePointer();
                 }
                 fingerActive_ = true;
+                touch_ = event.tfinger.touchId;
                 finger_ = event.tfinger.fingerId;
                 InjectDown(pixel);
                 return true;
             }
-            if (!fingerActive_ || event.tfinger.fingerId != finger_) {
+            if (!isPointer) {
                 return false;
             }
             if (event.type == SDL_FINGERUP) {

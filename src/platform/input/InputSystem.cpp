@@ -108,6 +108,7 @@ Vector2 InputSystem::FromWindow(float x, float y) const {
 void InputSystem::OnSampleInput() {
     down_ = false;
     up_ = false;
+    cancelled_ = false;
     const uint64_t frame = world_.frameCount();
     while (replayNext_ < replay_.size() && replay_[replayNext_].frame <= frame) {
         queue_.push_back(replay_[replayNext_++].event);
@@ -129,6 +130,7 @@ void InputSystem::OnSampleInput() {
         } else if (release) {
             held_ = false;
             up_ = true;
+            cancelled_ = e.cancelled;
             changed = true;
         }
     }
@@ -144,6 +146,9 @@ bool GetPointer() {
 }
 bool GetPointerUp() {
     return InputSystem::Current().pointerUp();
+}
+bool GetPointerCancelled() {
+    return InputSystem::Current().pointerCancelled();
 }
 Vector2 pointerPosition() {
     return InputSystem::Current().pointerPosition();

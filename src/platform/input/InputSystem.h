@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct PointerEvent {
     PointerEventType type = PointerEventType::Move;
     /// View pixels, origin bottom-left.
     Vector2 position;
+    /// For a release: the user did not lift the pointer, the system took it away (see ReleasePointer).
+    bool cancelled = false;
 };
 
 /// One line of a replay: at the sample of frame `frame` (1 is the first frame), apply `event`.
@@ -53,6 +56,8 @@ public:
     bool pointerDown() const { return down_; }
     bool pointerHeld() const { return held_; }
     bool pointerUp() const { return up_; }
+    /// True with pointerUp when the release was not the user's (ReleasePointer): presses are dropped.
+    bool pointerCancelled() const { return cancelled_; }
     Vector2 pointerPosition() const { return position_; }
 
     /// Queues an event for the next sample (tests and scripted input).
@@ -71,9 +76,19 @@ public:
     /// The view size, for turning window coordinates into view pixels: `windowPoints` is the window size
     /// SDL reports mouse positions in, `viewPixels` the drawable size (they differ on high-DPI screens).
     void SetViewSize(Vector2 windowPoints, Vector2 viewPixels);
-    /// Takes the pointer events out of one SDL event (mouse left button and motion, fingers); other
-    /// events are ignored. Returns true when the event was a pointer event.
+    /// Takes the pointer events out of one SDL event (mouse left button and motion, fingers), and lets go
+    /// of the pointer when the window loses focus, is hidden or minimised, or the app goes to the
+    /// background or is ending; other events are ignored. Returns true when the event concerned the
+    /// pointer.
     bool HandleSdlEvent(const SDL_Event& event);
+    /// Lets go of the pointer (a cancelled release is queued where it is) and forgets which finger or
+    /// mouse button held it, so that the next press of any finger or of the mouse is the pointer again.
+    void ReleasePointer();
+    /// Whether finger `fingerId` of touch device `touchId` is still down. A finger whose release was lost
+    /// is let go when another finger goes down and this says it is gone. The default asks SDL, and says
+    /// yes when SDL tracks no touch device.
+    using FingerQuery = std::function<bool(int64_t touchId, int64_t fingerId)>;
+    void SetFingerQuery(FingerQuery query) { fingerQuery_ = std::move(query); }
 
     void OnSampleInput() override;
 
@@ -90,14 +105,17 @@ private:
     bool down_ = false;
     bool held_ = false;
     bool up_ = false;
+    bool cancelled_ = false;
     Vector2 position_;
 
     Vector2 windowPoints_{540.0f, 960.0f};
     Vector2 viewPixels_{540.0f, 960.0f};
     // The finger that is the primary pointer while it is down; mouse events are ignored meanwhile.
     bool fingerActive_ = false;
+    int64_t touch_ = 0;
     int64_t finger_ = 0;
     bool mouseDown_ = false;
+    FingerQuery fingerQuery_;
 };
 
 }  // namespace engine

@@ -42,9 +42,20 @@ void RotationTween::SetAngles(Vector3 angles) {
     }
 }
 
-void RotationTween::Startup() {
+void RotationTween::ReadBase() {
     if (Transform* t = target_.get()) {
         base_ = local_ ? t->localRotation() : t->rotation();
+    }
+}
+
+void RotationTween::ContinueFromTarget() {
+    ReadBase();
+    ValueTween<Vector3>::ContinueFromTarget();
+}
+
+void RotationTween::Startup() {
+    if (!fromFixed_) {
+        ReadBase();  // a "from" value read it when it was shown, before the target took it
     }
     ValueTween<Vector3>::Startup();
     if (mode_ == RotateMode::Fast) {
@@ -161,12 +172,20 @@ JumpTween::JumpTween(ValueTween<Vector3>::Getter getter, ValueTween<Vector3>::Se
     SetEase(Ease::Linear);  // the sequence around it carries the ease
 }
 
+void JumpTween::ContinueFromTarget() {
+    Vector3 change = end_ - start_;
+    start_ = getter_();
+    end_ = start_ + change;
+}
+
 void JumpTween::Render(float position, bool /*fireInner*/) {
-    float t = Mathf::Clamp01(position);
-    Vector3 p = Vector3::Lerp(start_, end_, t);
-    float hops = t * static_cast<float>(count_);
-    float f = t >= 1.0f ? 0.0f : hops - std::floor(hops);
-    p.y += power_ * 4.0f * f * (1.0f - f);  // a parabola per hop, peaking at `power_`
+    // Past the landing (an overshooting ease) the move carries on along the ground, without hops.
+    Vector3 p = start_ + (end_ - start_) * position;
+    if (position > 0.0f && position < 1.0f) {
+        float hops = position * static_cast<float>(count_);
+        float f = hops - std::floor(hops);
+        p.y += power_ * 4.0f * f * (1.0f - f);  // a parabola per hop, peaking at `power_`
+    }
     setter_(snapping_ ? TweenValue<Vector3>::Snap(p) : p);
 }
 
@@ -236,6 +255,17 @@ void PathTween::Startup() {
     }
 }
 
+void PathTween::ContinueFromTarget() {
+    if (points_.empty()) {
+        Startup();
+        return;
+    }
+    Vector3 offset = getter_() - points_.front();
+    for (Vector3& p : points_) {
+        p = p + offset;
+    }
+}
+
 Vector3 PathTween::PointAt(float t) const {
     if (points_.empty()) {
         return {};
@@ -244,7 +274,16 @@ Vector3 PathTween::PointAt(float t) const {
     if (total <= 0.0f) {
         return points_.back();
     }
-    float d = Mathf::Clamp01(t) * total;
+    if (t < 0.0f || t > 1.0f) {
+        // Straight on along the first or last piece, at the path's speed.
+        size_t a = t < 0.0f ? 0 : points_.size() - 2;
+        Vector3 piece = points_[a + 1] - points_[a];
+        float length = piece.Length();
+        Vector3 from = t < 0.0f ? points_.front() : points_.back();
+        float past = (t < 0.0f ? t : t - 1.0f) * total;
+        return length > 0.0f ? from + piece * (past / length) : from;
+    }
+    float d = t * total;
     size_t i = static_cast<size_t>(std::upper_bound(lengths_.begin(), lengths_.end(), d) - lengths_.begin());
     if (i >= points_.size()) {
         return points_.back();

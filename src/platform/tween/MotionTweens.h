@@ -71,14 +71,17 @@ public:
 
 protected:
     void Startup() override;
+    void ContinueFromTarget() override;
+    void PrepareFrom() override { ReadBase(); }
 
 private:
     void SetAngles(Vector3 angles);
+    void ReadBase();
 
     TransformHandle target_;
     RotateMode mode_;
     bool local_;
-    Quaternion base_{};  // rotation at start, for the add modes
+    Quaternion base_{};  // rotation the add modes add to: at start, or when a "from" value was set
 };
 
 /// Punch or shake: the value moves away from where it started and comes back to it.
@@ -131,6 +134,7 @@ public:
 
 protected:
     void Startup() override { start_ = getter_(); }
+    void ContinueFromTarget() override;
     void Render(float position, bool fireInner) override;
 
 private:
@@ -156,11 +160,13 @@ public:
     Color previewColor() const { return previewColor_; }
     /// The sampled polyline (start point first); empty before the tween starts.
     const std::vector<Vector3>& polyline() const { return points_; }
-    /// The point at fraction `t` in [0, 1] of the path's length.
+    /// The point at fraction `t` of the path's length; outside [0, 1] the path carries on straight
+    /// along its first or last piece.
     Vector3 PointAt(float t) const;
 
 protected:
     void Startup() override;
+    void ContinueFromTarget() override;
     void Render(float position, bool fireInner) override;
 
 private:

@@ -84,24 +84,40 @@ Sequence& Sequence::AppendInterval(float seconds) {
 }
 
 void Sequence::Render(float position, bool fireInner) {
-    DriveTo(std::clamp(position, 0.0f, 1.0f) * duration(), fireInner);
+    DriveTo(position * duration(), fireInner);
+}
+
+float Sequence::LocalTime(const Element& e, float time) const {
+    float local = time - e.start;
+    if (local > e.length && e.start + e.length < duration()) {
+        return e.length;
+    }
+    if (local < 0.0f && e.start > 0.0f) {
+        return 0.0f;
+    }
+    return local;
 }
 
 void Sequence::DriveTo(float time, bool fireInner) {
+    float clamped = std::clamp(time, 0.0f, duration());
     float previous = time_;
-    time_ = time;
-    if (time >= previous) {
+    time_ = clamped;
+    auto show = [&](Element& e) {
+        float local = LocalTime(e, time);
+        if (!e.reached || local != e.shown) {
+            e.reached = true;
+            e.shown = local;
+            e.tween->Goto(local, fireInner, fireInner);
+        }
+    };
+    if (clamped >= previous) {
         for (size_t i = 0; i < elements_.size(); ++i) {
             Element& e = elements_[i];
             if (e.tween) {
-                if (time >= e.start) {
-                    float local = std::min(time - e.start, e.length);
-                    if (local != e.shown) {
-                        e.shown = local;
-                        e.tween->Goto(local, fireInner, fireInner);
-                    }
+                if (clamped >= e.start) {
+                    show(e);
                 }
-            } else if (fireInner && e.start > previous && e.start <= time) {
+            } else if (fireInner && e.start > previous && e.start <= clamped) {
                 e.callback();
             }
         }
@@ -110,33 +126,44 @@ void Sequence::DriveTo(float time, bool fireInner) {
     for (size_t i = elements_.size(); i-- > 0;) {
         Element& e = elements_[i];
         if (e.tween) {
-            if (e.shown >= 0.0f) {
-                float local = std::clamp(time - e.start, 0.0f, e.length);
-                if (local != e.shown) {
-                    e.shown = local;
-                    e.tween->Goto(local, fireInner, fireInner);
-                }
+            if (e.reached) {
+                show(e);
             }
-        } else if (fireInner && e.start <= previous && e.start > time) {
+        } else if (fireInner && e.start < previous && e.start >= clamped) {
             e.callback();
         }
     }
 }
 
-void Sequence::OnCycleChanged(int fromCycle, int /*toCycle*/, bool fireInner) {
+void Sequence::OnCycleChanged(int fromCycle, int toCycle, bool fireInner) {
+    bool forwards = toCycle > fromCycle;
     if (loopType() == LoopType::Yoyo) {
-        // Finish the cycle in the direction it ran; the next one runs the other way from there.
-        DriveTo(fromCycle % 2 == 0 ? duration() : 0.0f, fireInner);
+        // Forwards: finish the cycle in the direction it ran; backwards: go back to where it began.
+        // The next cycle runs the other way from there.
+        bool ranForwards = fromCycle % 2 == 0;
+        DriveTo(ranForwards == forwards ? duration() : 0.0f, fireInner);
         return;
     }
-    // Restart (and incremental, which a sequence plays as restart): finish, then rewind silently.
-    DriveTo(duration(), fireInner);
+    if (forwards) {
+        // Finish the cycle, then rewind everything inside for the next: restart loops show the start
+        // again, incremental loops carry on from where this cycle left the targets.
+        DriveTo(duration(), fireInner);
+        Rewind(loopType() != LoopType::Incremental);
+        return;
+    }
+    // Backwards across the start of a cycle (inside a sequence that runs backwards): the cycle before
+    // is shown at its end. Incremental cycles are not undone.
+    DriveTo(0.0f, fireInner);
+    DriveTo(duration(), false);
+}
+
+void Sequence::Rewind(bool restoreStart) {
     for (size_t i = elements_.size(); i-- > 0;) {
         Element& e = elements_[i];
-        if (e.tween && e.shown >= 0.0f) {
-            e.tween->RewindForSequence();
+        if (e.tween && e.reached) {
+            e.tween->RewindForSequence(restoreStart);
         }
-        e.shown = -1.0f;
+        e.reached = false;
     }
     time_ = -1.0f;
 }

@@ -5,7 +5,14 @@
 // includes its own delay. Append places at the current end of the sequence,
 // Join at the start time noted last, Insert at a given time. A placed tween
 // with endless loops plays one cycle. The sequence lasts until the end of its
-// latest element. Its own ease maps the sequence's time (unset means linear).
+// latest element. Its own ease maps the sequence's time (unset means linear);
+// an ease that overshoots carries the elements that end with the sequence past
+// their end (and those that begin it before their start).
+//
+// A callback fires when the shown time passes it, in either direction: forwards
+// once the time reaches it, backwards once the time comes back to it. So a
+// back-and-forth loop fires the callback at its turn once, and the one at the
+// start when it comes back there, as the start of a new cycle would.
 
 #include <vector>
 
@@ -39,6 +46,7 @@ public:
 protected:
     void Render(float position, bool fireInner) override;
     void OnCycleChanged(int fromCycle, int toCycle, bool fireInner) override;
+    void Rewind(bool restoreStart) override;
 
 private:
     struct Element {
@@ -46,17 +54,22 @@ private:
         float length = 0.0f;  // seconds the tween plays inside the sequence
         TweenPtr tween;       // or, when empty, a callback
         TweenCallback callback;
-        float shown = -1.0f;  // tween time last shown; -1 while not reached
+        bool reached = false;  // the tween has been shown in this cycle
+        float shown = 0.0f;    // tween time last shown, while reached
     };
 
     bool Place(float at, const TweenPtr& tween);
     void PlaceCallback(float at, TweenCallback callback);
+    /// Shows sequence time `time` (seconds, may leave [0, duration] when the ease overshoots).
     void DriveTo(float time, bool fireInner);
+    /// The time inside `e` at sequence time `time`: clamped to the element, except past the ends of
+    /// the sequence for the elements that end or begin it.
+    float LocalTime(const Element& e, float time) const;
     bool CanChange(const char* what) const;
 
     std::vector<Element> elements_;
     float lastStart_ = 0.0f;
-    float time_ = -1.0f;  // sequence time last shown; -1 before the first
+    float time_ = -1.0f;  // sequence time last shown, within [0, duration]; -1 before the first of a cycle
 };
 
 }  // namespace engine

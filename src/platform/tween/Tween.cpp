@@ -1,6 +1,9 @@
 #include "platform/tween/Tween.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace engine {
 
@@ -142,27 +145,54 @@ void Tween::Goto(double time, bool fireOwn, bool fireInner) {
         if (ended_) {
             return;
         }
+    } else if (continuePending_) {
+        ContinueFromTarget();
     }
+    continuePending_ = false;
     int loops = EffectiveLoops();
-    bool finished = loops >= 0 && time >= static_cast<double>(duration_) * loops;
+    double full = static_cast<double>(duration_) * loops;
+    // Times outside the tween come only from a sequence whose ease overshoots; a free tween clamps.
+    double beyond = 0.0;
+    if (loops >= 0 && time > full) {
+        beyond = nested_ ? time - full : 0.0;
+        time = full;
+    } else if (time < 0.0) {
+        beyond = nested_ ? time : 0.0;
+        time = 0.0;
+    }
+    bool finished = loops >= 0 && time >= full;
     int cycle = 0;
     float fraction = 1.0f;
     if (finished) {
         cycle = loops - 1;
     } else if (duration_ > 0.0f) {
-        cycle = static_cast<int>(std::floor(time / duration_));
-        fraction = static_cast<float>((time - static_cast<double>(cycle) * duration_) / duration_);
+        double cycles = std::min(std::floor(time / duration_), static_cast<double>(INT_MAX - 1));
+        cycle = static_cast<int>(cycles);
+        fraction = static_cast<float>((time - cycles * duration_) / duration_);
     }
-    if (shown_ >= 0.0 && cycle != cycle_) {
-        OnCycleChanged(cycle_, cycle, fireInner);
+    // One boundary at a time (from cycle 0 on the first show): a sequence plays every cycle whole,
+    // however many one update spans.
+    if (std::abs(static_cast<long long>(cycle) - cycle_) > kMaxCyclesPerUpdate) {
+        cycle_ = cycle > cycle_ ? cycle - 1 : cycle + 1;
+    }
+    while (cycle_ != cycle && !ended_) {
+        int next = cycle > cycle_ ? cycle_ + 1 : cycle_ - 1;
+        OnCycleChanged(cycle_, next, fireInner);
+        cycle_ = next;
+    }
+    if (ended_) {
+        return;  // a callback inside killed this tween
     }
     cycle_ = cycle;
-    shown_ = time;
     elapsed_ = time;
-    if (loopType_ == LoopType::Yoyo && cycle % 2 == 1) {
+    bool backwards = loopType_ == LoopType::Yoyo && cycle % 2 == 1;
+    if (backwards) {
         fraction = 1.0f - fraction;
     }
     float position = EvaluateEase(EffectiveEase(), fraction, overshoot_, period_);
+    if (beyond != 0.0 && duration_ > 0.0f) {
+        position += static_cast<float>((backwards ? -beyond : beyond) / duration_);
+    }
     if (loopType_ == LoopType::Incremental && !IsSequence()) {
         position += static_cast<float>(cycle);
     }
@@ -181,12 +211,18 @@ void Tween::Goto(double time, bool fireOwn, bool fireInner) {
     }
 }
 
-void Tween::RewindForSequence() {
-    if (started_) {
+void Tween::Rewind(bool restoreStart) {
+    if (restoreStart) {
         Render(EvaluateEase(EffectiveEase(), 0.0f, overshoot_, period_), false);
     }
+}
+
+void Tween::RewindForSequence(bool restoreStart) {
+    if (started_) {
+        Rewind(restoreStart);
+        continuePending_ = !restoreStart;
+    }
     cycle_ = 0;
-    shown_ = started_ ? 0.0 : -1.0;
     elapsed_ = 0.0;
     complete_ = false;
 }

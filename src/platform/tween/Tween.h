@@ -8,7 +8,8 @@
 // Timeline of one tween: delay, then `loops` cycles of `duration` seconds.
 // Each cycle maps its progress through the ease; back-and-forth loops run
 // every second cycle backwards; incremental loops continue from where the
-// previous cycle ended.
+// previous cycle ended. Every cycle boundary is passed in turn, also when one
+// frame spans several cycles, so a looping sequence plays each cycle whole.
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,10 @@ struct TweenParams {
 
 /// The loop-count rule: 0 becomes 1, anything below -1 becomes -1 (endless).
 int NormalizeLoops(int loops);
+
+/// Cycle boundaries one update passes one by one; past that many (cycles far shorter than a frame)
+/// the ones in between are skipped, so that no update can take unbounded time.
+inline constexpr int kMaxCyclesPerUpdate = 10000;
 
 class Tween : public std::enable_shared_from_this<Tween> {
 public:
@@ -124,11 +129,20 @@ protected:
 
     /// Reads the start values from the target; runs once, when the first cycle begins.
     virtual void Startup() {}
-    /// Shows progress `position` (eased; cycle index added for incremental loops). `fireInner` tells a
-    /// sequence whether to fire the callbacks placed inside it.
+    /// Shows progress `position` (eased; cycle index added for incremental loops). Inside a sequence
+    /// whose ease overshoots, `position` may leave [0, 1]: the motion carries on past its ends at the
+    /// speed of one cycle. `fireInner` tells a sequence whether to fire the callbacks placed inside it.
     virtual void Render(float position, bool fireInner) = 0;
-    /// Called when a cycle changes to `cycle`, before rendering it.
+    /// Called at each cycle boundary passed, one at a time (`toCycle` is `fromCycle` plus or minus one,
+    /// except when an update spans more than kMaxCyclesPerUpdate cycles), before rendering the new one.
     virtual void OnCycleChanged(int /*fromCycle*/, int /*toCycle*/, bool /*fireInner*/) {}
+    /// Inside a sequence that loops incrementally, when the tween is reached again in a later cycle:
+    /// reads its start from the target again and keeps the change it makes, so that the cycle carries
+    /// on from where the last one left the target. The default reads the start values again.
+    virtual void ContinueFromTarget() { Startup(); }
+    /// Inside a sequence, when its cycle starts again: `restoreStart` shows the tween's start state
+    /// (restart loops); without it the shown values stay (incremental loops carry on from them).
+    virtual void Rewind(bool restoreStart);
     /// Whether the target is still there; a tween without target is always alive.
     bool TargetAlive() const;
     void SetDuration(float seconds) { duration_ = seconds; }
@@ -139,8 +153,8 @@ private:
     /// Shows the state `time` seconds after the first cycle began. `fireOwn` runs this tween's
     /// callbacks, `fireInner` those placed inside a sequence.
     void Goto(double time, bool fireOwn, bool fireInner);
-    /// Rewinds a tween inside a sequence to its start, so that the sequence can play it again.
-    void RewindForSequence();
+    /// Rewinds a tween inside a sequence to its start, so that the sequence can play it again (see Rewind).
+    void RewindForSequence(bool restoreStart);
     int EffectiveLoops() const;
     void End();
 
@@ -157,12 +171,12 @@ private:
     // Accumulated in double so that n frames of 1/n s add up to a whole second.
     double delayLeft_ = 0.0;
     double elapsed_ = 0.0;
-    double shown_ = -1.0;  // time last shown by Goto; -1 before the first
-    int cycle_ = 0;        // cycle last shown
+    int cycle_ = 0;  // cycle last shown
     bool started_ = false;
     bool complete_ = false;
     bool ended_ = false;
     bool nested_ = false;
+    bool continuePending_ = false;  // rewound by an incremental sequence: ContinueFromTarget when reached
 };
 
 }  // namespace engine

@@ -70,6 +70,7 @@ public:
     }
     /// Reversed "from" tween: the target jumps to the end value now and tweens back to the value it has.
     ValueTween& From() {
+        PrepareFrom();
         T now = getter_();
         start_ = end_;
         end_ = now;
@@ -79,6 +80,7 @@ public:
     }
     /// "From" tween from a given value: the target takes `from` now and tweens to the end value.
     ValueTween& From(const T& from) {
+        PrepareFrom();
         start_ = from;
         fromFixed_ = true;
         Show(start_);
@@ -94,6 +96,13 @@ protected:
             start_ = getter_();
         }
     }
+    void ContinueFromTarget() override {
+        T change = end_ - start_;
+        start_ = getter_();
+        end_ = start_ + change;
+    }
+    /// Runs before a "from" value is shown: reads what the shown values are relative to.
+    virtual void PrepareFrom() {}
     void Render(float position, bool /*fireInner*/) override {
         Show(TweenValue<T>::Lerp(start_, end_, position));
     }

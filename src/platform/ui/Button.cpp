@@ -2,11 +2,16 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InterfaceGroup.h"
 
 namespace engine {
 
+bool Button::IsInteractable() const {
+    return interactable && InterfaceGroup::At(sceneObject()).interactable;
+}
+
 void Button::Click() {
-    if (!interactable || !isActiveAndEnabled()) {
+    if (!isActiveAndEnabled() || !IsInteractable()) {
         return;
     }
     onClick.Invoke();
@@ -27,7 +32,7 @@ Graphic* Button::tintTarget() const {
 }
 
 void Button::SetPressed(bool pressed) {
-    if (pressed == pressed_ || (pressed && !interactable)) {
+    if (pressed == pressed_ || (pressed && !IsInteractable())) {
         return;
     }
     pressed_ = pressed;

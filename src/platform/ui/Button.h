@@ -34,6 +34,10 @@ public:
     /// Clicks now (no pointer needed): runs onClick, then the listeners, when active, enabled and
     /// interactable.
     void Click();
+    /// Whether presses and clicks reach it: `interactable`, and interactable in every interface group
+    /// at and above it.
+    bool IsInteractable() const;
+    void SetInteractable(bool value) { interactable = value; }
     /// Whether the pointer went down on this button and is still held.
     bool pressed() const { return pressed_; }
 

@@ -34,7 +34,7 @@ Button* EventSystem::ButtonAt(Vector2 pixel) const {
     // The press belongs to the nearest button at or above the graphic that was hit.
     for (Transform* t = &hit->transform(); t; t = t->parent()) {
         if (Button* b = t->sceneObject().GetComponent<Button>()) {
-            return b->isActiveAndEnabled() && b->interactable ? b : nullptr;
+            return b->isActiveAndEnabled() && b->IsInteractable() ? b : nullptr;
         }
     }
     return nullptr;
@@ -61,10 +61,11 @@ void EventSystem::Process() {
         Button* pressed = pressedButton_.get();
         pressedButton_.Reset();
         if (pressed) {
-            // A button deactivated or disabled while held has dropped its press: no click.
+            // A button deactivated or disabled while held has dropped its press, and a release the
+            // system made (focus lost) is no lift of the finger: no click.
             const bool stillPressed = pressed->pressed();
             pressed->SetPressed(false);
-            if (stillPressed && ButtonAt(pointer) == pressed) {
+            if (stillPressed && !Input::GetPointerCancelled() && ButtonAt(pointer) == pressed) {
                 pressed->Click();
             }
         }

@@ -28,7 +28,7 @@ public:
     bool HasSelection() const { return static_cast<bool>(currentSelectedObject); }
 
     /// The top-most interactable button under `pixel` (view pixels, origin bottom-left), or nullptr
-    /// when nothing or a non-button graphic is on top there.
+    /// when nothing, a non-button graphic or a button locked by its interface group is on top there.
     Button* ButtonAt(Vector2 pixel) const;
     /// Whether some raycast-target graphic lies under `pixel`.
     bool IsOverInterface(Vector2 pixel) const;

@@ -18,6 +18,10 @@ public:
     /// Whether pointer presses can land on this graphic (and so block what lies under it).
     bool raycastTarget = true;
 
+    void SetColor(Color value) { color = value; }
+    /// Sets only the colour's alpha, 0..1.
+    void SetAlpha(float value) { color.a = value; }
+
     /// The layout rectangle of this graphic's object, or nullptr when it has none.
     RectTransform* rectTransform() const;
     /// A tint applied on top of `color` when drawing, owned by whatever presses the graphic (a button while

@@ -25,7 +25,25 @@ RectTransform::Layout ViewLayout(const SceneObject& object) {
     if (Canvas* c = RootCanvasOf(object)) {
         size = c->size();
     }
-    return {Rect(0, 0, size.x, size.y), {1, 1}};
+    return {Rect(0, 0, size.x, size.y), {1, 1}, Rect(0, 0, size.x, size.y)};
+}
+
+}  // namespace
+
+namespace {
+
+Rect PlaceRect(const Rect& p, Vector2 parentScale, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+               Vector2 anchoredPosition, Vector2 sizeDelta, Vector2 ownScale) {
+    Vector2 cornerMin = p.min() + Vector2::Scale(anchorMin, p.size());
+    Vector2 cornerMax = p.min() + Vector2::Scale(anchorMax, p.size());
+    // Offsets are authored in the parent's units, so they grow with the parent's accumulated scale.
+    Vector2 span = cornerMax - cornerMin;
+    Vector2 unscaledSize = span + Vector2::Scale(sizeDelta, parentScale);
+    Vector2 reference = cornerMin + Vector2::Scale(span, pivot);
+    Vector2 pivotPoint = reference + Vector2::Scale(anchoredPosition, parentScale);
+    Vector2 size = Vector2::Scale(unscaledSize, ownScale);
+    Vector2 min = pivotPoint - Vector2::Scale(size, pivot);
+    return Rect(min.x, min.y, size.x, size.y);
 }
 
 }  // namespace
@@ -33,17 +51,13 @@ RectTransform::Layout ViewLayout(const SceneObject& object) {
 RectTransform::Layout RectTransform::Place(const Layout& parent, Vector2 anchorMin, Vector2 anchorMax,
                                            Vector2 pivot, Vector2 anchoredPosition, Vector2 sizeDelta,
                                            Vector2 ownScale) {
-    const Rect& p = parent.rect;
-    Vector2 cornerMin = p.min() + Vector2::Scale(anchorMin, p.size());
-    Vector2 cornerMax = p.min() + Vector2::Scale(anchorMax, p.size());
-    // Offsets are authored in the parent's units, so they grow with the parent's accumulated scale.
-    Vector2 span = cornerMax - cornerMin;
-    Vector2 unscaledSize = span + Vector2::Scale(sizeDelta, parent.scale);
-    Vector2 reference = cornerMin + Vector2::Scale(span, pivot);
-    Vector2 pivotPoint = reference + Vector2::Scale(anchoredPosition, parent.scale);
-    Vector2 size = Vector2::Scale(unscaledSize, ownScale);
-    Vector2 min = pivotPoint - Vector2::Scale(size, pivot);
-    return {Rect(min.x, min.y, size.x, size.y), Vector2::Scale(parent.scale, ownScale)};
+    Layout out;
+    out.rect = PlaceRect(parent.rect, parent.scale, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta,
+                         ownScale);
+    out.scale = Vector2::Scale(parent.scale, ownScale);
+    out.unscaled =
+        PlaceRect(parent.unscaled, {1, 1}, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, {1, 1});
+    return out;
 }
 
 RectTransform::Layout RectTransform::ComputeLayout() const {
@@ -64,7 +78,17 @@ RectTransform::Layout RectTransform::ComputeLayout() const {
 }
 
 Rect RectTransform::canvasRect() const {
-    return ComputeLayout().rect;
+    Rect r = ComputeLayout().rect;
+    // A negative scale mirrors the element; the rectangle it covers is the same.
+    if (r.width < 0) {
+        r.x += r.width;
+        r.width = -r.width;
+    }
+    if (r.height < 0) {
+        r.y += r.height;
+        r.height = -r.height;
+    }
+    return r;
 }
 
 float RectTransform::scaleFactor() const {

@@ -34,7 +34,8 @@ public:
     /// Size added to the anchors' span, in canvas units (the full size when both anchors are equal).
     Vector2 sizeDelta{100.0f, 100.0f};
 
-    /// This element's rectangle in canvas units (origin bottom-left of its canvas), scale applied.
+    /// This element's rectangle in canvas units (origin bottom-left of its canvas), scale applied; a
+    /// negative scale mirrors the element but the rectangle keeps a positive size.
     Rect canvasRect() const;
     /// This element's rectangle in view pixels (origin bottom-left of the view).
     Rect pixelRect() const;
@@ -48,6 +49,8 @@ public:
     /// The parent element's layout rectangle, or nullptr for a top-level element.
     RectTransform* parentRect() const;
 
+    void SetAnchoredPosition(Vector2 value) { anchoredPosition = value; }
+    void SetSizeDelta(Vector2 value) { sizeDelta = value; }
     /// Sets both anchors to one point.
     void SetAnchors(Vector2 point) { anchorMin = anchorMax = point; }
     /// Stretches over the whole parent with the given insets (canvas units) from each edge.
@@ -55,8 +58,11 @@ public:
 
     /// A rectangle with its accumulated scale, in canvas units.
     struct Layout {
-        Rect rect;
-        Vector2 scale{1.0f, 1.0f};
+        Rect rect;                  ///< scales applied (a negative scale gives a negative width or height)
+        Vector2 scale{1.0f, 1.0f};  ///< product of the local scales of this element and those above
+        Rect unscaled;              ///< where the rectangle would be if every scale were 1
+        /// Where a point `p` drawn for `unscaled` lands once the scales apply.
+        Vector2 Map(Vector2 p) const { return rect.min() + Vector2::Scale(p - unscaled.min(), scale); }
     };
     /// Places an element with these fields inside `parent` (pure layout maths; see the file comment).
     static Layout Place(const Layout& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,

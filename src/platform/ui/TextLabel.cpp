@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/Font.h"
+#include "platform/ui/TextLayout.h"
 
 namespace engine {
 

@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/input/InputSystem.h"
 #include "platform/render/Batch2D.h"
@@ -41,7 +42,59 @@ Vector2 UiSystem::viewSize() const {
     return {static_cast<float>(render_.screenWidth()), static_cast<float>(render_.screenHeight())};
 }
 
-std::vector<Graphic*> UiSystem::GraphicsInDrawOrder() const {
+namespace {
+
+// Depth-first in child order over the active part of `object`'s hierarchy, carrying the groups' effect.
+void CollectGraphics(SceneObject& object, InterfaceGroup::Effect groups,
+                     std::vector<UiSystem::PlacedGraphic>& out) {
+    if (!object.activeInHierarchy()) {
+        return;
+    }
+    groups = groups.Under(object);
+    Canvas* nested = object.GetComponent<Canvas>();
+    if (!nested || nested->enabled()) {  // a disabled nested canvas hides its own graphics only
+        for (Graphic* g : object.GetComponents<Graphic>()) {
+            if (g->enabled() && g->rectTransform()) {
+                out.push_back({g, groups});
+            }
+        }
+    }
+    for (Transform* child : object.transform().children()) {
+        CollectGraphics(child->sceneObject(), groups, out);
+    }
+}
+
+// Maps the quads `list[first..]`, drawn for the element's unscaled rectangle, to where its scales put
+// them. A negative scale mirrors them.
+void ScaleQuads(UiDrawList& list, size_t first, const RectTransform::Layout& layout, float factor) {
+    RectTransform::Layout pixels = layout;
+    pixels.rect = layout.rect.Scaled(factor);
+    pixels.unscaled = layout.unscaled.Scaled(factor);
+    const Vector2 scale = layout.scale;
+    const float radiusScale = std::min(std::fabs(scale.x), std::fabs(scale.y));
+    for (size_t i = first; i < list.size(); ++i) {
+        UiQuad& q = list[i];
+        Vector2 min = pixels.Map(q.pixels.min());
+        q.pixels = Rect(min.x, min.y, q.pixels.width * scale.x, q.pixels.height * scale.y);
+        if (q.pixels.width < 0) {
+            q.pixels.x += q.pixels.width;
+            q.pixels.width = -q.pixels.width;
+            q.uv.x += q.uv.width;
+            q.uv.width = -q.uv.width;
+        }
+        if (q.pixels.height < 0) {
+            q.pixels.y += q.pixels.height;
+            q.pixels.height = -q.pixels.height;
+            q.uv.y += q.uv.height;
+            q.uv.height = -q.uv.height;
+        }
+        q.cornerRadius *= radiusScale;
+    }
+}
+
+}  // namespace
+
+std::vector<UiSystem::PlacedGraphic> UiSystem::PlacedGraphics() const {
     std::vector<Canvas*> roots;
     for (Canvas* c : world_.FindAll<Canvas>()) {
         if (c->enabled() && !HasCanvasAbove(*c)) {
@@ -50,28 +103,29 @@ std::vector<Graphic*> UiSystem::GraphicsInDrawOrder() const {
     }
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    std::vector<Graphic*> out;
+    std::vector<PlacedGraphic> out;
     for (Canvas* canvas : roots) {
-        canvas->sceneObject().VisitHierarchy(false, [&](SceneObject& o) {
-            if (Canvas* nested = o.GetComponent<Canvas>(); nested && !nested->enabled()) {
-                return true;  // a disabled nested canvas hides its own graphics; children still visited
-            }
-            for (Graphic* g : o.GetComponents<Graphic>()) {
-                if (g->enabled() && g->rectTransform()) {
-                    out.push_back(g);
-                }
-            }
-            return true;
-        });
+        SceneObject& root = canvas->sceneObject();
+        Transform* parent = root.transform().parent();
+        CollectGraphics(root, parent ? InterfaceGroup::At(parent->sceneObject()) : InterfaceGroup::Effect{},
+                        out);
+    }
+    return out;
+}
+
+std::vector<Graphic*> UiSystem::GraphicsInDrawOrder() const {
+    std::vector<Graphic*> out;
+    for (const PlacedGraphic& p : PlacedGraphics()) {
+        out.push_back(p.graphic);
     }
     return out;
 }
 
 Graphic* UiSystem::Raycast(Vector2 pixel) const {
-    std::vector<Graphic*> graphics = GraphicsInDrawOrder();
+    std::vector<PlacedGraphic> graphics = PlacedGraphics();
     for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
-        Graphic* g = *it;
-        if (g->raycastTarget && g->rectTransform()->pixelRect().Contains(pixel)) {
+        Graphic* g = it->graphic;
+        if (g->raycastTarget && it->groups.blocksPointer && g->rectTransform()->pixelRect().Contains(pixel)) {
             return g;
         }
     }
@@ -80,14 +134,29 @@ Graphic* UiSystem::Raycast(Vector2 pixel) const {
 
 UiDrawList UiSystem::BuildDrawList() const {
     UiDrawList list;
-    for (Graphic* g : GraphicsInDrawOrder()) {
+    for (const PlacedGraphic& placed : PlacedGraphics()) {
+        Graphic* g = placed.graphic;
         RectTransform* rt = g->rectTransform();
+        const RectTransform::Layout layout = rt->ComputeLayout();
+        const Vector2 scale = layout.scale;
+        if (placed.groups.alpha <= 0 || std::fabs(scale.x) < 1e-6f || std::fabs(scale.y) < 1e-6f) {
+            continue;
+        }
+        const float factor = rt->scaleFactor();
         const size_t first = list.size();
-        g->Populate(list, rt->pixelRect(), rt->scaleFactor());
-        if (const Color t = g->stateTint(); t != Color::White()) {
+        if (scale == Vector2{1, 1}) {
+            g->Populate(list, layout.rect.Scaled(factor), factor);
+        } else {
+            // Drawn as if nothing were scaled, then scaled as a whole: a pop magnifies the same text.
+            g->Populate(list, layout.unscaled.Scaled(factor), factor);
+            ScaleQuads(list, first, layout, factor);
+        }
+        const Color t = g->stateTint();
+        const float alpha = placed.groups.alpha;
+        if (t != Color::White() || alpha != 1.0f) {
             for (size_t i = first; i < list.size(); ++i) {
                 Color& c = list[i].color;
-                c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+                c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a * alpha};
             }
         }
     }

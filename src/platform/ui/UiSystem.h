@@ -9,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/math/Vector.h"
 #include "platform/ui/DrawList.h"
+#include "platform/ui/InterfaceGroup.h"
 
 namespace engine {
 
@@ -28,12 +29,22 @@ public:
     /// The view size in pixels (the drawing layer's screen size; 540x960 unless set).
     Vector2 viewSize() const;
 
+    /// A graphic with what the interface groups over it make of it.
+    struct PlacedGraphic {
+        Graphic* graphic = nullptr;
+        InterfaceGroup::Effect groups;
+    };
     /// Every visible graphic (active, enabled, under an enabled canvas), back to front: canvases by
     /// sortOrder then creation order, each canvas's hierarchy depth-first in child order.
+    std::vector<PlacedGraphic> PlacedGraphics() const;
+    /// The same graphics without their groups' effect.
     std::vector<Graphic*> GraphicsInDrawOrder() const;
-    /// The top-most raycast-target graphic whose rectangle contains `pixel` (view pixels), or nullptr.
+    /// The top-most raycast-target graphic whose rectangle contains `pixel` (view pixels) and whose
+    /// groups block the pointer, or nullptr.
     Graphic* Raycast(Vector2 pixel) const;
-    /// The quads of every visible graphic, back to front.
+    /// The quads of every visible graphic, back to front. Each element's local scale (accumulated
+    /// through its parents) scales everything it draws about its pivot (text, outlines and corner
+    /// radii included), and its groups' alpha multiplies every quad's alpha.
     UiDrawList BuildDrawList() const;
     /// Records the quads into `batch`.
     void Record(Batch2D& batch) const;

@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InterfaceGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextLabel.h"
@@ -75,7 +76,17 @@ void RegisterUiTypes() {
         .Field("onClick", &Button::onClick)
         .Field("targetGraphic", &Button::targetGraphic)
         .Field("pressedTint", &Button::pressedTint)
-        .Operation("Click", &Button::Click);
+        .Operation("Click", &Button::Click)
+        .Operation("SetInteractable", &Button::SetInteractable);
+    Types()
+        .Component<InterfaceGroup>("InterfaceGroup")
+        .Field("alpha", &InterfaceGroup::alpha)
+        .Range(0, 1)
+        .Field("interactable", &InterfaceGroup::interactable)
+        .Field("blocksPointer", &InterfaceGroup::blocksPointer)
+        .Operation("SetAlpha", &InterfaceGroup::SetAlpha)
+        .Operation("SetInteractable", &InterfaceGroup::SetInteractable)
+        .Operation("SetBlocksPointer", &InterfaceGroup::SetBlocksPointer);
     Types().Component<EventSystem>("EventSystem");
 }
 

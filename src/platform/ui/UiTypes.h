@@ -3,8 +3,8 @@
 
 namespace engine {
 
-/// Canvas, RectTransform, Image, TextLabel, RichTextLabel, Button, EventSystem, the Sprite asset and the
-/// ImageShape and TextAlignment enums. Safe to call more than once.
+/// Canvas, RectTransform, Image, TextLabel, RichTextLabel, Button, InterfaceGroup, EventSystem, the Sprite
+/// asset and the ImageShape and TextAlignment enums. Safe to call more than once.
 void RegisterUiTypes();
 
 }  // namespace engine

@@ -1,0 +1,96 @@
+#pragma once
+// Owns the level lifecycle of the game scene. Two level instances stand at any
+// time: the playing level and the next one, 100 units further along z. The
+// manager picks their contents from the progress store, places them and their
+// navigation data, points the cameras at the playing level's player, writes the
+// level labels, raises the level-ready channel and reports the level events.
+// Completing turns the next instance into the playing one; restarting rebuilds
+// both.
+
+#include <string>
+#include <vector>
+
+#include "events/GameEvent.h"
+#include "flow/LevelContent.h"
+#include "foundation/Singleton.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/VirtualCamera.h"
+#include "platform/ui/TextLabel.h"
+
+class LevelManager : public PersistentSingleton<LevelManager> {
+public:
+    /// Distance along z from the playing instance to the next one, world units.
+    static constexpr float kNextLevelOffsetZ = 100.0f;
+    /// A level's navigation data stands this far behind (on z) the level instance, world units.
+    static constexpr float kNavMeshOffsetZ = -14.0f;
+    /// Least number of authored levels the next-level rule needs.
+    static constexpr int kMinAuthoredLevels = 5;
+    /// Exact number of repeatable levels the next-level rule needs.
+    static constexpr int kRepeatableLevels = 5;
+
+    /// The authored levels, played first, in order (at least kMinAuthoredLevels).
+    std::vector<engine::Ref<LevelContent>> allLevels;
+    /// The levels played in shuffled loops once the authored ones are done (exactly kRepeatableLevels).
+    std::vector<engine::Ref<LevelContent>> levelsToRepeatAfterCompletion;
+    /// Content chosen for the playing level (not authored).
+    engine::Ref<LevelContent> currentLevelContent;
+    /// Content chosen for the next level (not authored).
+    engine::Ref<LevelContent> currentLevelContent2;
+    /// The playing level's instance (not authored).
+    engine::Ref<engine::SceneObject> levelGO;
+    /// The next level's instance (not authored).
+    engine::Ref<engine::SceneObject> levelGO2;
+    /// The game camera; follows the playing level's player.
+    engine::Ref<engine::VirtualCamera> GameCam;
+    /// The interface camera; follows the playing level's player.
+    engine::Ref<engine::VirtualCamera> UIcam;
+    /// Raised each time a level instance becomes the playing level.
+    engine::Ref<GameEvent> gameEvent;
+    /// Raised at the start of a restart.
+    engine::Ref<GameEvent> gameRestartGameEvent;
+    /// "LEVEL n".
+    engine::Ref<engine::TextLabel> levelT;
+    /// "LEVEL n COMPLETED!".
+    engine::Ref<engine::TextLabel> bannerTwin;
+    /// "LEVEL n FAILED!".
+    engine::Ref<engine::TextLabel> bannerTfail;
+
+    /// Makes `targetLevel` the playing level: labels, its characters switched on, cameras, level-ready.
+    void GameConfiguration(engine::SceneObject& targetLevel);
+    /// Writes the three labels with the shown level number.
+    void TextConfiguration();
+    /// The playing level is won: report, advance and save the progress, move on to the next instance.
+    void LevelCompleted();
+    /// The playing level is lost: report, raise the restart channel, rebuild both instances.
+    void RestartGame();
+    /// Removes all navigation data from the navigation system.
+    void Reset();
+
+    /// The authored-content problem of `manager` (list limits, empty references), or "".
+    static std::string AuthoringProblem(const LevelManager& manager);
+
+protected:
+    void OnCreate() override;
+    /// Builds the first pair of instances; called only by the creation step.
+    virtual void Initialize();
+
+private:
+    void SetLevelContent();
+    /// `list[index]`, or list[0] after a warning (and a corrected store index) when the stored index
+    /// lies outside the list.
+    LevelContent& StoredLevel(const std::vector<engine::Ref<LevelContent>>& list, const char* listName,
+                              int index);
+    /// A new instance of `content`'s template 100 units beyond the playing instance, with this manager's
+    /// world rotation.
+    engine::SceneObject& PlaceNextInstance(const LevelContent& content);
+    /// Places `content`'s navigation data at x 0, y 0, 14 units behind `instance` on z.
+    static void PlaceNavMesh(const LevelContent& content, const engine::SceneObject& instance);
+    /// Places the navigation data of the playing and the next instance, then adds both.
+    void AddPairNavMeshes();
+    void ReportLevelEvent(const char* eventName) const;
+
+    engine::Ref<engine::SceneObject> TargetCharacters;
+    /// The playing level's "Player" object (its transform is the cameras' target).
+    engine::Ref<engine::SceneObject> target;
+};

@@ -1,0 +1,25 @@
+#include "flow/UImanager.h"
+
+#include "services/HapticManager.h"
+
+void UImanager::PlayButton() {
+    inGamePanel->SetActive(false);
+    gameEvent->Invoke();
+}
+
+void UImanager::_ShowInGamePanel() {
+    inGamePanel->SetActive(true);
+}
+
+void UImanager::_OffSuccessGamePanel() {
+    successGamePanel->SetActive(false);
+}
+
+void UImanager::_ShowFailPanel() {
+    FailPanel->SetActive(true);
+    HapticManager::Instance()->PlayHaptic(HapticKind::Failure);
+}
+
+void UImanager::_OffFailPanel() {
+    FailPanel->SetActive(false);
+}

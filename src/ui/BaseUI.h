@@ -1,0 +1,65 @@
+#pragma once
+// The base of every screen: moves a panel through the show/hide cycle
+// (Default, Showing, Shown, Hiding, Hidden), sets the optional animator's
+// "Showing" and "Hiding" triggers, and makes the authored hook calls and the
+// overridable calls of each state. The base never moves on from Showing to
+// Shown or from Hiding to Hidden by itself: an animation event or a derived
+// screen calls SetShown and SetHidden.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/ScreenTypes.h"
+#include "ui/UIActionHook.h"
+#include "ui/UIState.h"
+
+class BaseUI : public engine::Behaviour {
+public:
+    /// Told of every state change, with the new state, in the order the callbacks were added.
+    std::vector<std::function<void(UIState)>> OnStateChanged;
+
+    /// The current state; Default until the first operation.
+    UIState CurrentState() const { return _currentState; }
+
+    /// Showing; activates the panel; trigger "Showing"; OnShowing().
+    void Show();
+    /// Hiding; trigger "Hiding"; OnHiding(). The panel stays active.
+    void Hide();
+    /// Activates the panel; Shown; OnShown().
+    void SetShown();
+    /// Hidden; deactivates the panel; OnHidden().
+    void SetHidden();
+
+    /// The load problem of `screen`'s authored references, or "".
+    static std::string AuthoringProblem(const BaseUI& screen);
+
+protected:
+    BaseUI() = default;
+    /// Called at the end of Show, SetShown, Hide and SetHidden respectively; empty here.
+    virtual void OnShowing() {}
+    virtual void OnShown() {}
+    virtual void OnHiding() {}
+    virtual void OnHidden() {}
+
+    /// The panel whose object is activated and deactivated; required in content.
+    engine::Ref<engine::RectTransform> _parentPanel;
+    /// Changed only through the four operations.
+    UIState _currentState = UIState::Default;
+
+private:
+    friend void RegisterScreenTypes();
+
+    void SetCurrentState(UIState value);
+    void InvokeActionHooks(UIState state);
+    void SetPanelActive(bool active);
+    void SetAnimatorTrigger(const char* trigger);
+
+    /// Optional: the component that takes the "Showing" and "Hiding" triggers through its registered
+    /// "SetTrigger" operation (a trigger name), so screens need no link to the animation layer.
+    engine::Ref<engine::Behaviour> _animator;
+    UIActionHook _hook;
+};

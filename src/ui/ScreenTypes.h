@@ -1,0 +1,5 @@
+#pragma once
+
+/// Registers the screen framework's types (BaseUI and its hooks, UIManager, UIUtils, UIState) with the
+/// content registry.
+void RegisterScreenTypes();

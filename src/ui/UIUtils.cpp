@@ -1,0 +1,8 @@
+#include "ui/UIUtils.h"
+
+#include "platform/ui/EventSystem.h"
+
+bool UIUtils::IsPointerOverUIElement() {
+    const engine::EventSystem* events = engine::EventSystem::current();
+    return events && events->HasSelection();
+}

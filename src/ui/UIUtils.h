@@ -1,0 +1,11 @@
+#pragma once
+// Interface queries for game code.
+
+#include "platform/core/Component.h"
+
+class UIUtils : public engine::Behaviour {
+public:
+    /// True while the interface event system has a selected object (the button last pressed); the
+    /// pointer's position is not consulted. False without an event system.
+    static bool IsPointerOverUIElement();
+};

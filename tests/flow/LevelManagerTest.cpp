@@ -1,0 +1,456 @@
+// The level manager on small test levels: the first pair, completions, the
+// next-level rule in both phases, restarts, the navigation data it keeps, and
+// the content it refuses.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "flow/FlowTestSupport.h"
+#include "platform/content/ContentError.h"
+#include "platform/navigation/Navigation.h"
+
+using namespace engine;
+using flow_test::FlowContentTest;
+using flow_test::LevelAsset;
+using flow_test::SceneOptions;
+using flow_test::TemplatePosition;
+using testing_support::LogCapture;
+
+namespace {
+
+using Events = std::vector<std::pair<std::string, int>>;
+
+class LevelManagerTest : public FlowContentTest {
+protected:
+    static std::string Name(const Ref<SceneObject>& level) { return level ? level->name() : "none"; }
+    static std::string Name(const Ref<LevelContent>& content) {
+        return content ? content->prefab->document()["name"].get<std::string>() : "none";
+    }
+    static std::string Labels(const LevelManager& m) {
+        return m.levelT->text + " | " + m.bannerTwin->text + " | " + m.bannerTfail->text;
+    }
+    static void ExpectNear(Vector3 actual, Vector3 expected) {
+        EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+        EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+        EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+    }
+    static bool CharactersActive(const Ref<SceneObject>& level) {
+        return level->transform().Find("Characters")->sceneObject().activeSelf();
+    }
+};
+
+TEST_F(LevelManagerTest, FreshProgressPlaysAuthoredLevelZeroWithLevelOneNext) {
+    LevelManager& m = LoadGame();
+
+    EXPECT_EQ(Name(m.levelGO), "Level 0");
+    ExpectNear(m.levelGO->transform().position(), TemplatePosition(0));
+    EXPECT_NEAR(m.levelGO->transform().eulerAngles().y, 0.0f, 1e-3f);  // the template's own rotation
+    EXPECT_EQ(Name(m.levelGO2), "Level 1");
+    ExpectNear(m.levelGO2->transform().position(), TemplatePosition(0) + Vector3{0, 0, 100});
+    EXPECT_NEAR(m.levelGO2->transform().eulerAngles().y, kManagerHeading, 1e-3f);
+
+    EXPECT_EQ(Labels(m), "LEVEL 1 | LEVEL 1 COMPLETED! | LEVEL 1 FAILED!");
+    EXPECT_EQ(AppEvents(), (Events{{"Level Started", 1}}));
+    EXPECT_TRUE(CharactersActive(m.levelGO));
+    EXPECT_FALSE(CharactersActive(m.levelGO2));  // the next instance keeps its template's state
+    EXPECT_EQ(m.GameCam->follow->name(), "Player");
+    EXPECT_TRUE(m.GameCam->follow->transform().IsChildOf(m.levelGO->transform()));
+    EXPECT_EQ(m.UIcam->follow, m.GameCam->follow);
+
+    // Level-ready came once, after the cameras had their target and before any navigation data was added.
+    ASSERT_EQ(Probe().readies.size(), 1u);
+    EXPECT_EQ(Probe().readies[0].gameCamTarget, "Player of Level 0");
+    EXPECT_EQ(Probe().readies[0].uiCamTarget, "Player of Level 0");
+    EXPECT_EQ(Probe().readies[0].navMeshInstances, 0);
+    EXPECT_EQ(Probe().readies[0].appEventsSent, 0u);
+    EXPECT_EQ(Navigation::InstanceCount(), 2);
+    EXPECT_FALSE(std::filesystem::exists(ProgressFile()));
+}
+
+TEST_F(LevelManagerTest, NavigationDataIsPlacedFourteenUnitsBehindEachInstance) {
+    LevelManager& m = LoadGame();
+    ExpectNear(m.currentLevelContent->levelNavMesh->position,
+               {0, 0, m.levelGO->transform().position().z - 14.0f});
+    ExpectNear(m.currentLevelContent2->levelNavMesh->position,
+               {0, 0, m.levelGO2->transform().position().z - 14.0f});
+    // The data's origin (0, 0, -14) makes the placed data line up with each instance's 30-unit floor.
+    for (const Ref<SceneObject>* level : {&m.levelGO, &m.levelGO2}) {
+        NavMeshHit hit;
+        Vector3 centre = (*level)->transform().position();
+        EXPECT_TRUE(Navigation::SamplePosition({0, 0, centre.z}, 0.5f, hit)) << Name(*level);
+        EXPECT_TRUE(Navigation::SamplePosition({0, 0, centre.z + 13.0f}, 0.5f, hit)) << Name(*level);
+        EXPECT_FALSE(Navigation::SamplePosition({0, 0, centre.z + 20.0f}, 0.5f, hit)) << Name(*level);
+    }
+}
+
+TEST_F(LevelManagerTest, CompletingLevelOneMovesOnToTheFormerNextInstance) {
+    LevelManager& m = LoadGame();
+    Ref<SceneObject> won = m.levelGO;
+    Ref<SceneObject> next = m.levelGO2;
+    const Vector3 nextPosition = next->transform().position();
+
+    m.LevelCompleted();
+
+    EXPECT_EQ(AppEvents(), (Events{{"Level Started", 1}, {"Level Completed", 1}, {"Level Started", 2}}));
+    EXPECT_EQ(ProgressText(),
+              R"({"currentLevelIndex":1,"currentLevelToDisplay":2,"levelIndicesToRepeat":[]})");
+    EXPECT_EQ(m.levelGO, next);
+    ExpectNear(m.levelGO->transform().position(), nextPosition);  // it stays where it was placed
+    EXPECT_TRUE(CharactersActive(m.levelGO));
+    EXPECT_EQ(Name(m.levelGO2), "Level 2");
+    ExpectNear(m.levelGO2->transform().position(), nextPosition + Vector3{0, 0, 100});
+    EXPECT_NEAR(m.levelGO2->transform().eulerAngles().y, kManagerHeading, 1e-3f);
+    EXPECT_EQ(Labels(m), "LEVEL 2 | LEVEL 2 COMPLETED! | LEVEL 2 FAILED!");
+    EXPECT_TRUE(m.GameCam->follow->transform().IsChildOf(next->transform()));
+
+    ASSERT_EQ(Probe().readies.size(), 2u);
+    EXPECT_EQ(Probe().readies[1].gameCamTarget, "Player of Level 1");
+    EXPECT_EQ(Probe().readies[1].navMeshInstances, 2);  // the new next's data comes after the raise
+    EXPECT_EQ(Navigation::InstanceCount(), 3);
+
+    EXPECT_TRUE(won);  // destroyed at the end of the frame
+    StepFrames(1);
+    EXPECT_FALSE(won);
+    EXPECT_TRUE(next);
+}
+
+struct RuleCase {
+    const char* name;
+    int storedIndex;
+    int storedShown;
+    const char* playing;  // the content chosen for the playing level
+    const char* next;
+};
+
+void PrintTo(const RuleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NextLevelRuleTest : public LevelManagerTest, public ::testing::WithParamInterface<RuleCase> {};
+
+// Levels 0-4 are the authored list, 5-9 the repeatable one (repeatable index r is level 5 + r).
+INSTANTIATE_TEST_SUITE_P(Cases, NextLevelRuleTest,
+                         ::testing::Values(RuleCase{"AuthoredIndex0", 0, 1, "Level 0", "Level 1"},
+                                           RuleCase{"AuthoredIndex3", 3, 4, "Level 3", "Level 4"},
+                                           RuleCase{"AuthoredIndex4StepsBackToOne", 4, 5, "Level 4",
+                                                    "Level 1"},
+                                           RuleCase{"RepeatIndex1", 1, 6, "Level 6", "Level 7"},
+                                           RuleCase{"RepeatIndex2", 2, 9, "Level 7", "Level 8"},
+                                           RuleCase{"RepeatIndex3", 3, 12, "Level 8", "Level 9"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(NextLevelRuleTest, ChoosesThePlayingAndTheNextContent) {
+    const RuleCase& c = GetParam();
+    WriteProgress(c.storedIndex, c.storedShown);
+    const uint64_t drawsBefore = world().random().drawCount();
+    LevelManager& m = LoadGame();
+    EXPECT_EQ(Name(m.levelGO), c.playing);
+    EXPECT_EQ(Name(m.levelGO2), c.next);
+    EXPECT_EQ(world().random().drawCount(),
+              drawsBefore);  // no draw outside indices 0 and 4 of the repeat phase
+    EXPECT_EQ(AppEvents(), (Events{{"Level Started", c.storedShown}}));
+}
+
+TEST_F(LevelManagerTest, RepeatIndicesZeroAndFourDrawTwoOrThreeFromTheSharedGenerator) {
+    std::set<std::string> seen;
+    for (int index : {0, 4}) {
+        for (uint32_t seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE("index " + std::to_string(index) + ", seed " + std::to_string(seed));
+            RestartWorld();
+            store().SetContentRoot(contentDir_.path());
+            world().random().Seed(seed);
+            WriteProgress(index, 7);
+            LevelManager& m = LoadGame();
+            const int drawn = RandomGenerator(seed).Range(2, 4);
+            EXPECT_EQ(world().random().drawCount(), 1u);
+            EXPECT_EQ(Name(m.levelGO), "Level " + std::to_string(5 + index));
+            EXPECT_EQ(Name(m.levelGO2), "Level " + std::to_string(5 + drawn));
+            seen.insert(Name(m.levelGO2));
+        }
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"Level 7", "Level 8"}));
+}
+
+TEST_F(LevelManagerTest, RestartAfterACompletionRebuildsBothWithoutTouchingTheProgress) {
+    LevelManager& m = LoadGame();
+    m.LevelCompleted();
+    const std::string saved = ProgressText();
+    const auto savedTime = std::filesystem::last_write_time(ProgressFile());
+    Ref<SceneObject> lostLevel = m.levelGO;
+    Ref<SceneObject> lostNext = m.levelGO2;
+
+    m.RestartGame();
+
+    EXPECT_EQ(AppEvents(), (Events{{"Level Started", 1},
+                                   {"Level Completed", 1},
+                                   {"Level Started", 2},
+                                   {"Level Failed", 2},
+                                   {"Level Started", 2}}));
+    ASSERT_EQ(Probe().restartsAtAppEvent, (std::vector<size_t>{4}));  // right after "Level Failed"
+    EXPECT_EQ(ProgressText(), saved);
+    EXPECT_EQ(std::filesystem::last_write_time(ProgressFile()), savedTime);
+    EXPECT_EQ(Name(m.levelGO), "Level 1");
+    ExpectNear(m.levelGO->transform().position(), TemplatePosition(1));  // not where the lost level stood
+    EXPECT_EQ(Name(m.levelGO2), "Level 2");
+    ExpectNear(m.levelGO2->transform().position(), TemplatePosition(1) + Vector3{0, 0, 100});
+    EXPECT_NE(m.levelGO, lostLevel);
+    EXPECT_EQ(Labels(m), "LEVEL 2 | LEVEL 2 COMPLETED! | LEVEL 2 FAILED!");
+    EXPECT_TRUE(m.GameCam->follow->transform().IsChildOf(m.levelGO->transform()));
+    ASSERT_EQ(Probe().readies.size(), 3u);
+    EXPECT_EQ(Probe().readies[2].navMeshInstances, 0);  // cleared, and the new pair's data comes after
+
+    StepFrames(1);
+    EXPECT_FALSE(lostLevel);
+    EXPECT_FALSE(lostNext);
+}
+
+TEST_F(LevelManagerTest, RestartAfterTheLastAuthoredLevelRebuildsTheChosenContentNotThePlayedOne) {
+    WriteProgress(4, 5);
+    world().random().Seed(3);
+    LevelManager& m = LoadGame();
+    m.LevelCompleted();                     // shown 5 was the last authored level: the repeat phase begins
+    EXPECT_EQ(Name(m.levelGO), "Level 1");  // the former next instance
+    const int index = LevelDataManager::Instance()->currentLevelIndex();
+    const std::string chosen = "Level " + std::to_string(5 + index);
+    EXPECT_EQ(Name(m.currentLevelContent), chosen);
+
+    const std::string chosenNext = Name(m.currentLevelContent2);
+    const uint64_t draws = world().random().drawCount();
+    m.RestartGame();
+    EXPECT_EQ(Name(m.levelGO), chosen);
+    ExpectNear(m.levelGO->transform().position(), TemplatePosition(5 + index));
+    EXPECT_EQ(Name(m.levelGO2), chosenNext);  // a drawn next content is kept, not drawn again
+    EXPECT_EQ(world().random().drawCount(), draws);
+}
+
+TEST_F(LevelManagerTest, NavigationDataAccumulatesOverCompletionsAndARestartLeavesTwo) {
+    LevelManager& m = LoadGame();
+    EXPECT_EQ(Navigation::InstanceCount(), 2);
+    for (int i = 0; i < 3; ++i) {
+        m.LevelCompleted();
+        StepFrames(1);
+    }
+    EXPECT_EQ(Navigation::InstanceCount(), 5);  // two at creation, one per completion, none removed
+    m.RestartGame();
+    EXPECT_EQ(Navigation::InstanceCount(), 2);
+    m.Reset();
+    EXPECT_EQ(Navigation::InstanceCount(), 0);
+}
+
+// ---- the sound behaviours for what the rule cannot handle
+
+struct StoredIndexCase {
+    const char* name;
+    int storedIndex;
+    int storedShown;
+    const char* listName;
+    int listLength;
+    const char* playing;
+};
+
+void PrintTo(const StoredIndexCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StoredIndexOutsideTest : public LevelManagerTest,
+                               public ::testing::WithParamInterface<StoredIndexCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredIndexOutsideTest,
+    ::testing::Values(StoredIndexCase{"AuthoredTooLarge", 9, 3, "allLevels", 5, "Level 0"},
+                      StoredIndexCase{"AuthoredNegative", -1, 2, "allLevels", 5, "Level 0"},
+                      StoredIndexCase{"RepeatTooLarge", 5, 8, "levelsToRepeatAfterCompletion", 5, "Level 5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(StoredIndexOutsideTest, PlaysIndexZeroWithOneWarningAndCarriesOnFromThere) {
+    const StoredIndexCase& c = GetParam();
+    WriteProgress(c.storedIndex, c.storedShown);
+    const std::string before = ProgressText();
+    LogCapture log;
+    LevelManager& m = LoadGame();
+
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("the stored level index " + std::to_string(c.storedIndex) + " lies outside \"" +
+                             c.listName + "\" (" + std::to_string(c.listLength) +
+                             " levels); playing index 0"))
+        << (log.lines().empty() ? "" : log.lines().back().text);
+    EXPECT_EQ(Name(m.levelGO), c.playing);
+    EXPECT_EQ(LevelDataManager::Instance()->currentLevelIndex(), 0);
+    EXPECT_EQ(ProgressText(), before);  // corrected in memory only
+
+    log.Clear();
+    m.LevelCompleted();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(LevelDataManager::Instance()->currentLevelToDisplay(), c.storedShown + 1);
+    EXPECT_NE(ProgressText(), before);  // the completion saves as usual
+}
+
+TEST_F(LevelManagerTest, AuthoredPhaseCorrectionCarriesOnWithIndexOne) {
+    WriteProgress(9, 3);
+    LevelManager& m = LoadGame();
+    m.LevelCompleted();
+    EXPECT_EQ(ProgressText(),
+              R"({"currentLevelIndex":1,"currentLevelToDisplay":4,"levelIndicesToRepeat":[]})");
+}
+
+struct RefusedCase {
+    const char* name;
+    SceneOptions options;
+    const char* problem;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RefusedManagerTest : public LevelManagerTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedManagerTest,
+    ::testing::Values(
+        RefusedCase{"FourAuthoredLevels", SceneOptions::AuthoredLevels(4),
+                    "\"allLevels\" holds 4 levels; the level manager needs at least 5"},
+        RefusedCase{"FourRepeatableLevels", SceneOptions::RepeatableLevels(4),
+                    "\"levelsToRepeatAfterCompletion\" holds 4 levels; the level manager needs exactly 5"},
+        RefusedCase{"SixRepeatableLevels", SceneOptions::RepeatableLevels(6),
+                    "\"levelsToRepeatAfterCompletion\" holds 6 levels; the level manager needs exactly 5"},
+        RefusedCase{"NoGameCam", SceneOptions::Without("GameCam"), "the reference \"GameCam\" is empty"},
+        RefusedCase{"NoUIcam", SceneOptions::Without("UIcam"), "the reference \"UIcam\" is empty"},
+        RefusedCase{"NoLevelReady", SceneOptions::Without("gameEvent"),
+                    "the reference \"gameEvent\" is empty"},
+        RefusedCase{"NoRestart", SceneOptions::Without("gameRestartGameEvent"),
+                    "the reference \"gameRestartGameEvent\" is empty"},
+        RefusedCase{"NoLevelLabel", SceneOptions::Without("levelT"), "the reference \"levelT\" is empty"},
+        RefusedCase{"NoWinBanner", SceneOptions::Without("bannerTwin"),
+                    "the reference \"bannerTwin\" is empty"},
+        RefusedCase{"NoFailBanner", SceneOptions::Without("bannerTfail"),
+                    "the reference \"bannerTfail\" is empty"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(RefusedManagerTest, IsAContentErrorAtLoadNamingFileLocationAndField) {
+    const RefusedCase& c = GetParam();
+    const std::string expected = std::string(kSceneFile) + ": /objects/7/components/0: " + c.problem;
+    try {
+        LoadGame(c.options);
+        FAIL() << "loaded";
+    } catch (const content::ContentError& e) {
+        EXPECT_EQ(std::string(e.what()), expected);
+    }
+    EXPECT_EQ(LevelManager::Instance(), nullptr);  // nothing of the refused scene ran
+    EXPECT_TRUE(AppEvents().empty());
+
+    // The content check reports the same line for the scene file.
+    Write(kSceneFile, SceneJson(c.options).dump(2));
+    std::vector<std::string> errors = content::ValidateContent(world());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], store().FullPath(kSceneFile) + ": /objects/7/components/0: " + c.problem);
+}
+
+TEST_F(LevelManagerTest, AnEmptyEntryInALevelListIsAContentError) {
+    flow_test::Json scene = SceneJson();
+    scene["objects"][7]["components"][0]["allLevels"][2] = nullptr;
+    try {
+        content::LoadSceneJson(world(), scene.dump(), kSceneFile);
+        FAIL() << "loaded";
+    } catch (const content::ContentError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  std::string(kSceneFile) + ": /objects/7/components/0: \"allLevels\" entry 2 is empty");
+    }
+}
+
+TEST_F(LevelManagerTest, TheProgressStoreMustComeBeforeTheManager) {
+    try {
+        LoadGame(SceneOptions::StoreAfterManager());
+        FAIL() << "the manager started without a progress store";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(
+            std::string(e.what()),
+            "LevelManager on 'Level Manager': the progress store (LevelDataManager) must come before the "
+            "level manager in the scene");
+    }
+    EXPECT_TRUE(AppEvents().empty());
+    EXPECT_EQ(Navigation::InstanceCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(ProgressFile()));
+}
+
+// ---- level templates
+
+struct TemplateCase {
+    const char* name;
+    const char* children;  // the children of the level's root node
+    bool accepted;
+};
+
+void PrintTo(const TemplateCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LevelTemplateTest : public LevelManagerTest, public ::testing::WithParamInterface<TemplateCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelTemplateTest,
+    ::testing::Values(
+        TemplateCase{"CharactersAndPlayer", R"([{"name": "Characters", "children": [{"name": "Player"}]}])",
+                     true},
+        TemplateCase{"CharactersFromANestedTemplate",
+                     R"([{"template": "templates/Characters.template.json"}])", true},
+        TemplateCase{"NoCharacters", R"([{"name": "Ground"}])", false},
+        TemplateCase{"CharactersWithoutPlayer",
+                     R"([{"name": "Characters", "children": [{"name": "Enemy"}]}])", false},
+        TemplateCase{
+            "PlayerTooDeep",
+            R"([{"name": "Characters", "children": [{"name": "Rig", "children": [{"name": "Player"}]}]}])",
+            false},
+        TemplateCase{
+            "CharactersTooDeep",
+            R"([{"name": "World", "children": [{"name": "Characters", "children": [{"name": "Player"}]}]}])",
+            false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(LevelTemplateTest, NeedsADirectCharactersChildHoldingADirectPlayerChild) {
+    const TemplateCase& c = GetParam();
+    Write("templates/Characters.template.json",
+          R"({"name": "Characters", "children": [{"name": "Player"}]})");
+    Write("templates/Odd.template.json", std::string(R"({"name": "Odd", "children": )") + c.children + "}");
+    Write("assets/Odd Level.asset.json",
+          R"({"type": "LevelContent", "prefab": {"asset": "templates/Odd.template.json"},
+              "levelNavMesh": {"asset": "assets/nav/Level 0.asset.json"}})");
+    try {
+        store().Load<LevelContent>("assets/Odd Level.asset.json");
+        EXPECT_TRUE(c.accepted) << "loaded";
+    } catch (const content::ContentError& e) {
+        EXPECT_FALSE(c.accepted) << e.what();
+        EXPECT_EQ(std::string(e.what()),
+                  store().FullPath("assets/Odd Level.asset.json") +
+                      ": the level template 'templates/Odd.template.json' has no direct "
+                      "child \"Characters\" holding a direct child \"Player\"");
+    }
+    EXPECT_EQ(world().AllObjects().size(), 0u);  // the check built the template without leaving anything
+}
+
+TEST_F(LevelManagerTest, ALevelListedWithoutItsTemplateOrNavigationDataIsAContentError) {
+    for (auto [field, text] : {std::pair{"prefab", R"({"type": "LevelContent",
+                                   "levelNavMesh": {"asset": "assets/nav/Level 0.asset.json"}})"},
+                               std::pair{"levelNavMesh", R"({"type": "LevelContent",
+                                   "prefab": {"asset": "templates/levels/Level 0.template.json"}})"}}) {
+        SCOPED_TRACE(field);
+        Write(LevelAsset(3), text);
+        RestartWorld();  // a new asset store, which reads the changed asset
+        store().SetContentRoot(contentDir_.path());
+        EXPECT_NO_THROW(store().Load<LevelContent>(LevelAsset(3)));  // a new asset may still be empty
+        try {
+            LoadGame();
+            ADD_FAILURE() << "loaded";
+        } catch (const content::ContentError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string(kSceneFile) +
+                          ": /objects/7/components/0: \"allLevels\" entry 3: the level "
+                          "asset '" +
+                          LevelAsset(3) + "' has an empty \"" + field + "\"");
+        }
+    }
+}
+
+}  // namespace
