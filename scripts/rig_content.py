@@ -2,7 +2,7 @@
 """Writes the character rig's content: the rig template and its variants, the rig's clips and the
 player's and enemies' animator controllers.
 
-    python3 scripts/rig_content.py [--content DIR] [--without-animator]
+    python3 scripts/rig_content.py [--content DIR]
 
 The clips are computed rather than typed in: the walking legs are solved so that the standing foot stays
 where it landed while the character moves at the walk's own speed (WALK_SPEED), and the held poses (the
@@ -545,30 +545,28 @@ def write_controllers(root, clips):
 # ------------------------------------------------------------------ templates
 
 
-def write_templates(root, with_animator):
+def write_templates(root):
     position, rotation = shield_mount()
     rig_components = [{"type": "SkinnedMeshRenderer",
                        "sharedMaterials": [material("Player Suit"), material("Skin"), material("Trousers"),
                                            material("Boots")],
                        "rootBone": {"ref": "Hips"}, "parts": renderer_parts()}]
-    if with_animator:
-        rig_components.append({"type": "Animator", "controller": None})
+    # The animator lives on the rig's root, so that the clips' bone paths are the same for every variant.
+    rig_components.append({"type": "Animator", "controller": None})
     write(root, "templates/Character Rig.template.json", {
         "name": "Character", "components": rig_components,
         "children": [bone_node("Hips", accessories(position, rotation))]})
 
     def animator(controller):
-        if not with_animator:
-            return []
         return [{"type": "Animator", "controller": {"asset": CLIPS + controller + ".asset.json"}}]
 
     def variant(name, base, overrides):
         write(root, "templates/%s.template.json" % name,
               {"template": "templates/%s.template.json" % base, "name": name, "overrides": overrides})
 
-    player = [{"path": ".", "components": animator("Player Animator")}] if with_animator else []
-    variant("Player Character", "Character Rig",
-            player + [{"path": PATHS["LeftLowerArm"] + "/Shield", "active": True}])
+    variant("Player Character", "Character Rig", [
+        {"path": ".", "components": animator("Player Animator")},
+        {"path": PATHS["LeftLowerArm"] + "/Shield", "active": True}])
     enemy_look = [{"type": "SkinnedMeshRenderer", "sharedMaterials": [
         material("Enemy Suit"), material("Skin"), material("Trousers"), material("Boots")]}]
     variant("Enemy Character", "Character Rig", [
@@ -606,13 +604,10 @@ def worst_foot_slide():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--content", default=os.path.join(os.path.dirname(__file__), "..", "content"))
-    parser.add_argument("--without-animator", action="store_true",
-                        help="templates only, for a build that has no animation layer")
     args = parser.parse_args()
     root = os.path.normpath(args.content)
-    write_templates(root, not args.without_animator)
-    if not args.without_animator:
-        write_controllers(root, write_clips(root))
+    write_templates(root)
+    write_controllers(root, write_clips(root))
     print("standing feet slide at most %.4f units between samples" % worst_foot_slide())
 
 

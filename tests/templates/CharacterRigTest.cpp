@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Registration.h"
+#include "platform/animation/Animator.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/Template.h"
 #include "platform/physics/CharacterJoint.h"
@@ -154,9 +155,11 @@ TEST_F(CharacterRigTest, StandsStillWhileAnimatedAndFallsAsARagdollWithItsJoints
     float standing = head.transform().position().y;
     EXPECT_GT(standing, 1.5f);
     StepSeconds(0.5);
-    EXPECT_NEAR(head.transform().position().y, standing, 1e-4f) << "kinematic parts do not fall";
+    EXPECT_NEAR(head.transform().position().y, standing, 0.01f) << "kinematic parts stay with the pose";
 
-    // The switch a ragdoll handler makes, and the push of a kill.
+    // The switch a ragdoll handler makes (the animator off, so the pose stays where the body was), and the
+    // push of a kill.
+    enemy.GetComponent<Animator>()->SetEnabled(false);
     std::vector<SceneObject*> bones;
     for (const std::string& path : kBones) {
         bones.push_back(&Bone(enemy, path));
