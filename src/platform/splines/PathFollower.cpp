@@ -95,9 +95,9 @@ void PathFollower::OnFrame() {
                 break;
             }
             if (endMode == PathEndMode::Loop) {
+                // The start is a new place to pass, also where a closed path meets itself.
                 distance = backwards_ ? total : 0.0f;
-                startArmed_ =
-                    true;  // the start is a new place to pass, also where a closed path meets itself
+                startArmed_ = true;
             } else {
                 backwards_ = !backwards_;
             }
