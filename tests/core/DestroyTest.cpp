@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/Template.h"
 #include "platform/core/World.h"
 #include "support/TestWorld.h"
 
@@ -288,6 +289,38 @@ TEST_F(DestroyTest, AnExceptionOutOfAFrameLeavesTheWorldOutsideAFrame) {
         EXPECT_NE(world().FindByName("FromNext"), nullptr);
         EXPECT_NO_THROW(world().Step(kFrame));
     }
+}
+
+TEST_F(DestroyTest, ADestroyCallbackThatThrowsLeavesTheOtherDestroysForTheNextFrame) {
+    struct ThrowsOnDestroy : Behaviour {
+        void OnDestroy() override { throw std::runtime_error("thrown on purpose"); }
+    };
+    SceneObject& thrower = world().CreateObject("Thrower");
+    thrower.AddComponent<ThrowsOnDestroy>();
+    Ref<SceneObject> other(world().CreateObject("Other"));
+    world().Destroy(thrower);
+    world().Destroy(*other);
+    EXPECT_THROW(world().Step(kFrame), std::runtime_error);
+    EXPECT_TRUE(other);
+    world().Step(kFrame);
+    EXPECT_FALSE(other);
+    EXPECT_EQ(world().FindByName("Thrower"), nullptr);
+}
+
+// A dying branch stays linked to its parent until it is freed; a copy of the parent leaves it out.
+TEST_F(DestroyTest, ACopyMadeWhileABranchIsDyingLeavesThatBranchOut) {
+    SceneObject& original = world().CreateObject("Original");
+    world().CreateObject("Kept", &original.transform());
+    SceneObject& gone = world().CreateObject("Gone", &original.transform());
+    SceneObject* copy = nullptr;
+    {
+        World::TreeGuard guard(world());  // as inside a frame or a callback
+        world().DestroyImmediate(gone);
+        copy = &Instantiate(original);
+    }
+    ASSERT_EQ(copy->transform().childCount(), 1);
+    EXPECT_EQ(copy->transform().GetChild(0)->sceneObject().name(), "Kept");
+    EXPECT_EQ(original.transform().childCount(), 1);  // freed and unlinked once the guard closed
 }
 
 TEST_F(DestroyTest, DestroyingManyObjectsKeepsTheRestInCreationOrder) {

@@ -33,7 +33,7 @@ public:
 
     /// True once the creation step (OnCreate) has run.
     bool created() const { return created_; }
-    /// True from Destroy() until the component is gone at the end of the frame.
+    /// True from Destroy() until the component is gone at the end of the frame (and while it is dying).
     bool destroyPending() const { return destroyPending_; }
     /// True once its destruction has begun (its OnDisable and OnDestroy run or have run), alone or with its
     /// object: world lookups skip it, no callback but those reaches it, and every Ref to it tests none once

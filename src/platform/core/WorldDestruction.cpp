@@ -74,13 +74,21 @@ void World::ProcessDestroys() {
     for (int round = 0; round < 64 && !pendingDestroys_.empty(); ++round) {
         std::vector<ObjectId> batch;
         batch.swap(pendingDestroys_);
-        for (ObjectId id : batch) {
-            Object* o = ObjectTable::Resolve(id);
-            if (auto* so = dynamic_cast<SceneObject*>(o)) {
-                DestroyNow(*so);
-            } else if (auto* c = dynamic_cast<Component*>(o)) {
-                DestroyComponentNow(*c);
+        size_t next = 0;
+        try {
+            while (next < batch.size()) {
+                Object* o = ObjectTable::Resolve(batch[next++]);
+                if (auto* so = dynamic_cast<SceneObject*>(o)) {
+                    DestroyNow(*so);
+                } else if (auto* c = dynamic_cast<Component*>(o)) {
+                    DestroyComponentNow(*c);
+                }
             }
+        } catch (...) {
+            // A destroy callback threw: the destroys not reached yet wait for the next frame.
+            pendingDestroys_.insert(pendingDestroys_.begin(), batch.begin() + static_cast<ptrdiff_t>(next),
+                                    batch.end());
+            throw;
         }
     }
     if (!pendingDestroys_.empty()) {
