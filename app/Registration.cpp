@@ -9,6 +9,7 @@
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/splines/SplineTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "save/LevelDataManager.h"
 #include "services/AnalyticsImporter.h"
@@ -37,6 +38,7 @@ void RegisterAllTypes() {
     engine::RegisterAnimationTypes();
     engine::RegisterAudioTypes();
     engine::RegisterInputTypes();
+    engine::RegisterSplineTypes();
     RegisterEventTypes();
     RegisterServicesTypes();
     RegisterTweenTypes();
