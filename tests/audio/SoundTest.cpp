@@ -112,6 +112,21 @@ TEST_F(SoundTest, ALoopEndsWithItsObjectAndASinglePlayRunsToItsEnd) {
     EXPECT_EQ(audio().voiceCount(), 0u);
 }
 
+TEST_F(SoundTest, ALoopPausedWithItsObjectStartsAgainWithIt) {
+    Sound& hum = AddSound("Hum", &MakeClip("Hum"));
+    hum.loop = true;
+    hum.Play();
+    hum.sceneObject().SetActive(false);
+    EXPECT_FALSE(hum.isPlaying());
+    hum.sceneObject().SetActive(true);
+    EXPECT_TRUE(hum.isPlaying());
+    hum.Stop();
+    hum.SetEnabled(false);
+    hum.SetEnabled(true);  // stopped before: stays stopped
+    EXPECT_FALSE(hum.isPlaying());
+    EXPECT_EQ(Played(), (Strings{"Hum", "Hum"}));
+}
+
 TEST_F(SoundTest, PlayOnStartPlaysOnceWhenTheComponentStarts) {
     MakeClip("Ambience");
     content::LoadSceneJson(world(), R"({"objects": [{"name": "Wind", "components": [

@@ -81,6 +81,24 @@ TEST_F(CameraShakeTest, MovesTheDrawnViewButNothingTheAimReads) {
     ExpectSame(DrawnPosition(), position);
 }
 
+TEST_F(CameraShakeTest, AnEffectShakesTheMainCameraWhenItAppears) {
+    Camera& camera = MakeCamera();
+    CameraShake& shake = *camera.sceneObject().GetComponent<CameraShake>();
+    StepFrames(1);
+    EXPECT_FALSE(shake.shaking());
+    content::LoadSceneJson(world(), R"({"objects": [{"name": "Strike Effect", "components": [
+        {"type": "CameraShakeTrigger"}]}, {"name": "Quiet Effect", "components": [
+        {"type": "CameraShakeTrigger", "shakeOnStart": false}]}]})");
+    StepFrames(1);
+    EXPECT_TRUE(shake.shaking());
+    StepSeconds(0.3);
+    EXPECT_FALSE(shake.shaking());  // the quiet one never shook
+
+    camera.SetEnabled(false);  // no main camera: nothing to shake, no failure
+    world().FindByName("Strike Effect")->GetComponent<CameraShakeTrigger>()->Shake();
+    EXPECT_FALSE(shake.shaking());
+}
+
 // The offsets of one shake, frame by frame, in a fresh world.
 std::vector<Vector3> ShakeOffsets(int seed, float timeScale) {
     testing_support::TempDir data;

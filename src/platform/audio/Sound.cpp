@@ -20,10 +20,19 @@ void Sound::OnStart() {
     }
 }
 
+void Sound::OnEnable() {
+    if (resumeLoop_) {
+        resumeLoop_ = false;
+        Play();
+    }
+}
+
 void Sound::OnDisable() {
-    if (loop) {
-        world().GetSystem<AudioSystem>().Stop(voice_);
+    AudioSystem& audio = world().GetSystem<AudioSystem>();
+    if (loop && audio.IsPlaying(voice_)) {
+        audio.Stop(voice_);
         voice_ = 0;
+        resumeLoop_ = true;
     }
 }
 

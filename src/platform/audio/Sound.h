@@ -20,7 +20,8 @@ namespace engine {
 
 /// Plays effects: its own clip with Play (one voice: a new Play restarts it), and any clip on top with
 /// PlayOneShot. A placed sound fades with its distance from the listener and follows its object. When the
-/// object is disabled or destroyed a loop stops; single plays run to their end.
+/// component or its object is disabled or destroyed a loop stops (and starts again when it is enabled
+/// again); single plays run to their end.
 class Sound : public Behaviour {
 public:
     /// The clip Play plays; may stay empty for a sound used only with PlayOneShot.
@@ -49,12 +50,14 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
     PlayRequest Request(const AudioClip& played, bool loops) const;
 
     VoiceId voice_ = 0;
+    bool resumeLoop_ = false;        // a loop stopped by OnDisable
     std::vector<VoiceId> oneShots_;  // started by PlayOneShot, possibly ended since
     bool warned_ = false;
 };

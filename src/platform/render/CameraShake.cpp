@@ -58,6 +58,20 @@ void CameraShake::OnLateFrame() {
     turn_ = Quaternion::Euler(turnDegrees);
 }
 
+void CameraShakeTrigger::OnStart() {
+    if (shakeOnStart) {
+        Shake();
+    }
+}
+
+void CameraShakeTrigger::Shake() {
+    if (Camera* camera = Camera::main()) {
+        for (CameraShake* shake : camera->sceneObject().GetComponents<CameraShake>()) {
+            shake->Shake();
+        }
+    }
+}
+
 void ApplyCameraShake(const Camera& camera, Vector3& position, Quaternion& rotation) {
     for (const CameraShake* shake : camera.sceneObject().GetComponents<CameraShake>()) {
         if (shake->isActiveAndEnabled() && shake->shaking()) {

@@ -64,6 +64,21 @@ private:
     Quaternion turn_ = Quaternion::Identity();
 };
 
+/// Shakes the main camera (every CameraShake on its object) from anywhere, for effects made from templates,
+/// which cannot refer to the camera: {"type": "CameraShakeTrigger"} in a strike's effect shakes the view
+/// when the effect appears.
+class CameraShakeTrigger : public Behaviour {
+public:
+    /// Shakes once the component starts.
+    bool shakeOnStart = true;
+
+    /// Starts every shake on the main camera's object; without a main camera, nothing.
+    void Shake();
+
+protected:
+    void OnStart() override;
+};
+
 /// Moves a drawn view of `camera` (its transform's position and rotation, given in `position` and
 /// `rotation`) by every active shake on the camera's object.
 void ApplyCameraShake(const Camera& camera, Vector3& position, Quaternion& rotation);

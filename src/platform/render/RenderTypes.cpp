@@ -179,6 +179,10 @@ void RegisterLightAndCameras() {
         .Field("seed", &CameraShake::seed)
         .Operation("Shake", &CameraShake::Shake)
         .Operation("Stop", &CameraShake::Stop);
+    Types()
+        .Component<CameraShakeTrigger>("CameraShakeTrigger")
+        .Field("shakeOnStart", &CameraShakeTrigger::shakeOnStart)
+        .Operation("Shake", &CameraShakeTrigger::Shake);
 }
 
 void RegisterSceneSettings() {
