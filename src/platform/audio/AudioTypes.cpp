@@ -38,6 +38,11 @@ void RegisterComponents() {
         .Range(0.0, kFarthest)
         .Field("playOnStart", &Sound::playOnStart)
         .Field("loop", &Sound::loop)
+        .Field("playOnCollision", &Sound::playOnCollision)
+        .Field("minImpactSpeed", &Sound::minImpactSpeed)
+        .Range(0.0, kFarthest)
+        .Field("collisionInterval", &Sound::collisionInterval)
+        .Range(0.0, 3600.0)
         .Operation("Play", &Sound::Play)
         .Operation("Stop", &Sound::Stop)
         .Operation("PlayOneShot", &Sound::PlayOneShot)
@@ -47,6 +52,9 @@ void RegisterComponents() {
             }
             if (!s.clip && s.loop) {
                 return "the reference \"clip\" is empty, and \"loop\" repeats it";
+            }
+            if (!s.clip && s.playOnCollision) {
+                return "the reference \"clip\" is empty, and \"playOnCollision\" plays it";
             }
             if (s.spatial && s.maxDistance <= s.minDistance) {
                 return "\"maxDistance\" must be greater than \"minDistance\"";

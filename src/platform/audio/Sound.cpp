@@ -36,6 +36,33 @@ void Sound::OnDisable() {
     }
 }
 
+void Sound::OnPhysicsStep() {
+    if (!playOnCollision) {
+        return;
+    }
+    // How fast the object moved over the last step: its speed as it comes into a touch, which the contact's
+    // own relative velocity (read after the touch has stopped it) no longer shows.
+    const Vector3 position = transform().position();
+    approachSpeed_ = hasLastPosition_ ? (position - lastPosition_).Length() / kFixedDeltaTime : 0.0f;
+    lastPosition_ = position;
+    hasLastPosition_ = true;
+}
+
+void Sound::OnCollisionBegin(const Collision& collision) {
+    if (!playOnCollision || !clip) {
+        return;
+    }
+    if (std::max(approachSpeed_, collision.relativeVelocity.Length()) < minImpactSpeed) {
+        return;
+    }
+    const double now = world().time();
+    if (now - lastCollisionSound_ < collisionInterval) {
+        return;  // a tumble of touches is one knock
+    }
+    lastCollisionSound_ = now;
+    PlayOneShot(clip.get());
+}
+
 PlayRequest Sound::Request(const AudioClip& played, bool loops) const {
     PlayRequest r;
     r.clip = &played;

@@ -37,6 +37,13 @@ public:
     bool playOnStart = false;
     /// Play repeats the clip until Stop.
     bool loop = false;
+    /// Plays the clip once each time the object begins to touch something at least `minImpactSpeed` fast
+    /// (a box knocked over, a ragdoll landing), at most once every `collisionInterval` seconds.
+    bool playOnCollision = false;
+    /// Touches slower than this make no sound, world units a second.
+    float minImpactSpeed = 1.0f;
+    /// Least time between two collision sounds, seconds of game time.
+    float collisionInterval = 0.15f;
 
     /// Plays `clip` from its start (stopping this sound's previous Play).
     void Play();
@@ -52,13 +59,19 @@ protected:
     void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnPhysicsStep() override;
+    void OnCollisionBegin(const Collision& collision) override;
 
 private:
     PlayRequest Request(const AudioClip& played, bool loops) const;
 
     VoiceId voice_ = 0;
-    bool resumeLoop_ = false;        // a loop stopped by OnDisable
-    std::vector<VoiceId> oneShots_;  // started by PlayOneShot, possibly ended since
+    bool resumeLoop_ = false;             // a loop stopped by OnDisable
+    std::vector<VoiceId> oneShots_;       // started by PlayOneShot, possibly ended since
+    double lastCollisionSound_ = -1.0e9;  // game time of the last collision sound
+    Vector3 lastPosition_;                // at the last physics step, for the approach speed
+    bool hasLastPosition_ = false;
+    float approachSpeed_ = 0.0f;  // world units a second over the last physics step
     bool warned_ = false;
 };
 
