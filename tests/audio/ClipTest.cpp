@@ -134,6 +134,9 @@ TEST(GameClipsTest, EveryClipLoadsShortAndMono) {
     int clips = 0;
     for (const auto& entry : std::filesystem::directory_iterator(store.FullPath("assets/audio"))) {
         std::string relative = "assets/audio/" + entry.path().filename().string();
+        if (!relative.ends_with(".asset.json")) {
+            continue;  // the wiring template
+        }
         SCOPED_TRACE(relative);
         auto& clip = store.Load<AudioClip>(relative);
         ASSERT_TRUE(clip.sound());
