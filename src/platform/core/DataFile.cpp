@@ -72,6 +72,31 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// What stands there when it is not a regular file, as a problem; Read when it is one.
+FileRead Classify(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) {
+        return Problem(FileReadStatus::Folder, "is a folder, not a file");
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return Problem(FileReadStatus::Unreadable,
+                       std::string("is ") + KindOf(st.st_mode) + ", not a regular file");
+    }
+    return Problem(FileReadStatus::Read, "");
+}
+
+FileRead OpenError(const std::string& path, int error) {
+    if (error == ENOENT) {
+        if (Exists(path)) {
+            return Problem(FileReadStatus::Unreadable, "is a link to a file that does not exist");
+        }
+        return Problem(FileReadStatus::Missing, "");
+    }
+    if (error == EACCES || error == EPERM) {
+        return Problem(FileReadStatus::NotPermitted, std::string("cannot be read: ") + std::strerror(error));
+    }
+    return Problem(FileReadStatus::Unreadable, std::string("cannot be opened: ") + std::strerror(error));
+}
+
 }  // namespace
 
 std::string DescribeByteCount(std::uintmax_t bytes) {
@@ -83,33 +108,25 @@ std::string DescribeByteCount(std::uintmax_t bytes) {
 }
 
 FileRead ReadFileSafely(const std::string& path, std::uintmax_t maxBytes) {
-    // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting for one.
+    // Look before opening: opening a device can itself do something, and opening a FIFO waits for a writer.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return OpenError(path, errno);
+    }
+    if (FileRead kind = Classify(st); kind.status != FileReadStatus::Read) {
+        return kind;
+    }
+    // Non-blocking all the same, in case a FIFO took the file's place since.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT) {
-            if (Exists(path)) {
-                return Problem(FileReadStatus::Unreadable, "is a link to a file that does not exist");
-            }
-            return Problem(FileReadStatus::Missing, "");
-        }
-        if (error == EACCES || error == EPERM) {
-            return Problem(FileReadStatus::NotPermitted,
-                           std::string("cannot be read: ") + std::strerror(error));
-        }
-        return Problem(FileReadStatus::Unreadable, std::string("cannot be opened: ") + std::strerror(error));
+        return OpenError(path, errno);
     }
     Descriptor file(fd);
-    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         return Problem(FileReadStatus::Unreadable, std::string("cannot be read: ") + std::strerror(errno));
     }
-    if (S_ISDIR(st.st_mode)) {
-        return Problem(FileReadStatus::Folder, "is a folder, not a file");
-    }
-    if (!S_ISREG(st.st_mode)) {
-        return Problem(FileReadStatus::Unreadable,
-                       std::string("is ") + KindOf(st.st_mode) + ", not a regular file");
+    if (FileRead kind = Classify(st); kind.status != FileReadStatus::Read) {
+        return kind;
     }
     const std::string tooLarge = "is larger than " + DescribeByteCount(maxBytes);
     if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {

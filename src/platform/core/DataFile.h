@@ -33,8 +33,8 @@ struct FileRead {
     std::string problem;
 };
 
-/// Reads the whole file at `path` if it is a regular file of at most `maxBytes` bytes. Never blocks on a
-/// FIFO or device and never reads more than `maxBytes` + 1 bytes.
+/// Reads the whole file at `path` if it is a regular file of at most `maxBytes` bytes. Opens nothing else (no
+/// FIFO, device or folder), never blocks and never reads more than `maxBytes` + 1 bytes.
 FileRead ReadFileSafely(const std::string& path, std::uintmax_t maxBytes = kMaxDataFileBytes);
 
 /// "1 MiB", "16 MiB", "512 bytes": a size limit as messages state it.
