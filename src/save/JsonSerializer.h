@@ -1,6 +1,7 @@
 #pragma once
 // A store for one record of type T in one JSON file. T needs a public
-// parameterless constructor and ToJson/FromJson functions found by lookup.
+// parameterless constructor and functions found by lookup: ToJson(const T&)
+// returning the JSON to write, FromJson(const nlohmann::json&, T&) reading it.
 // The file is read under the engine's rules for the player's files
 // (platform/core/DataFile.h): regular files of at most 1 MiB; damaged ones are
 // kept aside as "<path>.bad", "<path>.bad.2", ...; one we may not read is left
@@ -28,7 +29,9 @@ std::optional<T> ParseRecord(std::string_view text, std::string* problem) {
     }
     try {
         T read{};
-        FromJson(nlohmann::ordered_json::parse(text), read);
+        // Parsed into sorted keys: the ordered kind finds each key by a linear search, so a file of many keys
+        // would take minutes to read (order only matters when we write).
+        FromJson(nlohmann::json::parse(text), read);
         return read;
     } catch (const nlohmann::json::exception& e) {
         *problem = std::string("not valid JSON (") + e.what() + ")";

@@ -6,7 +6,7 @@
 
 namespace {
 
-int32_t ReadInt32(const nlohmann::ordered_json& value, const char* key) {
+int32_t ReadInt32(const nlohmann::json& value, const char* key) {
     if (!value.is_number_integer()) {
         throw std::runtime_error(std::string("\"") + key + "\" is not an integer");
     }
@@ -18,7 +18,7 @@ int32_t ReadInt32(const nlohmann::ordered_json& value, const char* key) {
 }
 
 // A value below `least` cannot come from our own saves: the record is damaged.
-int32_t ReadInt32AtLeast(const nlohmann::ordered_json& value, const char* key, int32_t least) {
+int32_t ReadInt32AtLeast(const nlohmann::json& value, const char* key, int32_t least) {
     int32_t v = ReadInt32(value, key);
     if (v < least) {
         throw std::runtime_error(std::string("\"") + key + "\" is " + std::to_string(v) + ", below " +
@@ -37,7 +37,7 @@ nlohmann::ordered_json ToJson(const LevelData& data) {
     return j;
 }
 
-void FromJson(const nlohmann::ordered_json& json, LevelData& data) {
+void FromJson(const nlohmann::json& json, LevelData& data) {
     if (!json.is_object()) {
         throw std::runtime_error(std::string("the file holds ") + json.type_name() + ", not a JSON object");
     }

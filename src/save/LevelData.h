@@ -21,4 +21,4 @@ nlohmann::ordered_json ToJson(const LevelData& data);
 /// values, a null list reads as empty. Throws std::runtime_error naming the key when a value has the wrong
 /// type or is out of range (a negative index or queue entry, a shown number below 1), or when `json` is not
 /// an object. Indices past the end of the level lists are the level manager's to handle.
-void FromJson(const nlohmann::ordered_json& json, LevelData& data);
+void FromJson(const nlohmann::json& json, LevelData& data);

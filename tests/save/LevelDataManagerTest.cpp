@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <set>
 
 #include "platform/core/AtomicFile.h"
@@ -216,6 +217,25 @@ TEST_F(LevelDataManagerTest, ADamagedFileThatCannotBeKeptAsideIsNotSavedOver) {
     EXPECT_TRUE(log.Contains("could not be kept aside (Permission denied)")) << log.lines()[0].text;
     EXPECT_FALSE(log.Contains("kept as " + DataFile()));
     EXPECT_EQ(ReadFile(DataFile()), "garbage");
+}
+
+// A record padded to the 1 MiB limit with some 100,000 extra keys is read like any other, not in minutes (the
+// keys used to be looked up one by one in a list). The generous budget only tells a stall from a read.
+TEST_F(LevelDataManagerTest, ARecordOfManyKeysIsReadWithoutStalling) {
+    std::string text = "{\"currentLevelToDisplay\":7";
+    for (int key = 0; text.size() < kMaxDataFileBytes - 16; ++key) {
+        text += ",\"k" + std::to_string(key) + "\":1";
+    }
+    text += "}";
+    WriteFile(DataFile(), text);
+    auto read = std::async(std::launch::async, [&] {
+        std::string problem;
+        return ParseRecord<LevelData>(text, &problem);
+    });
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "reading stalled";
+    ASSERT_TRUE(read.get());
+    RestartWorld();
+    EXPECT_EQ(CreateStore().currentLevelToDisplay(), 7);
 }
 
 TEST_F(LevelDataManagerTest, AnOlderSetAsideFileIsNotOverwritten) {
