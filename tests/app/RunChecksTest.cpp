@@ -41,21 +41,21 @@ TEST(ExecutableErrorsTest, EachIsOneLineWithOnePrefixAndTheDocumentedStatus) {
         const char* name;
         std::string arguments;
         int status;
-        std::string line;
+        std::string line;  ///< the line, or its start where the system's reason differs between users
     };
     const Case cases[] = {
         {"a bad number", "--frames nope", 2, "--frames needs a whole number of at least 1, not 'nope'"},
         {"events into a folder", "--headless" + data + " --events " + dir.File("a-folder"), 2,
          "--events " + dir.File("a-folder") + ": is a folder"},
         {"events nobody may write", "--headless" + data + " --events /proc/events.jsonl", 2,
-         "--events /proc/events.jsonl: cannot be written: No such file or directory"},
+         "--events /proc/events.jsonl: cannot be written: "},
         {"a screenshot into a missing folder",
          "--headless" + data + " --screenshot " + dir.File("no/shot.png"), 2,
          "--screenshot " + dir.File("no/shot.png") + ": cannot be written: No such file or directory"},
         {"a screenshot onto a folder", "--headless" + data + " --screenshot " + dir.File("a-folder"), 2,
          "--screenshot " + dir.File("a-folder") + ": is a folder"},
         {"the data folder /proc", "--headless --data-dir /proc", 1,
-         "cannot use the data folder /proc: cannot be written: No such file or directory"},
+         "cannot use the data folder /proc: cannot be written: "},
         {"a data folder that is a file", "--headless --data-dir " + dir.File("a-file"), 1,
          "cannot use the data folder " + dir.File("a-file") + ": is not a folder"},
         {"a default data folder that cannot be made", "--headless", 1,
@@ -74,9 +74,14 @@ TEST(ExecutableErrorsTest, EachIsOneLineWithOnePrefixAndTheDocumentedStatus) {
         // The default data folder of the one case that uses it cannot be made; the others name their own.
         RunResult r = RunProgram("XDG_DATA_HOME=/proc " + std::string(BULWARK_EXE) + " " + c.arguments);
         EXPECT_EQ(r.status, c.status) << r.output;
-        EXPECT_EQ(r.output, "bulwark: " + c.line + "\n");
+        EXPECT_EQ(r.output.rfind("bulwark: " + c.line, 0), 0u) << r.output;
+        EXPECT_EQ(Lines(r.output).size(), 1u) << r.output;
     }
     EXPECT_FALSE(fs::exists(dir.File("data/app-events.jsonl")));  // the checks leave nothing behind
+
+    RunResult byDefault = RunProgram("XDG_DATA_HOME=/proc " + std::string(BULWARK_EXE) + " --headless");
+    EXPECT_NE(byDefault.output.find("(the default one; give another with --data-dir)\n"), std::string::npos)
+        << byDefault.output;
 }
 
 TEST(ExecutableErrorsTest, AnUnreachableDisplayIsOneClearLineAndTheGamePlaysHeadless) {
