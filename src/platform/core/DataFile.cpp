@@ -192,17 +192,13 @@ std::optional<std::string> DataFile::Read() {
                          ", which will not be saved there");
             break;
         case FileReadStatus::Unreadable:
-            SetAside(read.problem);
+            Damaged(read.problem);
             break;
     }
     return std::nullopt;
 }
 
 void DataFile::Damaged(const std::string& reason) {
-    SetAside(reason);
-}
-
-void DataFile::SetAside(const std::string& reason) {
     KeptAside kept = KeepAside(path_);
     if (kept) {
         Log::Warning(path_ + ": " + reason + "; " + freshStart_ + " (the old file is kept as " + kept.keptAs +

@@ -75,8 +75,6 @@ public:
     bool writable() const { return writable_; }
 
 private:
-    void SetAside(const std::string& reason);
-
     std::string path_;
     std::string freshStart_;
     bool missing_ = false;
