@@ -38,6 +38,7 @@ public:
 class EventsTest : public ContentFolderTest {
 protected:
     EventsTest() {
+        Log().clear();  // the record is shared by every test in this process
         RegisterEventTypes();
         Types()
             .Component<Recorder>("Recorder")

@@ -558,8 +558,8 @@ public:
     /// Limits the authored value of the last field registered (a number) to [min, max]; content outside
     /// them is an error, as an editor would refuse it.
     TypeBuilder& Range(double min, double max) {
-        if (!info_.fields.empty()) {
-            FieldInfo& f = info_.fields.back();
+        if (lastField_ < info_.fields.size()) {
+            FieldInfo& f = info_.fields[lastField_];
             f.read = [read = std::move(f.read), min, max](void* field, const Json& j, ReadContext& c) {
                 if (j.is_number() && j.get<double>() < min) {
                     c.Fail("the value " + j.dump() + " is below the least allowed, " +
@@ -586,6 +586,12 @@ public:
 
     /// For enums: an authored name of a value.
     TypeBuilder& Value(std::string name, T value) requires std::is_enum_v<T> {
+        for (auto& [known, number] : info_.enumValues) {
+            if (known == name) {
+                number = static_cast<int64_t>(value);  // registering again replaces, as fields do
+                return *this;
+            }
+        }
         info_.enumValues.emplace_back(std::move(name), static_cast<int64_t>(value));
         return *this;
     }
@@ -635,6 +641,8 @@ private:
 
     TypeRegistry& registry_;
     TypeInfo& info_;
+    /// The index of the field registered last, which Range() limits.
+    size_t lastField_ = SIZE_MAX;
 };
 
 class TypeRegistry {
@@ -722,9 +730,9 @@ TypeRegistry& Types();
 
 template <class T>
 void TypeBuilder<T>::AddField(FieldInfo field) {
-    for (auto& f : info_.fields) {
-        if (f.name == field.name) {
-            f = std::move(field);
+    for (lastField_ = 0; lastField_ < info_.fields.size(); ++lastField_) {
+        if (info_.fields[lastField_].name == field.name) {
+            info_.fields[lastField_] = std::move(field);  // registered again: replaced where it stood
             return;
         }
     }
