@@ -159,6 +159,58 @@ TEST_F(RegistryTest, ParameterlessOperationsAreFoundByInvoke) {
     EXPECT_EQ(Types().FindOperation(m, "Moov"), nullptr);
 }
 
+// One family of types per registration order, since registrations last for the whole process.
+template <int Family>
+class Bell : public Behaviour {
+public:
+    std::vector<std::string> rung;
+};
+template <int Family>
+class Chime : public Bell<Family> {};
+/// Not registered itself: it finds what its registered bases have.
+template <int Family>
+class WindChime : public Chime<Family> {};
+
+class OperationLookupTest : public RegistryTest {
+protected:
+    /// Registers Bell and Chime, each with its own "Ring", in the order asked; then rings a WindChime
+    /// through Invoke(name, seconds) and through a callback list, and says which operations answered.
+    template <int Family>
+    std::vector<std::string> Ring(bool baseFirst) {
+        std::string family = std::to_string(Family);
+        auto base = [&] {
+            Types().Component<Bell<Family>>("Bell" + family).Operation("Ring", [](Bell<Family>& b) {
+                b.rung.push_back("bell");
+            });
+        };
+        auto derived = [&] {
+            Types().Component<Chime<Family>>("Chime" + family).Operation("Ring", [](Chime<Family>& c) {
+                c.rung.push_back("chime");
+            });
+        };
+        if (baseFirst) {
+            base();
+            derived();
+        } else {
+            derived();
+            base();
+        }
+        auto& chime = world().CreateObject("Wind Chime").AddComponent<WindChime<Family>>();
+        chime.Invoke("Ring", 0.0f);
+        StepFrames(2);
+        CallbackList<> list;
+        list.Add(chime, "Ring");
+        list.Invoke();
+        return chime.rung;
+    }
+};
+
+TEST_F(OperationLookupTest, InvokeAndCallbackListsBothPickTheMostDerivedOperation) {
+    const std::vector<std::string> chimes{"chime", "chime"};
+    EXPECT_EQ(Ring<1>(true), chimes) << "base registered first";
+    EXPECT_EQ(Ring<2>(false), chimes) << "derived registered first";
+}
+
 TEST_F(RegistryTest, RegisteringAgainIsHarmlessButNamesAreUnique) {
     RegisterTestTypes();
     EXPECT_EQ(Types().Find("Mover")->fields.size(), 12u);

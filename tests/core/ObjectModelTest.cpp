@@ -248,8 +248,21 @@ public:
     int rings = 0;
 };
 
+/// Invoke asks the lookup that the content layer's registry installs; this one knows the doorbell only.
+class DoorbellOperations {
+public:
+    DoorbellOperations() { Operations::SetLookup(&Find); }
+    ~DoorbellOperations() { Operations::SetLookup(nullptr); }
+
+private:
+    static const Operations::Call* Find(const Component& c, std::string_view name) {
+        static const Operations::Call ring = [](Component& c) { static_cast<Doorbell&>(c).Ring(); };
+        return dynamic_cast<const Doorbell*>(&c) && name == "Ring" ? &ring : nullptr;
+    }
+};
+
 TEST_F(ObjectModelTest, InvokeCallsTheNamedOperationLater) {
-    Operations::Register<Doorbell>("Ring", &Doorbell::Ring);
+    DoorbellOperations operations;
     auto& bell = world().CreateObject("Bell").AddComponent<Doorbell>();
     bell.Invoke("Ring", 0.5f);
     StepSeconds(0.45);
@@ -271,7 +284,7 @@ TEST_F(ObjectModelTest, InvokeCallsTheNamedOperationLater) {
 }
 
 TEST_F(ObjectModelTest, InvokeOnADestroyedComponentDoesNothing) {
-    Operations::Register<Doorbell>("Ring", &Doorbell::Ring);
+    DoorbellOperations operations;
     SceneObject& o = world().CreateObject("Bell");
     o.AddComponent<Doorbell>().Invoke("Ring", 0.1f);
     world().Destroy(o);

@@ -30,11 +30,12 @@ public:
     void SetContentRoot(std::string root);
     /// `relativePath` under the content root, as shown in error lines.
     std::string FullPath(std::string_view relativePath) const;
-    /// Whether the content file exists (loaded or not).
+    /// Whether the content file exists (loaded or not); false for a path that leaves the content root.
     bool Exists(std::string_view relativePath) const;
 
     /// The shared asset of this *.asset.json or *.template.json, loading it on first use. Throws a
-    /// ContentError when the file is missing or bad; nothing of a failed load is kept.
+    /// ContentError when the file is missing or bad, or when the path is absolute or climbs out of the
+    /// content root; nothing of a failed load is kept.
     engine::Asset& Load(std::string_view relativePath);
     /// As Load, but the asset must be a T.
     template <class T>
@@ -71,6 +72,8 @@ public:
 private:
     static std::string Normalise(std::string_view relativePath);
     engine::Asset& LoadFile(const std::string& path);
+    /// Runs the asset's own loading step; its errors name `file`.
+    static void OnLoaded(engine::Asset& asset, const std::string& file);
 
     World& world_;
     std::string root_;
