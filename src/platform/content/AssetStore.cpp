@@ -61,6 +61,15 @@ engine::Asset* AssetStore::Find(std::string_view relativePath) const {
 }
 
 engine::Asset& AssetStore::Load(std::string_view relativePath) {
+    return LoadWith(relativePath, [this](const std::string& file) { return ReadJsonFile(file); });
+}
+
+engine::Asset& AssetStore::LoadFromText(std::string_view relativePath, std::string_view text) {
+    return LoadWith(relativePath, [text](const std::string& file) { return ParseJson(text, file); });
+}
+
+template <class Read>
+engine::Asset& AssetStore::LoadWith(std::string_view relativePath, Read&& read) {
     if (std::string problem = ContentPathProblem(relativePath); !problem.empty()) {
         throw ContentError(FullPath(relativePath), "", problem);
     }
@@ -68,33 +77,35 @@ engine::Asset& AssetStore::Load(std::string_view relativePath) {
     if (auto it = byPath_.find(path); it != byPath_.end()) {
         return *it->second;
     }
+    std::string file = FullPath(path);
+    bool isTemplate = path.ends_with(".template.json");
+    if (!isTemplate && !path.ends_with(".asset.json")) {
+        throw ContentError(file, "", "not an asset file (*.asset.json) or a template (*.template.json)");
+    }
     size_t mark = Mark();
     try {
-        return LoadFile(path);
+        Json document = read(file);
+        return isTemplate ? BuildTemplate(path, file, std::move(document)) : BuildAsset(path, file, document);
     } catch (...) {
         RollbackTo(mark);
         throw;
     }
 }
 
-engine::Asset& AssetStore::LoadFile(const std::string& path) {
-    std::string file = FullPath(path);
-    if (path.ends_with(".template.json")) {
-        Json document = ReadJsonFile(file);
-        if (!document.is_object()) {
-            throw ContentError(file, "", "a template is one object node, got " + JsonKind(document));
-        }
-        auto original = std::make_unique<Template>();
-        original->SetDocument(std::move(document));
-        Template& t = static_cast<Template&>(Adopt(std::move(original), path));
-        CheckTemplate(world_, t);
-        OnLoaded(t, file);
-        return t;
+engine::Asset& AssetStore::BuildTemplate(const std::string& path, const std::string& file, Json document) {
+    if (!document.is_object()) {
+        throw ContentError(file, "", "a template is one object node, got " + JsonKind(document));
     }
-    if (!path.ends_with(".asset.json")) {
-        throw ContentError(file, "", "not an asset file (*.asset.json) or a template (*.template.json)");
-    }
-    Json document = ReadJsonFile(file);
+    auto original = std::make_unique<Template>();
+    original->SetDocument(std::move(document));
+    Template& t = static_cast<Template&>(Adopt(std::move(original), path));
+    CheckTemplate(world_, t);
+    OnLoaded(t, file);
+    return t;
+}
+
+engine::Asset& AssetStore::BuildAsset(const std::string& path, const std::string& file,
+                                      const Json& document) {
     if (!document.is_object() || !document.contains("type") || !document["type"].is_string()) {
         throw ContentError(file, document.is_object() ? "/type" : "",
                            "an asset is an object with its \"type\" and its fields");

@@ -66,6 +66,14 @@ Search FindContentFiles(const fs::path& root) {
 
 }  // namespace
 
+void CheckSceneDocument(World& world, const Json& document, const std::string& file) {
+    World::ConstructionScope scope(world);
+    Builder builder(world);
+    for (SceneObject* built : builder.BuildScene(document, file)) {
+        world.DestroyImmediate(*built);  // checked only: no creation step runs
+    }
+}
+
 std::vector<std::string> ValidateContent(World& world, const std::vector<RequiredContent>& required) {
     AssetStore& store = world.GetSystem<AssetStore>();
     const std::string& rootName = store.contentRoot();
@@ -83,15 +91,16 @@ std::vector<std::string> ValidateContent(World& world, const std::vector<Require
     }
 
     std::vector<std::string> errors;
-    size_t missing = 0;
+    std::string none;
     for (const RequiredContent& r : required) {
         if (!store.Exists(r.path)) {
             errors.push_back(rootName + ": missing " + r.path + " (" + r.what + ")");
-            ++missing;
         }
+        none += (none.empty() ? "" : ", ") + std::string("no ") + r.path + " (" + r.what + ")";
     }
-    if (!required.empty() && missing == required.size()) {
-        return errors;  // not a content folder: nothing below it is read
+    if (!required.empty() && errors.size() == required.size()) {
+        // Not a content folder: said in one line, and nothing below it is read.
+        return {rootName + ": not a content folder: it has " + none};
     }
 
     Search search = FindContentFiles(root);
@@ -106,12 +115,7 @@ std::vector<std::string> ValidateContent(World& world, const std::vector<Require
         try {
             if (relative.ends_with(".scene.json")) {
                 std::string file = store.FullPath(relative);
-                Json document = ReadJsonFile(file);
-                World::ConstructionScope scope(world);
-                Builder builder(world);
-                for (SceneObject* built : builder.BuildScene(document, file)) {
-                    world.DestroyImmediate(*built);  // checked only: no creation step runs
-                }
+                CheckSceneDocument(world, ReadJsonFile(file), file);
             } else {
                 store.Load(relative);
             }

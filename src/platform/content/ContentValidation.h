@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/World.h"
 
 namespace engine::content {
@@ -14,6 +16,10 @@ struct RequiredContent {
     std::string path;  ///< relative to the content root
     std::string what;
 };
+
+/// Builds a scene document and takes it back at once, without running any creation step: a ContentError
+/// (carrying all of the document's problems) when it is bad.
+void CheckSceneDocument(World& world, const nlohmann::ordered_json& document, const std::string& file);
 
 /// Checks every *.scene.json, *.template.json and *.asset.json under the world's content root; returns one
 /// line per problem (all of each bad file's problems, each line once), none when all is well. Each file of

@@ -59,8 +59,8 @@ int64_t ReadInteger(const Json& value, ReadContext& context, int64_t min, int64_
     if (value.is_number_unsigned()) {
         uint64_t u = value.get<uint64_t>();
         if (u > static_cast<uint64_t>(max)) {
-            context.Fail("the number " + std::to_string(u) + " is out of range (at most " +
-                         std::to_string(max) + ")");
+            context.Fail("the number " + std::to_string(u) + " is out of range " + std::to_string(min) +
+                         ".." + std::to_string(max));
         }
         n = static_cast<int64_t>(u);
     } else if (value.is_number_integer()) {
