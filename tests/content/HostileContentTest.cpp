@@ -23,8 +23,11 @@ public:
     float reading = 0.0f;
 };
 
+enum class Shade : uint8_t { Pale, Dark };
+
 class Gauge : public Behaviour {
 public:
+    Shade shade = Shade::Pale;
     float level = 0.0f;
     int count = 0;
     Ref<Dial> dial;
@@ -56,8 +59,10 @@ class HostileContentTest : public ContentFolderTest {
 protected:
     HostileContentTest() {
         Types().Asset<Dial>("Dial").Field("reading", &Dial::reading);
+        Types().Enum<Shade>("Shade").Value("Pale", Shade::Pale).Value("Dark", Shade::Dark);
         Types()
             .Component<Gauge>("Gauge")
+            .Field("shade", &Gauge::shade)
             .Field("level", &Gauge::level)
             .Field("count", &Gauge::count)
             .Field("dial", &Gauge::dial)
@@ -102,6 +107,8 @@ TEST_F(HostileContentTest, RefusedDocumentsNameTheirPlaceAndProblem) {
          "the number -1e+300 is too large for this field (at most 3.40282e+38)"},
         {"a number beyond an integer", GaugeScene(R"("count": 1e300)"), "/objects/0/components/0/count",
          "the number 1e+300 is out of range -2147483648..2147483647"},
+        {"a number beyond a small enum", GaugeScene(R"("shade": 300)"), "/objects/0/components/0/shade",
+         "the number 300 is out of range 0..255"},
         {"a number beyond a list of floats",
          R"({"objects": [{"name": "G", "transform": {"position": [0, 1e39, 0]}}]})",
          "/objects/0/transform/position/1", "too large for this field"},

@@ -61,7 +61,7 @@ engine::Asset* AssetStore::Find(std::string_view relativePath) const {
 }
 
 engine::Asset& AssetStore::Load(std::string_view relativePath) {
-    return LoadWith(relativePath, [this](const std::string& file) { return ReadJsonFile(file); });
+    return LoadWith(relativePath, [](const std::string& file) { return ReadJsonFile(file); });
 }
 
 engine::Asset& AssetStore::LoadFromText(std::string_view relativePath, std::string_view text) {

@@ -11,7 +11,8 @@ namespace {
 /// Each key of `node` that is not `allowed` is a problem; the others are read on.
 void CheckKeys(DocumentContext& ctx, const Json& node, std::initializer_list<std::string_view> allowed,
                const char* what) {
-    for (const auto& [key, value] : node.items()) {
+    for (const auto& entry : node.items()) {
+        const std::string& key = entry.key();  // named, not bound: lambdas capture it
         if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
             ctx.Recover([&] {
                 std::string list;

@@ -21,7 +21,9 @@ void ReadRecord(std::type_index type, void* record, const Json& value, ReadConte
     if (!value.is_object()) {
         context.Fail("expected an object (a " + info->name + "), got " + JsonKind(value));
     }
-    for (const auto& [key, item] : value.items()) {
+    for (const auto& entry : value.items()) {
+        const std::string& key = entry.key();  // named, not bound: lambdas capture it
+        const Json& item = entry.value();
         context.Recover([&] {
             ReadContext::Enter at(context, key);
             const FieldInfo* field = info->OwnField(key);
@@ -99,7 +101,7 @@ double ReadNumber(const Json& value, ReadContext& context, double largest) {
     return d;
 }
 
-int64_t ReadEnum(std::type_index type, const Json& value, ReadContext& context) {
+int64_t ReadEnum(std::type_index type, const Json& value, ReadContext& context, int64_t min, int64_t max) {
     if (value.is_string()) {
         const TypeInfo* info = Types().Find(type);
         std::string name = value.get<std::string>();
@@ -119,7 +121,7 @@ int64_t ReadEnum(std::type_index type, const Json& value, ReadContext& context) 
         context.Fail("unknown value '" + name + "' of " + Types().NameOf(type) +
                      (known.empty() ? " (give its number)" : " (known: " + known + ")"));
     }
-    return ReadInteger(value, context, INT32_MIN, INT32_MAX);
+    return ReadInteger(value, context, min, max);
 }
 
 void ReadFloats(float* out, size_t count, const Json& value, ReadContext& context) {

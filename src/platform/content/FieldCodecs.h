@@ -7,6 +7,7 @@
 // std::vector<T>, std::array<T, N>, registered records, Ref<SceneObject>, Ref<T> for components and assets,
 // CallbackList<> / CallbackList<T> (CallbackList.h).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -31,7 +32,9 @@ int64_t ReadInteger(const Json& value, ReadContext& context, int64_t min, int64_
 /// A number whose magnitude is at most `largest` (a float field holds at most about 3.4e38).
 double ReadNumber(const Json& value, ReadContext& context,
                   double largest = std::numeric_limits<double>::max());
-int64_t ReadEnum(std::type_index type, const Json& value, ReadContext& context);
+/// A registered name of the enum `type`, or a number in [min, max] (the range of its underlying type).
+int64_t ReadEnum(std::type_index type, const Json& value, ReadContext& context, int64_t min = INT32_MIN,
+                 int64_t max = INT32_MAX);
 void ReadFloats(float* out, size_t count, const Json& value, ReadContext& context);
 Object* ReadReference(const Json& value, ReadContext& context, const RefTarget& target);
 Json WriteReference(const Object* target);
@@ -84,7 +87,12 @@ struct FieldTraits<M, std::enable_if_t<std::is_floating_point_v<M>>> {
 template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_enum_v<M>>> {
     static void Read(M& value, const Json& j, ReadContext& c) {
-        value = static_cast<M>(detail::ReadEnum(typeid(M), j, c));
+        using U = std::underlying_type_t<M>;
+        constexpr int64_t kMin =
+            std::is_signed_v<U> ? std::max<int64_t>(std::numeric_limits<U>::min(), INT32_MIN) : 0;
+        constexpr int64_t kMax =
+            std::min<int64_t>(static_cast<int64_t>(std::numeric_limits<U>::max()), INT32_MAX);
+        value = static_cast<M>(detail::ReadEnum(typeid(M), j, c, kMin, kMax));
     }
     static void Write(const M& value, Json& j) { j = static_cast<int64_t>(value); }
     static void Remap(M&, const RemapContext&) {}

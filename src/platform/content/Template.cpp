@@ -42,7 +42,8 @@ SceneObject& CopyTree(World& world, SceneObject& original, Transform* parent, Co
     to.SetLocalRotation(from.localRotation());
     to.SetLocalScale(from.localScale());
     for (const auto& c : original.components()) {
-        const TypeInfo* type = Types().Find(std::type_index(typeid(*c)));
+        const engine::Component& source = *c;
+        const TypeInfo* type = Types().Find(std::type_index(typeid(source)));
         if (!type || !type->makeComponent) {
             throw std::logic_error("cannot copy '" + original.name() +
                                    "': one of its components is of a type that " +

@@ -221,7 +221,9 @@ void ReadFields(Object& object, const Json& fields, ReadContext& context,
     if (!fields.is_object()) {
         context.Fail("expected an object with the fields of " + typeName + ", got " + JsonKind(fields));
     }
-    for (const auto& [key, value] : fields.items()) {
+    for (const auto& entry : fields.items()) {
+        const std::string& key = entry.key();  // named, not bound: lambdas capture it
+        const Json& value = entry.value();
         if (std::find(skip.begin(), skip.end(), key) != skip.end()) {
             continue;
         }
