@@ -59,8 +59,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadClip{"MissingFile", R"({"type": "AudioClip", "file": "audio/none.wav"})", "", "", "/file",
                 "audio/none.wav does not exist"},
-        BadClip{"EmptyFile", R"({"type": "AudioClip", "file": ""})", "", "", "/file", "needs a sound file"},
-        BadClip{"NoFileField", R"({"type": "AudioClip"})", "", "", "/file", "needs a sound file"},
         BadClip{"NotASound", R"({"type": "AudioClip", "file": "audio/text.wav"})", "text.wav",
                 "these are not the samples you are looking for", "/file", "neither a WAV nor an Ogg Vorbis"},
         BadClip{"TruncatedWav", R"({"type": "AudioClip", "file": "audio/cut.wav"})", "cut.wav",
@@ -94,6 +92,24 @@ TEST_F(ClipTest, WavFilesDecodeToSixteenBitSamplesAtTheirRate) {
     EXPECT_EQ(b.sound()->channels, 2);
     EXPECT_NEAR(b.length(), 0.1, 1e-9);
     EXPECT_EQ(b.label(), "assets/B.asset.json");
+}
+
+TEST_F(ClipTest, AClipNotFilledInLoadsSilentAndIsRefusedWhereItIsPlayed) {
+    Write("assets/audio/New.asset.json", R"({"type": "AudioClip", "file": "", "volume": 1})");
+    EXPECT_EQ(store().Load<AudioClip>("assets/audio/New.asset.json").sound(), nullptr);
+    for (std::string component :
+         {R"({"type": "Sound", "clip": {"asset": "assets/audio/New.asset.json"}})",
+          R"({"type": "MusicPlayer", "clip": {"asset": "assets/audio/New.asset.json"}})"}) {
+        try {
+            content::LoadSceneJson(world(),
+                                   R"({"objects": [{"name": "Speaker", "components": [)" + component + "]}]}",
+                                   "scenes/Bad.scene.json");
+            ADD_FAILURE() << "loaded " << component;
+        } catch (const content::ContentError& e) {
+            EXPECT_EQ(e.location(), "/objects/0/components/0");
+            EXPECT_EQ(e.problem(), "the clip \"assets/audio/New.asset.json\" names no sound file");
+        }
+    }
 }
 
 TEST_F(ClipTest, AComponentNeedingAClipWithoutOneIsAContentError) {

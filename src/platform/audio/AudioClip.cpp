@@ -7,10 +7,10 @@ namespace engine {
 
 void AudioClip::OnLoaded() {
     // Named as the loader names the file in its own errors about it.
-    const std::string asset = content::ContentFile(assetPath());
     if (file.empty()) {
-        throw content::ContentError(asset, "/file", "an audio clip needs a sound file (.wav or .ogg)");
+        return;  // a new clip, not filled in yet: refused where a component plays it
     }
+    const std::string asset = content::ContentFile(assetPath());
     std::string error;
     sound_ = DecodeSoundFile(content::ContentFile(file), &error);
     if (!sound_) {

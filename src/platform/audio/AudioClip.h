@@ -2,7 +2,9 @@
 // A sound as content: the file (WAV or Ogg Vorbis under the content root), how
 // loud it plays and how much its pitch may vary from play to play. The file is
 // decoded when the asset loads, so a missing or broken file stops the load
-// there, with one line naming the asset and its "file" field.
+// there, with one line naming the asset and its "file" field. A clip whose
+// file is still empty (as `bulwark new-asset` writes it) loads without sound;
+// the components that play it refuse it where they name it.
 
 #include <memory>
 #include <string>
@@ -22,7 +24,7 @@ public:
     float pitchVariation = 0.0f;
 
     /// Decodes `file` from the current world's content root. A file that is missing or cannot be decoded is
-    /// a content error at this asset's "file" field.
+    /// a content error at this asset's "file" field; an empty `file` leaves the clip without sound.
     void OnLoaded() override;
 
     /// Uses sound made in code (tests, tools) instead of a file.

@@ -24,6 +24,14 @@ void RegisterClip() {
         .Range(0.0, 0.5);
 }
 
+// The problem with a component's clip reference, or "": a clip it plays must have sound.
+std::string ClipProblem(const Ref<AudioClip>& clip) {
+    if (clip && !clip->sound()) {
+        return "the clip \"" + clip->label() + "\" names no sound file";
+    }
+    return {};
+}
+
 void RegisterComponents() {
     using content::Types;
     Types()
@@ -59,7 +67,7 @@ void RegisterComponents() {
             if (s.spatial && s.maxDistance <= s.minDistance) {
                 return "\"maxDistance\" must be greater than \"minDistance\"";
             }
-            return {};
+            return ClipProblem(s.clip);
         });
     Types().Component<SoundListener>("SoundListener");
     Types()
@@ -71,7 +79,7 @@ void RegisterComponents() {
         .Operation("Play", &MusicPlayer::Play)
         .Operation("Stop", &MusicPlayer::Stop)
         .Check([](const MusicPlayer& m) -> std::string {
-            return m.clip ? "" : "the reference \"clip\" is empty";
+            return m.clip ? ClipProblem(m.clip) : "the reference \"clip\" is empty";
         });
     Types()
         .Component<AudioSettings>("AudioSettings")

@@ -102,8 +102,9 @@ void Sound::Stop() {
 }
 
 void Sound::PlayOneShot(AudioClip* oneShot) {
-    if (!oneShot) {
-        Log::Warning("Sound on '" + sceneObject().name() + "': PlayOneShot without a clip");
+    if (!oneShot || !oneShot->sound()) {
+        Log::Warning("Sound on '" + sceneObject().name() + "': PlayOneShot " +
+                     (oneShot ? "of " + oneShot->label() + ", which names no sound file" : "without a clip"));
         return;
     }
     AudioSystem& audio = world().GetSystem<AudioSystem>();
