@@ -2,6 +2,7 @@
 
 #include "events/EventTypes.h"
 #include "flow/LevelContent.h"
+#include "platform/animation/AnimationTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/InputTypes.h"
 #include "platform/navigation/NavigationTypes.h"
@@ -32,6 +33,7 @@ void RegisterAllTypes() {
     engine::RegisterNavigationTypes();
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
+    engine::RegisterAnimationTypes();
     engine::RegisterInputTypes();
     RegisterEventTypes();
     RegisterServicesTypes();
