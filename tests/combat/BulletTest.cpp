@@ -37,8 +37,10 @@ protected:
     void LoadShieldAhead(float visualScale = 1.0f) {
         Load(Json::array({Shield("Shield", {0, kShotHeight, 3}, 0, visualScale)}));
     }
-    /// Pack "Pack" 6 units behind the origin with members A (x -2) and B (x +2), facing the shield.
-    Json PackBehind() { return Pack("Pack", {0, 0, -6}, Json::array({Enemy("A", {-2, 0, 0}), Enemy("B", {2, 0, 0})}), 0.1f); }
+    /// Pack "Pack" 2 units behind the origin with members A (x -2) and B (x +2), facing the shield.
+    Json PackBehind() {
+        return Pack("Pack", {0, 0, -2}, Json::array({Enemy("A", {-2, 0, 0}), Enemy("B", {2, 0, 0})}), 0.1f);
+    }
 
     bool Alive(const BulletScript* bullet) {
         for (BulletScript* b : Bullets()) {
@@ -73,7 +75,8 @@ TEST_F(BulletTest, ItsLookIsOneOfItsMaterialsPickedWithTheSharedGenerator) {
     StepFrames(1);
     EXPECT_EQ(world().random().drawCount(), before + 1);
     const std::string picked = bullet.GetComponent<Renderer>()->sharedMaterial()->assetPath();
-    EXPECT_TRUE(picked == "assets/materials/Bullet Red.asset.json" || picked == "assets/materials/Bullet Gold.asset.json")
+    EXPECT_TRUE(picked == "assets/materials/Bullet Red.asset.json" ||
+                picked == "assets/materials/Bullet Gold.asset.json")
         << picked;
 }
 
@@ -87,7 +90,8 @@ TEST_F(BulletTest, ATargetlessHeadOnShieldStrikeBouncesBackAtHeading180) {
     EXPECT_EQ(bullet.GetComponent<Rigidbody>()->constraints, RigidbodyConstraints::FreezeRotation);
     const float struckAt = bullet.transform().position().z;
     StepSeconds(0.5);
-    EXPECT_NEAR(bullet.transform().position().z, struckAt - 2.5f, 0.2f) << "flies back the way it came at speed";
+    EXPECT_NEAR(bullet.transform().position().z, struckAt - 2.5f, 0.2f)
+        << "flies back the way it came at speed";
     EXPECT_NEAR(bullet.transform().position().x, 0.0f, 0.01f);
     EXPECT_EQ(PulsesOf(HapticKind::RigidImpact), 1);
     EXPECT_NE(world().FindByName("Explosion"), nullptr) << "the effect where the bullet struck";
@@ -134,12 +138,14 @@ TEST_F(BulletTest, AHomingBulletWhoseEnemyDiesFliesStraightOn) {
     // A dies by another hand, as another bullet's kill would leave it.
     Get<EnemyController>("Pack/A").dead = true;
     Get<BoxCollider>("Pack/A").enabled = false;
-    StepFrames(2);
+    StepUntil(0.1, [&] { return !bullet.homing(); });
     EXPECT_FALSE(bullet.homing());
+    StepFrames(3);  // the next steps fly it again
     const Vector3 heading = bullet.transform().forward();
     const Vector3 velocity = bullet.GetComponent<Rigidbody>()->velocity();
     EXPECT_NEAR(velocity.Length(), 5.0f, 0.01f);
-    EXPECT_NEAR(Vector3::Dot(velocity.Normalized(), heading), 1.0f, 1e-4f) << "straight along its forward axis";
+    EXPECT_NEAR(Vector3::Dot(velocity.Normalized(), heading), 1.0f, 1e-4f)
+        << "straight along its forward axis";
     const Vector3 towardsA = (a.transform().position() - bullet.transform().position()).Normalized();
     EXPECT_GT(Vector3::Dot(heading, towardsA), 0.99f) << "the axis it turned to for A";
 }
@@ -147,7 +153,7 @@ TEST_F(BulletTest, AHomingBulletWhoseEnemyDiesFliesStraightOn) {
 TEST_F(BulletTest, AStrikeAndReturnComesBackToTheShooterOnAStraightLine) {
     // The enemy fires at a player whose shield stands turned 45 degrees across the shot, so the bullet keeps
     // a sideways speed from the contact; the homing flight must not drift with it.
-    Load(Json::array({Pack("Pack", {0, 0, 8}, Json::array({Enemy("Shooter", {}, 180)}), 0.1f),
+    Load(Json::array({Pack("Pack", {0, 0, 5}, Json::array({Enemy("Shooter", {}, 180)}), 0.1f),
                       Shield("Shield", {0, kShotHeight, 1.5f}, 135)}));
     StepFrames(1);
     SceneObject& deadPoint = Find("Pack/Shooter/Dead Point");
@@ -178,7 +184,8 @@ TEST_F(BulletTest, AStrikeAndReturnComesBackToTheShooterOnAStraightLine) {
 
 TEST_F(BulletTest, TwoKillsOfATwoMemberPackInOneStepEmptyItForItsNextFrame) {
     ListenToKills();
-    Load(Json::array({Pack("Pack", {0, 0, 5}, Json::array({Enemy("A", {-2, 0, 0}), Enemy("B", {2, 0, 0})}), 0.1f)}));
+    Load(Json::array(
+        {Pack("Pack", {0, 0, 5}, Json::array({Enemy("A", {-2, 0, 0}), Enemy("B", {2, 0, 0})}), 0.1f)}));
     StepFrames(1);
     for (float x : {-2.0f, 2.0f}) {
         BulletScript& b = Fire({x, 1.2f, 3}, 0);
@@ -214,7 +221,7 @@ TEST_F(BulletTest, AKillRemovesTheMemberAndSwitchesItToAPushedRagdoll) {
 TEST_F(BulletTest, BulletsInFlightPassThroughEachOtherAndOutOfTheirShooter) {
     Load(Json::array({Pack("Pack", {0, 0, 0}, Json::array({Enemy("Shooter", {})}), 0.1f)}));
     StepFrames(1);
-    Get<EnemyController>("Pack/Shooter").Shoot();  // starts inside the shooter's box
+    Get<EnemyController>("Pack/Shooter").Shoot();         // starts inside the shooter's box
     BulletScript& head = Fire({0, kShotHeight, 4}, 180);  // flies into the first one
     StepSeconds(1.0);
     EXPECT_EQ(Bullets().size(), 2u);
@@ -238,7 +245,8 @@ TEST_F(BulletTest, ABoxStrikeRemovesTheBullet01SecondsLaterAndItCanStillStrikeMe
     StepUntil(1.0, [&] { return !probe.begins.empty(); });
     ASSERT_EQ(probe.begins.size(), 1u);
     StepUntil(1.0, [&] { return !firstObject; });
-    EXPECT_NEAR(world().time() - probe.begins[0], BulletScript::kBoxRemoveDelay, 1.5 * testing_support::kFrame);
+    EXPECT_NEAR(world().time() - probe.begins[0], BulletScript::kBoxRemoveDelay,
+                1.5 * testing_support::kFrame);
 
     // A second bullet, and a mirror brought onto it just after its box strike.
     BulletScript& second = Fire({0, kShotHeight, 0}, 0);
@@ -274,8 +282,8 @@ TEST_F(BulletTest, AStruckEnemyLackingAPartWarnsOnceAndTheRestOfTheKillRuns) {
         const char* missing;
     };
     const Case cases[] = {
-        {"EnemyController", "an EnemyController"}, {"BoxCollider", "a BoxCollider"},
-        {"RagdollHandler", "a RagdollHandler"},    {"NavMeshAgent", "a NavMeshAgent"},
+        {"EnemyController", "an EnemyController"},        {"BoxCollider", "a BoxCollider"},
+        {"RagdollHandler", "a RagdollHandler"},           {"NavMeshAgent", "a NavMeshAgent"},
         {"pack", "a parent with an EnemyPackController"},
     };
     for (const Case& c : cases) {
@@ -340,8 +348,9 @@ TEST_F(BulletTest, AMirrorOrShieldLackingChildrenWarnsOnceAndTheRestRuns) {
     EXPECT_EQ(intoShield.sceneObject().layer(), BulletScript::kDeflectedLayer) << "the deflection still runs";
     const auto lines = combat_test::Warnings(log, "BulletScript");
     EXPECT_EQ(lines.size(), 2u);
-    for (const char* expected : {"the mirror 'Bare Mirror' it struck lacks child 0 (intact), child 1 (broken)",
-                                 "the shield 'Bare Shield' it struck has no child to punch"}) {
+    for (const char* expected :
+         {"the mirror 'Bare Mirror' it struck lacks child 0 (intact), child 1 (broken)",
+          "the shield 'Bare Shield' it struck has no child to punch"}) {
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [&](const std::string& l) { return l.find(expected) != std::string::npos; }),
                   1)

@@ -64,7 +64,8 @@ inline Json Asset(const std::string& path) {
 
 /// A node: {"name", "transform": {"position", "rotation"}, ...}.
 inline Json Node(const std::string& name, engine::Vector3 position = {}, float heading = 0.0f) {
-    return {{"name", name}, {"transform", {{"position", Vec(position)}, {"rotation", Json::array({0, heading, 0})}}}};
+    return {{"name", name},
+            {"transform", {{"position", Vec(position)}, {"rotation", Json::array({0, heading, 0})}}}};
 }
 
 /// Variations of the test enemy; the defaults make a complete, engaged-looking member. Members lacking a
@@ -75,7 +76,8 @@ struct EnemyOptions {
 };
 
 /// The warning lines of `log` that contain `fragment` (a component name, an object name).
-inline std::vector<std::string> Warnings(const testing_support::LogCapture& log, const std::string& fragment) {
+inline std::vector<std::string> Warnings(const testing_support::LogCapture& log,
+                                         const std::string& fragment) {
     std::vector<std::string> out;
     for (const auto& line : log.lines()) {
         if (line.level == engine::LogLevel::Warning && line.text.find(fragment) != std::string::npos) {
@@ -110,13 +112,15 @@ protected:
     /// The shipped layer matrix, read from the real content folder.
     void ApplyShippedLayerMatrix() {
         Write("assets/settings/Physics.asset.json",
-              testing_support::ReadFile(std::string(BULWARK_CONTENT_DIR) + "/assets/settings/Physics.asset.json"));
+              testing_support::ReadFile(std::string(BULWARK_CONTENT_DIR) +
+                                        "/assets/settings/Physics.asset.json"));
         physics().ApplySettings(store().Load<engine::PhysicsSettings>("assets/settings/Physics.asset.json"));
     }
 
     void WriteStandardContent() {
         Write("assets/materials/Bullet Red.asset.json", R"({"type": "Material", "color": [1, 0.2, 0.1, 1]})");
-        Write("assets/materials/Bullet Gold.asset.json", R"({"type": "Material", "color": [1, 0.8, 0.1, 1]})");
+        Write("assets/materials/Bullet Gold.asset.json",
+              R"({"type": "Material", "color": [1, 0.8, 0.1, 1]})");
         Write("assets/materials/Suit.asset.json", R"({"type": "Material", "color": [0.8, 0.1, 0.1, 1]})");
         Write(kKilled, R"({"type": "EnemyKilledGameEvent"})");
         Write(kFail, R"({"type": "GameEvent"})");
@@ -157,7 +161,8 @@ protected:
     /// An enemy member (a template written for `o`, instanced as `name` at `position`, local to its pack,
     /// facing `heading`): a kinematic root on the enemy layer with its box collider, agent, ragdoll of one
     /// limb, animator, renderer, muzzle at kShotHeight facing its forward, a dead point and a helmet.
-    Json Enemy(const std::string& name, engine::Vector3 position, float heading = 0.0f, const EnemyOptions& o = {}) {
+    Json Enemy(const std::string& name, engine::Vector3 position, float heading = 0.0f,
+               const EnemyOptions& o = {}) {
         Json instance = Node(name, position, heading);
         instance["template"] = WriteEnemyTemplate(o);
         return instance;
@@ -212,7 +217,7 @@ protected:
                             {"killedEvent", Asset(kKilled)},
                             {"minAttackTime", minAttack},
                             {"maxAttackTime", maxAttack}}};
-        n["children"] = std::move(members);
+        n["children"] = members.is_null() ? Json::array() : std::move(members);
         return n;
     }
 
@@ -220,13 +225,16 @@ protected:
     static Json PlayerBody(const std::string& name, engine::Vector3 position) {
         Json n = Node(name, position);
         n["tag"] = "Player";
-        n["components"] = {{{"type", "BoxCollider"}, {"center", Json::array({0, 1, 0})}, {"size", Json::array({0.8, 2, 0.8})}}};
+        n["components"] = {{{"type", "BoxCollider"},
+                            {"center", Json::array({0, 1, 0})},
+                            {"size", Json::array({0.8, 2, 0.8})}}};
         return n;
     }
 
     /// A shield at `position` facing `heading` (its face normal along -forward), on the ray-pass layer, with
     /// a visual child at scale `visualScale`.
-    static Json Shield(const std::string& name, engine::Vector3 position, float heading, float visualScale = 1.0f) {
+    static Json Shield(const std::string& name, engine::Vector3 position, float heading,
+                       float visualScale = 1.0f) {
         Json n = Node(name, position, heading);
         n["tag"] = "Shield";
         n["layer"] = kRayPassLayer;
@@ -264,7 +272,8 @@ protected:
     /// A bullet copied from the test template at `position` facing `heading`, aiming at `target`.
     BulletScript& Fire(engine::Vector3 position, float heading, engine::SceneObject* target = nullptr) {
         auto& original = store().Load<engine::Template>(kBullet);
-        engine::SceneObject& copy = engine::Instantiate(original, position, engine::Quaternion::Euler(0, heading, 0));
+        engine::SceneObject& copy =
+            engine::Instantiate(original, position, engine::Quaternion::Euler(0, heading, 0));
         auto* script = copy.GetComponent<BulletScript>();
         script->target = target;
         return *script;

@@ -58,15 +58,17 @@ TEST_F(ContentRulesTest, AnEnemyWalkedByItsAgentFiresTheFailTriggerThroughItsKin
     ASSERT_TRUE(failed) << "the enemy stood at " << agent.transform().position();
     EXPECT_TRUE(agent.isOnNavMesh());
     EXPECT_TRUE(agent.isStopped) << "halted by the trigger";
-    EXPECT_LT(agent.transform().position().z, 2.6f);
-    EXPECT_GT(agent.transform().position().z, 1.4f) << "it stopped where it entered, not at the player";
+    // Halted at the zone (its near face at 2.25, the member's box 0.4 deep), not at the player.
+    EXPECT_LT(agent.transform().position().z, 2.8f);
+    EXPECT_GT(agent.transform().position().z, 1.4f);
 }
 
 TEST_F(ContentRulesTest, WithoutABodyOnItsRootTheWalkedEnemyPassesTheTriggerUnseen) {
     EnemyOptions bodiless;
     bodiless.kinematicBody = false;
-    Load(Json::array({Ground(), PlayerBody("Player", {0, 0, -2}), FailZone(2),
-                      Pack("Pack", {0, 0, 12}, Json::array({Enemy("A", {}, 0, bodiless)}), 20.0f, 30.0f, 30.0f)}));
+    Load(Json::array(
+        {Ground(), PlayerBody("Player", {0, 0, -2}), FailZone(2),
+         Pack("Pack", {0, 0, 12}, Json::array({Enemy("A", {}, 0, bodiless)}), 20.0f, 30.0f, 30.0f)}));
     Build();
     auto& agent = Get<NavMeshAgent>("Pack/A");
     StepUntil(12.0, [&] { return agent.transform().position().z < 0.0f; });
@@ -124,11 +126,11 @@ TEST_F(ContentRulesTest, TheLayerMatrixKeepsBulletsOffBulletsAndEnemiesUntilTheS
         {combat_test::kDeflectedLayer, combat_test::kDeflectedLayer, false},
         {combat_test::kBulletLayer, combat_test::kEnemyLayer, false},
         {combat_test::kDeflectedLayer, combat_test::kEnemyLayer, true},
-        {combat_test::kBulletLayer, combat_test::kRayPassLayer, true},    // shields
-        {combat_test::kDeflectedLayer, combat_test::kRayPassLayer, true}, // shields again
-        {combat_test::kBulletLayer, 0, true},                             // player, walls, boxes, mirrors
+        {combat_test::kBulletLayer, combat_test::kRayPassLayer, true},     // shields
+        {combat_test::kDeflectedLayer, combat_test::kRayPassLayer, true},  // shields again
+        {combat_test::kBulletLayer, 0, true},                              // player, walls, boxes, mirrors
         {combat_test::kDeflectedLayer, 0, true},
-        {combat_test::kEnemyLayer, combat_test::kRayPassLayer, true},     // the fail trigger
+        {combat_test::kEnemyLayer, combat_test::kRayPassLayer, true},  // the fail trigger
     };
     for (auto p : pairs) {
         EXPECT_EQ(physics().LayersCollide(p.a, p.b), p.collide) << p.a << " x " << p.b;

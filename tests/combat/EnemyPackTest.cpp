@@ -35,7 +35,8 @@ protected:
         while (world().time() < end) {
             StepFrames(1);
             for (BulletScript* b : Bullets()) {
-                if (seen.insert(b->sceneObject().id().index * 1000003u + b->sceneObject().id().generation).second) {
+                if (seen.insert(b->sceneObject().id().index * 1000003u + b->sceneObject().id().generation)
+                        .second) {
                     times.push_back(world().time());
                 }
             }
@@ -46,7 +47,8 @@ protected:
 
 TEST_F(EnemyPackTest, APackWithoutMembersIsEmptiedOnItsFirstFrameAfterCounting) {
     const int32_t before = EnemyPackController::PackCount;
-    Load(Json::array({Pack("Waiting", {0, 0, 20}, Json::array({Enemy("A", {})})), Pack("Empty", {0, 0, 40}, {})}));
+    Load(Json::array(
+        {Pack("Waiting", {0, 0, 20}, Json::array({Enemy("A", {})})), Pack("Empty", {0, 0, 40}, {})}));
     StepFrames(1);
     // Both packs counted themselves at start; the empty one took itself off again in its first frame.
     EXPECT_EQ(EnemyPackController::PackCount, before + 1);
@@ -98,8 +100,10 @@ TEST_F(EnemyPackTest, AuthoredMembersStayInFrontOfTheChildren) {
 TEST_F(EnemyPackTest, APlayerWithinTheRadiusEngagesEveryMember) {
     EnemyOptions off;
     off.boxEnabled = false;
-    Load(Json::array({PlayerBody("Player", {0, 0, 0}),
-                      Pack("Pack", {0, 0, 4}, Json::array({Enemy("A", {-1, 0, 0}, 90, off), Enemy("B", {1, 0, 0}, 270, off)}))}));
+    Load(
+        Json::array({PlayerBody("Player", {0, 0, 0}),
+                     Pack("Pack", {0, 0, 4},
+                          Json::array({Enemy("A", {-1, 0, 0}, 90, off), Enemy("B", {1, 0, 0}, 270, off)}))}));
     StepFrames(1);
     EnemyPackController& pack = PackOf("Pack");
     ASSERT_TRUE(pack.target);
@@ -107,7 +111,8 @@ TEST_F(EnemyPackTest, APlayerWithinTheRadiusEngagesEveryMember) {
     for (const char* member : {"Pack/A", "Pack/B"}) {
         SCOPED_TRACE(member);
         SceneObject& enemy = Find(member);
-        EXPECT_TRUE(enemy.GetComponent<BoxCollider>()->enabled) << "the pack switches the member's collider on";
+        EXPECT_TRUE(enemy.GetComponent<BoxCollider>()->enabled)
+            << "the pack switches the member's collider on";
         const Vector3 toPlayer = (Vector3{} - enemy.transform().position()).Normalized();
         EXPECT_NEAR(Vector3::Dot(enemy.transform().forward(), toPlayer), 1.0f, 1e-4f) << "faces the player";
         auto* agent = enemy.GetComponent<NavMeshAgent>();
@@ -121,7 +126,8 @@ TEST_F(EnemyPackTest, APlayerWithinTheRadiusEngagesEveryMember) {
 }
 
 TEST_F(EnemyPackTest, APlayerOutsideTheRadiusIsNotDetected) {
-    Load(Json::array({PlayerBody("Player", {0, 0, 0}), Pack("Pack", {0, 0, 8}, Json::array({Enemy("A", {})}), 5.0f)}));
+    Load(Json::array(
+        {PlayerBody("Player", {0, 0, 0}), Pack("Pack", {0, 0, 8}, Json::array({Enemy("A", {})}), 5.0f)}));
     StepSeconds(3.0);
     EnemyPackController& pack = PackOf("Pack");
     EXPECT_FALSE(pack.target);
@@ -131,7 +137,8 @@ TEST_F(EnemyPackTest, APlayerOutsideTheRadiusIsNotDetected) {
 }
 
 TEST_F(EnemyPackTest, AFailedPackNoLongerDetectsAPlayerWalkingIn) {
-    Load(Json::array({PlayerBody("Player", {0, 0, -10}), Pack("Pack", {0, 0, 4}, Json::array({Enemy("A", {})}))}));
+    Load(Json::array(
+        {PlayerBody("Player", {0, 0, -10}), Pack("Pack", {0, 0, 4}, Json::array({Enemy("A", {})}))}));
     PackOf("Pack").isGameFail = true;
     StepFrames(1);
     Find("Player").transform().SetPosition({0, 0, 2});
@@ -156,8 +163,8 @@ TEST_F(EnemyPackTest, TheFirstShotComesOneSecondPlusTheRandomWaitAfterDetection)
 
 TEST_F(EnemyPackTest, RandomWaitsStayWithinTheirBoundsAndPickMembersFromTheSharedGenerator) {
     Load(Json::array({PlayerBody("Player", {0, 0, 0}),
-                      Pack("Pack", {0, 0, 4}, Json::array({Enemy("A", {-1, 0, 0}), Enemy("B", {1, 0, 0})}), 5.0f,
-                           0.25f, 1.0f)}));
+                      Pack("Pack", {0, 0, 4}, Json::array({Enemy("A", {-1, 0, 0}), Enemy("B", {1, 0, 0})}),
+                           5.0f, 0.25f, 1.0f)}));
     StepFrames(1);
     const uint64_t drawsBefore = world().random().drawCount();
     const std::vector<double> shots = ShotTimes(8.0);
@@ -183,7 +190,8 @@ TEST_F(EnemyPackTest, TheTimerEndsWithoutAShotWhenNoMemberIsLeft) {
 }
 
 TEST_F(EnemyPackTest, AShotCarriesTheAimTargetOfItsMomentOnly) {
-    Load(Json::array({Pack("Pack", {0, 0, 4}, Json::array({Enemy("A", {-1, 0, 0}), Enemy("B", {1, 0, 0})}))}));
+    Load(
+        Json::array({Pack("Pack", {0, 0, 4}, Json::array({Enemy("A", {-1, 0, 0}), Enemy("B", {1, 0, 0})}))}));
     StepFrames(1);
     SceneObject& a = Find("Pack/A/Dead Point");
     SceneObject& b = Find("Pack/B/Dead Point");
@@ -206,7 +214,8 @@ TEST_F(EnemyPackTest, AShotCarriesTheAimTargetOfItsMomentOnly) {
 }
 
 TEST_F(EnemyPackTest, ADeathSwapsThePartAndGreysOnlyThisMembersMaterial) {
-    Load(Json::array({Pack("Pack", {0, 0, 4}, Json::array({Enemy("A", {-1, 0, 0}), Enemy("B", {1, 0, 0})}))}));
+    Load(
+        Json::array({Pack("Pack", {0, 0, 4}, Json::array({Enemy("A", {-1, 0, 0}), Enemy("B", {1, 0, 0})}))}));
     StepFrames(1);
     EnemyController& a = Get<EnemyController>("Pack/A");
     const Vector3 helmetAt = Find("Pack/A/Helmet").transform().position();
@@ -227,7 +236,8 @@ TEST_F(EnemyPackTest, ADeathSwapsThePartAndGreysOnlyThisMembersMaterial) {
     EXPECT_NEAR(grey.r, 0.3f, 1e-4f);
     EXPECT_NEAR(grey.g, 0.3f, 1e-4f);
     EXPECT_NEAR(grey.b, 0.3f, 1e-4f);
-    EXPECT_NEAR(Get<MeshRenderer>("Pack/B").ResolveLook().color.r, 0.8f, 1e-4f) << "the other member keeps its colour";
+    EXPECT_NEAR(Get<MeshRenderer>("Pack/B").ResolveLook().color.r, 0.8f, 1e-4f)
+        << "the other member keeps its colour";
 }
 
 TEST_F(EnemyPackTest, MembersWithoutTheirPartsAndPacksWithoutAChannelAreRefusedAtLoad) {
@@ -241,7 +251,8 @@ TEST_F(EnemyPackTest, MembersWithoutTheirPartsAndPacksWithoutAChannelAreRefusedA
     noChannel["components"][0].erase("killedEvent");
     const Case cases[] = {
         {"a child that is not a member", loose,
-         "the member 'Crate' carries no EnemyController, BoxCollider (every direct child of a pack is a member)"},
+         "the member 'Crate' carries no EnemyController, BoxCollider (every direct child of a pack is a "
+         "member)"},
         {"no enemy-killed channel", noChannel, "the reference \"killedEvent\" is empty"},
     };
     for (const Case& c : cases) {
@@ -250,7 +261,8 @@ TEST_F(EnemyPackTest, MembersWithoutTheirPartsAndPacksWithoutAChannelAreRefusedA
             Load(Json::array({c.pack}));
             ADD_FAILURE() << "loaded";
         } catch (const content::ContentError& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("test.scene.json: /objects/0/components/0: ") + c.problem);
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("test.scene.json: /objects/0/components/0: ") + c.problem);
         }
     }
 }

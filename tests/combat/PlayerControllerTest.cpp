@@ -50,7 +50,8 @@ protected:
              {"orientation", "None"},
              {"triggers",
               {{{"distance", 6},
-                {"onPass", {{{"target", combat_test::Ref("Player", "PlayerController")}, {"call", "Stop"}}}}}}}},
+                {"onPass",
+                 {{{"target", combat_test::Ref("Player", "PlayerController")}, {"call", "Stop"}}}}}}}},
             {{"type", "Animator"}, {"controller", combat_test::Asset(kAnimator)}},
             {{"type", "PlayerController"},
              {"follower", combat_test::Ref("Player", "PathFollower")},
@@ -89,8 +90,8 @@ protected:
 TEST(WrapAngleTest, MapsIntoTheHalfOpenRangeByTheRemainder) {
     const struct {
         float in, out;
-    } cases[] = {{0, 0}, {90, 90}, {180, 180}, {181, -179}, {270, -90}, {359, -1}, {360, 0}, {540, 180},
-                 {-90, -90}, {-181, -181}, {-360, 0}};
+    } cases[] = {{0, 0},   {90, 90},   {180, 180}, {181, -179},  {270, -90}, {359, -1},
+                 {360, 0}, {540, 180}, {-90, -90}, {-181, -181}, {-360, 0}};
     for (auto c : cases) {
         EXPECT_EQ(PlayerController::WrapAngle(c.in), c.out) << c.in;
         EXPECT_EQ(ShieldRotator::WrapAngle(c.in), c.out) << c.in;
@@ -192,7 +193,8 @@ TEST_F(PlayerControllerTest, TheAimRayPublishesTheEnemyInSightAndNoneAfterAMiss)
 TEST_F(PlayerControllerTest, AnEnemyTaggedObjectWithoutAControllerIsNoTargetAndOneWarning) {
     Json fake = combat_test::Node("Dummy", {0, 0, 10});
     fake["tag"] = "Enemy";
-    fake["components"] = {{{"type", "BoxCollider"}, {"center", Json::array({0, 1, 0})}, {"size", Json::array({1, 2, 1})}}};
+    fake["components"] = {
+        {{"type", "BoxCollider"}, {"center", Json::array({0, 1, 0})}, {"size", Json::array({1, 2, 1})}}};
     testing_support::LogCapture log;
     LoadPlayer(Json::array({fake}));
     StepFrames(30);
@@ -249,11 +251,11 @@ TEST_F(PlayerControllerTest, TheCameraOperationsTakeAndGiveBackTheViewWhenBound)
     LoadPlayer(Json::array({cam}));
     auto& camera = Get<VirtualCamera>("Scene Camera");
     CallbackList<> calls;
-    calls.Add(player(), "ChangeCamForScene", CallArg(Ref<Object>(&camera)));
+    calls.Add(player(), "ChangeCamForScene", content::CallArg(Ref<Object>(&camera)));
     calls.Invoke();
     EXPECT_EQ(camera.priority, 12);
     calls.Clear();
-    calls.Add(player(), "BackGameCamForScene", CallArg(Ref<Object>(&camera)));
+    calls.Add(player(), "BackGameCamForScene", content::CallArg(Ref<Object>(&camera)));
     calls.Invoke();
     EXPECT_EQ(camera.priority, 8);
 }
@@ -283,9 +285,11 @@ TEST_F(PlayerControllerTest, AMissingReferenceOrBoxColliderIsRefusedAtLoad) {
                            {"parentObj", combat_test::Ref("Lonely")},
                            {"finishLineTouchGameEvent", combat_test::Asset(kFinish)}};
         Json path = combat_test::Node("Path");
-        path["components"] = {{{"type", "PathSpline"}, {"points", Json::array({Json::array({0, 0, 0}), Json::array({0, 0, 1})})}}};
-        Json components = Json::array({{{"type", "PathFollower"}, {"path", combat_test::Ref("Path", "PathSpline")}},
-                                       {{"type", "Animator"}}});
+        path["components"] = {{{"type", "PathSpline"},
+                               {"points", Json::array({Json::array({0, 0, 0}), Json::array({0, 0, 1})})}}};
+        Json components =
+            Json::array({{{"type", "PathFollower"}, {"path", combat_test::Ref("Path", "PathSpline")}},
+                         {{"type", "Animator"}}});
         if (std::string(c.drop) == "BoxCollider") {
             components.push_back(controller);
         } else {

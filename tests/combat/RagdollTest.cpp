@@ -42,9 +42,10 @@ protected:
         hips["components"] = {{{"type", "BoxCollider"}, {"size", Json::array({0.4, 0.3, 0.3})}},
                               {{"type", "Rigidbody"}, {"mass", 1}}};
         Json head = combat_test::Node("Head", {0, 0.6f, 0});
-        head["components"] = {{{"type", "SphereCollider"}, {"radius", 0.15}},
-                              {{"type", "Rigidbody"}, {"mass", 5}},
-                              {{"type", "CharacterJoint"}, {"connectedBody", combat_test::Ref("Figure/Hips", "Rigidbody")}}};
+        head["components"] = {
+            {{"type", "SphereCollider"}, {"radius", 0.15}},
+            {{"type", "Rigidbody"}, {"mass", 5}},
+            {{"type", "CharacterJoint"}, {"connectedBody", combat_test::Ref("Figure/Hips", "Rigidbody")}}};
         Json shield = combat_test::Node("Shield", {0, 0.3f, 0.3f});
         shield["components"] = {{{"type", "BoxCollider"}, {"size", Json::array({0.5, 0.5, 0.05})}}};
         hips["children"] = {head, shield};
@@ -132,7 +133,8 @@ TEST_F(RagdollTest, CopyingGivesAModelTheOtherModelsCollidersByBoneName) {
     EXPECT_EQ(&sphere->sceneObject(), &Find("Copy/Hips/Head"));
     EXPECT_EQ(sphere->radius, 0.15f);
     EXPECT_EQ(target.RagdollData[2].Collider->kind(), ColliderKind::Box);
-    EXPECT_EQ(dynamic_cast<BoxCollider*>(target.RagdollData[2].Collider.get())->size, (Vector3{0.5f, 0.5f, 0.05f}));
+    EXPECT_EQ(dynamic_cast<BoxCollider*>(target.RagdollData[2].Collider.get())->size,
+              (Vector3{0.5f, 0.5f, 0.05f}));
     EXPECT_FALSE(target.RagdollData[0].Rigidbody) << "the copy's bones have no bodies";
 }
 

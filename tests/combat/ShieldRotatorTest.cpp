@@ -77,7 +77,8 @@ TEST_F(ShieldRotatorTest, AnEmptyReferenceIsRefusedAtLoad) {
         Load(Json::array({carrier}));
         ADD_FAILURE() << "loaded";
     } catch (const content::ContentError& e) {
-        EXPECT_EQ(std::string(e.what()), "test.scene.json: /objects/0/components/0: the reference \"cam\" is empty");
+        EXPECT_EQ(std::string(e.what()),
+                  "test.scene.json: /objects/0/components/0: the reference \"cam\" is empty");
     }
 }
 

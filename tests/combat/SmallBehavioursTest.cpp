@@ -13,6 +13,7 @@
 #include "combat/ImapactScript.h"
 #include "combat/TestComponents.h"
 #include "platform/core/Random.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -40,10 +41,12 @@ TEST_F(SmallBehavioursTest, ADestroyerRemovesItsObjectItsTimeAfterItStarts) {
 }
 
 TEST_F(SmallBehavioursTest, EachStepOfContactWithABoxGivesAnImpulseOf2r22) {
-    Json bumper = {{"name", "Bumper"}, {"components", {{{"type", "BoxCollider"}}, {{"type", "ImapactScript"}}}}};
+    Json bumper = {{"name", "Bumper"},
+                   {"components", {{{"type", "BoxCollider"}}, {{"type", "ImapactScript"}}}}};
     Json box = combat_test::Node("Crate", {0, 5, 0});
     box["tag"] = "Box";
-    box["components"] = {{{"type", "BoxCollider"}}, {{"type", "Rigidbody"}, {"mass", 2}, {"useGravity", false}}};
+    box["components"] = {{{"type", "BoxCollider"}},
+                         {{"type", "Rigidbody"}, {"mass", 2}, {"useGravity", false}}};
     Load(Json::array({bumper, box}));
     StepFrames(1);
     auto& body = Get<Rigidbody>("Crate");
@@ -75,11 +78,14 @@ TEST_F(SmallBehavioursTest, EachStepOfContactWithABoxGivesAnImpulseOf2r22) {
 }
 
 TEST_F(SmallBehavioursTest, ABoxLandingOnTheBumperIsKnockedUpAndPulsesTwice) {
-    Json bumper = {{"name", "Bumper"},
-                   {"components", {{{"type", "BoxCollider"}, {"size", Json::array({4, 1, 4})}}, {{"type", "ImapactScript"}}}}};
+    Json bumper = {
+        {"name", "Bumper"},
+        {"components",
+         {{{"type", "BoxCollider"}, {"size", Json::array({4, 1, 4})}}, {{"type", "ImapactScript"}}}}};
     Json box = combat_test::Node("Crate", {0, 1.2f, 0});
     box["tag"] = "Box";
-    box["components"] = {{{"type", "BoxCollider"}, {"size", Json::array({0.5, 0.5, 0.5})}}, {{"type", "Rigidbody"}}};
+    box["components"] = {{{"type", "BoxCollider"}, {"size", Json::array({0.5, 0.5, 0.5})}},
+                         {{"type", "Rigidbody"}}};
     Load(Json::array({bumper, box}));
     auto& body = Get<Rigidbody>("Crate");
     bool knockedUp = false;
@@ -159,9 +165,10 @@ TEST_F(HandGestureTest, APressInTheFirstFrameHidesTheHintAfterPlacingTheHandOnce
 }
 
 TEST_F(SmallBehavioursTest, TheEmptyComponentsCanBeAuthored) {
-    Load(Json::array({{{"name", "Stand-ins"}, {"components", {{{"type", "Test"}}, {{"type", "PlayerTest"}}}}}}));
+    Load(Json::array(
+        {{{"name", "Stand-ins"}, {"components", {{{"type", "Test"}}, {{"type", "PlayerTest"}}}}}}));
     StepFrames(2);
-    EXPECT_NE(Find("Stand-ins").GetComponent<Test>(), nullptr);
+    EXPECT_NE(Find("Stand-ins").GetComponent<::Test>(), nullptr);
     EXPECT_NE(Find("Stand-ins").GetComponent<PlayerTest>(), nullptr);
 }
 
