@@ -115,10 +115,10 @@ TEST_F(CombatDemoTest, AnIdleRunEndsWithTheFailChannelWhenAnEnemyReachesTheTrigg
 }
 
 TEST_F(CombatDemoTest, AScreenshotMidFightShowsBulletsInFlight) {
-    // Frame 338: the middle enemy fell six frames before (its ragdoll flies back, its helmet in halves), a
-    // bullet is on its way, the player holds up the shield.
+    // Frame 334: the middle enemy fell five frames before (its ragdoll flies back, its helmet in halves), a
+    // bullet leaves the left enemy, the player holds up the shield.
     const std::string shot = dir_.File("mid-fight.png");
-    RunResult run = Play(338, " --replay " + Quoted(WinReplay()) + " --screenshot " + Quoted(shot));
+    RunResult run = Play(334, " --replay " + Quoted(WinReplay()) + " --screenshot " + Quoted(shot));
     ASSERT_EQ(run.status, 0) << run.output;
     int width = 0, height = 0, channels = 0;
     unsigned char* data = stbi_load(shot.c_str(), &width, &height, &channels, 4);
