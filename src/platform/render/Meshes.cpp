@@ -1,5 +1,6 @@
 #include "platform/render/Meshes.h"
 
+#include <array>
 #include <cmath>
 
 #include "platform/math/Mathf.h"
@@ -186,6 +187,18 @@ MeshData BuildMesh(MeshKind kind) {
         }
     }
     return b.Finish();
+}
+
+float MeshBoundsRadius(MeshKind kind) {
+    static const std::array<float, kMeshKindCount> radii = [] {
+        std::array<float, kMeshKindCount> r{};
+        for (int k = 0; k < kMeshKindCount; ++k) {
+            r[k] = BuildMesh(static_cast<MeshKind>(k)).boundsRadius;
+        }
+        return r;
+    }();
+    int k = static_cast<int>(kind);
+    return k >= 0 && k < kMeshKindCount ? radii[k] : 0.0f;
 }
 
 }  // namespace engine

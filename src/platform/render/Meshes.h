@@ -24,5 +24,7 @@ struct MeshData {
 
 /// The geometry of one built-in mesh kind.
 MeshData BuildMesh(MeshKind kind);
+/// BuildMesh(kind).boundsRadius, worked out once.
+float MeshBoundsRadius(MeshKind kind);
 
 }  // namespace engine

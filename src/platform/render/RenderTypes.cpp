@@ -25,7 +25,8 @@ void RegisterEnums() {
         .Enum<ShadingKind>("ShadingKind")
         .Value("Lit", ShadingKind::Lit)
         .Value("Unlit", ShadingKind::Unlit)
-        .Value("Transparent", ShadingKind::Transparent);
+        .Value("Transparent", ShadingKind::Transparent)
+        .Value("Additive", ShadingKind::Additive);
     Types()
         .Enum<ParticleShapeKind>("ParticleShapeKind")
         .Value("Sphere", ParticleShapeKind::Sphere)

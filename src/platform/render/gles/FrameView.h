@@ -46,4 +46,10 @@ struct FrameView {
 /// enabled light (or a default sun).
 FrameView MakeFrameView(World& world, const RenderWorld& renderWorld);
 
+/// The light's view-projection for a shadow map of `mapSize` texels: an orthographic box along the
+/// light that holds the part of the view from the near plane to `distance` world units ahead, with
+/// room towards the light for casters outside the view. Its sides grow in steps and its centre keeps to
+/// whole texels, so that shadows keep still while the camera moves.
+Matrix4x4 FitShadowBox(const FrameView& view, float distance, int mapSize);
+
 }  // namespace engine

@@ -3,17 +3,46 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/render/Batch2D.h"
 #include "platform/render/Texture.h"
+#include "platform/render/gles/DrawItems.h"
 #include "platform/render/gles/Shaders.h"
 
 namespace engine {
 
+namespace {
+
+// Per-instance attributes 3..9: four model columns, colour, emission, texture scale and offset.
+constexpr GLuint kFirstInstanceAttribute = 3;
+constexpr GLuint kInstanceAttributes = 7;
+
+// Surface variants: lit with 0, 1 or 4 shadow taps, unlit, additive; each without and with a texture.
+enum SurfaceVariant { kLitNoShadow, kLitShadow1, kLitShadow4, kUnlit, kAdditive, kVariantsPerTexture };
+
+int SurfaceIndex(SurfaceVariant variant, bool textured) {
+    return variant + (textured ? kVariantsPerTexture : 0);
+}
+
+std::string SurfaceDefines(SurfaceVariant variant, bool textured) {
+    const int taps = variant == kLitShadow1 ? 1 : variant == kLitShadow4 ? 4 : 0;
+    return std::string("#version 300 es\n") + "#define TEXTURED " + (textured ? "1" : "0") + "\n" +
+           "#define UNLIT " + (variant == kUnlit || variant == kAdditive ? "1" : "0") + "\n" +
+           "#define ADDITIVE " + (variant == kAdditive ? "1" : "0") + "\n" + "#define SHADOW_TAPS " +
+           std::to_string(taps) + "\n";
+}
+
+}  // namespace
+
 GpuResources::~GpuResources() {
-    for (GlProgram* p : {&lit, &shadow, &sky, &particle, &flat}) {
+    for (GlProgram& p : surfaces) {
+        glDeleteProgram(p.id);
+    }
+    for (GlProgram* p : {&shadow, &sky, &particle, &flat}) {
         glDeleteProgram(p->id);
     }
     for (GpuMesh& m : meshes) {
@@ -23,8 +52,8 @@ GpuResources::~GpuResources() {
     }
     GLuint vaos[] = {emptyVao, particleVao, flatVao};
     glDeleteVertexArrays(3, vaos);
-    GLuint buffers[] = {particleVbo, flatVbo, quadIbo};
-    glDeleteBuffers(3, buffers);
+    GLuint buffers[] = {particleVbo, flatVbo, quadIbo, instanceVbo, frameUbo};
+    glDeleteBuffers(5, buffers);
     glDeleteTextures(1, &white);
     glDeleteTextures(1, &shadowTex);
     glDeleteFramebuffers(1, &shadowFbo);
@@ -40,8 +69,24 @@ bool GpuResources::Create(std::string* error) {
         const char* vs;
         const char* fs;
     };
+    static_assert(2 * kVariantsPerTexture == std::tuple_size_v<decltype(surfaces)>);
+    for (int v = 0; v < kVariantsPerTexture; ++v) {
+        for (bool textured : {false, true}) {
+            const auto variant = static_cast<SurfaceVariant>(v);
+            const std::string defines = SurfaceDefines(variant, textured);
+            const std::string vs = defines + shaders::kSurfaceVertex;
+            const std::string fs = defines + shaders::kSurfaceFragment;
+            GlProgram& p = surfaces[SurfaceIndex(variant, textured)];
+            p.id = LinkProgram(vs.c_str(), fs.c_str(), &why);
+            if (!p.id) {
+                if (error) {
+                    *error = why;
+                }
+                return false;
+            }
+        }
+    }
     const Source sources[] = {
-        {&lit, shaders::kLitVertex, shaders::kLitFragment},
         {&shadow, shaders::kShadowVertex, shaders::kShadowFragment},
         {&sky, shaders::kSkyVertex, shaders::kSkyFragment},
         {&particle, shaders::kParticleVertex, shaders::kParticleFragment},
@@ -56,6 +101,24 @@ bool GpuResources::Create(std::string* error) {
             return false;
         }
     }
+
+    std::vector<GlProgram*> framePrograms{&shadow};
+    for (GlProgram& p : surfaces) {
+        framePrograms.push_back(&p);
+    }
+    for (GlProgram* p : framePrograms) {
+        GLuint block = glGetUniformBlockIndex(p->id, "Frame");
+        if (block != GL_INVALID_INDEX) {
+            glUniformBlockBinding(p->id, block, kFrameBlockBinding);
+        }
+        // Samplers never change unit: the texture on 0, the shadow map on 1.
+        glUseProgram(p->id);
+        glUniform1i((*p)["uTex"], 0);
+        glUniform1i((*p)["uShadowMap"], 1);
+    }
+    glUseProgram(0);
+    glGenBuffers(1, &frameUbo);
+    glGenBuffers(1, &instanceVbo);
 
     for (int k = 0; k < kMeshKindCount; ++k) {
         MeshData data = BuildMesh(static_cast<MeshKind>(k));
@@ -81,6 +144,12 @@ bool GpuResources::Create(std::string* error) {
                               reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         m.indexCount = static_cast<GLsizei>(data.indices.size());
         m.boundsRadius = data.boundsRadius;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + kInstanceAttributes; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        BindMeshInstances(static_cast<MeshKind>(k), 0);
     }
 
     glGenVertexArrays(1, &emptyVao);
@@ -166,6 +235,33 @@ bool GpuResources::MakeShadowMap(int size) {
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     shadowSize = ok ? size : 0;
     return ok;
+}
+
+GlProgram& GpuResources::SurfaceProgram(const SurfaceKind& kind, bool textured, int shadowTaps) {
+    SurfaceVariant variant = kind.additive                          ? kAdditive
+                             : kind.unlit                           ? kUnlit
+                             : !kind.receivesShadows || !shadowTaps ? kLitNoShadow
+                             : shadowTaps >= 4                      ? kLitShadow4
+                                                                    : kLitShadow1;
+    return surfaces[SurfaceIndex(variant, textured)];
+}
+
+void GpuResources::UploadInstances(const std::vector<InstanceData>& instances) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    // A fresh store each frame, so the driver never waits for the last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
+                 instances.data(), GL_STREAM_DRAW);
+}
+
+void GpuResources::BindMeshInstances(MeshKind mesh, uint32_t first) {
+    glBindVertexArray(meshes[static_cast<int>(mesh)].vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
+    // The model matrix takes four attributes (one per column), then colour, emission, texture and flags.
+    for (GLuint i = 0; i < kInstanceAttributes; ++i) {
+        glVertexAttribPointer(kFirstInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
+    }
 }
 
 void GpuResources::EnsureQuadIndices(size_t quads) {

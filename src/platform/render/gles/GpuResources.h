@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/render/Meshes.h"
 #include "platform/render/gles/GlProgram.h"
@@ -33,8 +34,15 @@ struct ParticleVertex {
     Color color;
 };
 
+struct InstanceData;
+struct SurfaceKind;
+
+/// Where the frame's shared values live for the mesh and shadow programs (uniform block "Frame").
+inline constexpr GLuint kFrameBlockBinding = 0;
+
 struct GpuResources {
-    GlProgram lit;
+    /// The surface program variants (see Shaders.h), made in Create; picked with SurfaceProgram.
+    std::array<GlProgram, 10> surfaces;
     GlProgram shadow;
     GlProgram sky;
     GlProgram particle;
@@ -51,6 +59,10 @@ struct GpuResources {
     GLuint flatVbo = 0;
     GLuint quadIbo = 0;  // shared by particles and flat quads: 0 1 2, 0 2 3 per quad
     size_t quadIboQuads = 0;
+    /// The frame's mesh instances (every mesh vertex array reads its per-instance attributes from here).
+    GLuint instanceVbo = 0;
+    /// The frame's shared values, bound to kFrameBlockBinding.
+    GLuint frameUbo = 0;
     /// Frames drawn so far; textures remember the frame they were last used in.
     uint64_t frame = 0;
 
@@ -61,11 +73,19 @@ struct GpuResources {
 
     /// Makes every object above in the current context; false with `error` on failure.
     bool Create(std::string* error);
+    /// The surface program for `kind`, with a texture or not, reading `shadowTaps` (0, 1 or 4) filtered
+    /// shadow samples when it receives shadows.
+    GlProgram& SurfaceProgram(const SurfaceKind& kind, bool textured, int shadowTaps);
     /// A depth texture of `size` x `size` texels with its framebuffer (remade when the size changes);
     /// false when the driver refuses it.
     bool MakeShadowMap(int size);
     /// Grows the quad index buffer to at least `quads` quads.
     void EnsureQuadIndices(size_t quads);
+    /// Replaces the instance buffer's contents with the frame's instances.
+    void UploadInstances(const std::vector<InstanceData>& instances);
+    /// Points `mesh`'s per-instance attributes at instance `first` of the instance buffer and binds its
+    /// vertex array.
+    void BindMeshInstances(MeshKind mesh, uint32_t first);
     /// The texture for picture `t` (uploaded again when the picture changed); a white texel for none.
     GLuint TextureFor(const Texture2D* t);
     /// Frees the textures whose picture is gone or that were not used for a while.
