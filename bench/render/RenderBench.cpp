@@ -7,6 +7,8 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <string>
 
 #include "platform/core/World.h"
@@ -18,6 +20,13 @@ namespace {
 
 /// One frame of the busiest level view may take this long at the default quality.
 constexpr double kBudgetMilliseconds = 16.0;
+
+// CPU time of the calling thread: the share of a frame that the rasteriser's threads cannot take over.
+double ThreadCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 void DrawLevelFrame(benchmark::State& state) {
     const auto level = static_cast<engine::QualityLevel>(state.range(0));
@@ -47,10 +56,13 @@ void DrawLevelFrame(benchmark::State& state) {
         world.Step(1.0f / 60.0f);
     }
     glFinish();
+    const double mainStart = ThreadCpuMilliseconds();
     for (auto _ : state) {
         world.Step(1.0f / 60.0f);
         glFinish();
     }
+    state.counters["mainThreadMs"] =
+        (ThreadCpuMilliseconds() - mainStart) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     const engine::RenderStats& stats = rw.lastStats();
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["meshes"] = stats.meshes;

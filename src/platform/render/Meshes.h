@@ -22,9 +22,18 @@ struct MeshData {
     float boundsRadius = 0.0f;
 };
 
-/// The geometry of one built-in mesh kind.
-MeshData BuildMesh(MeshKind kind);
-/// BuildMesh(kind).boundsRadius, worked out once.
+/// Round meshes come in detail levels: 0 is the finest (24 segments around), each next one coarser, for
+/// pieces that cover fewer pixels. Flat meshes are the same at every level.
+inline constexpr int kMeshDetailLevels = 3;
+
+/// The geometry of one built-in mesh kind at detail level `detail` (0..kMeshDetailLevels-1).
+MeshData BuildMesh(MeshKind kind, int detail = 0);
+/// BuildMesh(kind).boundsRadius, worked out once (the same at every detail level).
 float MeshBoundsRadius(MeshKind kind);
+/// Whether `kind` has coarser detail levels (round meshes) or one for all (flat ones).
+bool MeshHasDetailLevels(MeshKind kind);
+/// The detail level for a round piece whose silhouette is `radiusPixels` across its radius: coarser
+/// levels only where their facets stay within about three quarters of a pixel.
+int MeshDetailFor(float radiusPixels);
 
 }  // namespace engine

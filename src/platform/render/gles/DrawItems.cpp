@@ -41,17 +41,23 @@ InstanceData MakeInstance(const DrawItem& item) {
     return d;
 }
 
+int ShadowDetail(const DrawItem& item, const ShadowCasting& shadow) {
+    return MeshHasDetailLevels(item.mesh) ? MeshDetailFor(item.radius * shadow.texelsPerUnit) : 0;
+}
+
 // Appends `items` in their order as instances, starting a new batch whenever the mesh, texture or surface
 // kind changes. Shadow batches ignore the texture and surface kind: they only draw depth.
-void AppendBatches(const std::vector<const DrawItem*>& items, bool depthOnly, FrameMeshes& out,
-                   std::vector<MeshBatch>& batches) {
+void AppendBatches(const std::vector<const DrawItem*>& items, const ShadowCasting* depthOnly,
+                   FrameMeshes& out, std::vector<MeshBatch>& batches) {
     for (const DrawItem* item : items) {
         const SurfaceKind surface = depthOnly ? SurfaceKind{} : SurfaceKindOf(*item);
         const Texture2D* texture = depthOnly ? nullptr : item->texture;
+        const int detail = depthOnly ? ShadowDetail(*item, *depthOnly) : item->detail;
         const MeshBatch* last = batches.empty() ? nullptr : &batches.back();
-        if (!last || last->mesh != item->mesh || last->texture != texture || !(last->surface == surface) ||
-            last->first + last->count != out.instances.size()) {
-            batches.push_back({item->mesh, texture, surface, static_cast<uint32_t>(out.instances.size()), 0});
+        if (!last || last->mesh != item->mesh || last->detail != detail || last->texture != texture ||
+            !(last->surface == surface) || last->first + last->count != out.instances.size()) {
+            batches.push_back(
+                {item->mesh, detail, texture, surface, static_cast<uint32_t>(out.instances.size()), 0});
         }
         out.instances.push_back(MakeInstance(*item));
         ++batches.back().count;
@@ -66,6 +72,9 @@ bool GroupBefore(const DrawItem* a, const DrawItem* b) {
     if (a->mesh != b->mesh) {
         return a->mesh < b->mesh;
     }
+    if (a->detail != b->detail) {
+        return a->detail < b->detail;
+    }
     if (a->texture != b->texture) {
         return std::less<const Texture2D*>()(a->texture, b->texture);
     }
@@ -77,9 +86,16 @@ bool GroupBefore(const DrawItem* a, const DrawItem* b) {
     return a->depth < b->depth;  // near to far: nearer pieces hide the work of farther ones
 }
 
-bool ShadowGroupBefore(const DrawItem* a, const DrawItem* b) {
-    return a->mesh != b->mesh ? a->mesh < b->mesh : a->depth < b->depth;
-}
+// Shadow casters by mesh and detail level in the map, which differs from the view's.
+struct ShadowGroupBefore {
+    const ShadowCasting& shadow;
+    bool operator()(const DrawItem* a, const DrawItem* b) const {
+        if (a->mesh != b->mesh) {
+            return a->mesh < b->mesh;
+        }
+        return ShadowDetail(*a, shadow) < ShadowDetail(*b, shadow);
+    }
+};
 
 bool FarBefore(const DrawItem* a, const DrawItem* b) {
     return a->depth > b->depth;
@@ -119,6 +135,9 @@ void GatherDrawItems(World& world, const FrameView& view, const DrawnPoseTable& 
         item.castShadows = r.castShadows && !blended;
         item.receiveShadows = r.receiveShadows && item.look.shading != ShadingKind::Additive;
         item.depth = Vector3::Dot(item.centre - view.cameraPosition, view.cameraForward);
+        if (MeshHasDetailLevels(mesh)) {
+            item.detail = MeshDetailFor(item.radius * view.pixelsPerUnit / std::max(item.depth, 0.01f));
+        }
         items.push_back(item);
     };
     for (Renderer* r : world.FindAll<Renderer>()) {
@@ -145,24 +164,23 @@ void GatherDrawItems(World& world, const FrameView& view, const DrawnPoseTable& 
     }
 }
 
-void BuildFrameMeshes(const std::vector<DrawItem>& items, const FrameView& view,
-                      const std::array<ClipPlane, 6>* shadowFrustum, FrameMeshes& out,
-                      std::vector<const DrawItem*>& scratch) {
+void BuildFrameMeshes(const std::vector<DrawItem>& items, const FrameView& view, const ShadowCasting* shadow,
+                      FrameMeshes& out, std::vector<const DrawItem*>& scratch) {
     out.instances.clear();
     out.shadow.clear();
     out.opaque.clear();
     out.transparent.clear();
     out.additive.clear();
 
-    if (shadowFrustum) {
+    if (shadow) {
         scratch.clear();
         for (const DrawItem& item : items) {
-            if (item.castShadows && SphereVisible(*shadowFrustum, item.centre, item.radius)) {
+            if (item.castShadows && SphereVisible(shadow->frustum, item.centre, item.radius)) {
                 scratch.push_back(&item);
             }
         }
-        std::sort(scratch.begin(), scratch.end(), ShadowGroupBefore);
-        AppendBatches(scratch, true, out, out.shadow);
+        std::sort(scratch.begin(), scratch.end(), ShadowGroupBefore{*shadow});
+        AppendBatches(scratch, shadow, out, out.shadow);
     }
 
     for (ShadingKind pass : {ShadingKind::Lit, ShadingKind::Transparent, ShadingKind::Additive}) {
@@ -175,11 +193,11 @@ void BuildFrameMeshes(const std::vector<DrawItem>& items, const FrameView& view,
         }
         if (pass == ShadingKind::Lit) {
             std::sort(scratch.begin(), scratch.end(), GroupBefore);
-            AppendBatches(scratch, false, out, out.opaque);
+            AppendBatches(scratch, nullptr, out, out.opaque);
         } else {
             // Blended pieces must go far to near; neighbours that share a mesh and texture still batch.
             std::stable_sort(scratch.begin(), scratch.end(), FarBefore);
-            AppendBatches(scratch, false, out,
+            AppendBatches(scratch, nullptr, out,
                           pass == ShadingKind::Transparent ? out.transparent : out.additive);
         }
     }

@@ -21,6 +21,7 @@ class World;
 
 struct DrawItem {
     MeshKind mesh = MeshKind::Box;
+    int detail = 0;  ///< mesh detail level in the view (see Meshes.h)
     Matrix4x4 model;
     Vector3 centre;
     float radius = 0.0f;  ///< bounding sphere, world units
@@ -53,6 +54,7 @@ static_assert(sizeof(InstanceData) == 28 * sizeof(float), "instance attributes a
 /// A run of instances of one mesh, texture and surface kind, drawn with one call.
 struct MeshBatch {
     MeshKind mesh = MeshKind::Box;
+    int detail = 0;
     const Texture2D* texture = nullptr;
     SurfaceKind surface;
     uint32_t first = 0;  ///< first instance in FrameMeshes::instances
@@ -73,11 +75,16 @@ struct FrameMeshes {
 void GatherDrawItems(World& world, const FrameView& view, const DrawnPoseTable& poses,
                      std::vector<DrawItem>& items);
 
+/// The shadow map's box as batching needs it.
+struct ShadowCasting {
+    std::array<ClipPlane, 6> frustum{};
+    float texelsPerUnit = 1.0f;  ///< shadow map texels a world unit covers, for the casters' detail
+};
+
 /// Groups `items` into `out` (emptied first): the pieces inside the view into the opaque, transparent and
-/// additive batches, and, when `shadowFrustum` is given, the opaque casters inside it into the shadow
+/// additive batches, and, when `shadow` is given, the opaque casters inside its box into the shadow
 /// batches. `scratch` is reused from frame to frame.
-void BuildFrameMeshes(const std::vector<DrawItem>& items, const FrameView& view,
-                      const std::array<ClipPlane, 6>* shadowFrustum, FrameMeshes& out,
-                      std::vector<const DrawItem*>& scratch);
+void BuildFrameMeshes(const std::vector<DrawItem>& items, const FrameView& view, const ShadowCasting* shadow,
+                      FrameMeshes& out, std::vector<const DrawItem*>& scratch);
 
 }  // namespace engine

@@ -51,6 +51,7 @@ FrameView MakeFrameView(World& world, const RenderWorld& rw) {
     v.viewProj = proj * Matrix4x4::ViewFrom(v.cameraPosition, v.cameraRotation);
     v.cameraForward = v.cameraRotation * Vector3::Forward();
     v.frustum = FrustumPlanes(v.viewProj);
+    v.pixelsPerUnit = proj.At(1, 1) * static_cast<float>(v.height) * 0.5f;
 
     // ---- Light ----
     Light* light = nullptr;

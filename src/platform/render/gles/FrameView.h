@@ -35,6 +35,8 @@ struct FrameView {
     Vector3 cameraForward;
     Matrix4x4 viewProj;
     std::array<ClipPlane, 6> frustum{};
+    /// Pixels a world unit covers at a distance of one unit along the view (divide by the depth).
+    float pixelsPerUnit = 1.0f;
 
     Vector3 lightDirection;  ///< the way the light shines, unit length
     Color lightColor;        ///< colour times intensity

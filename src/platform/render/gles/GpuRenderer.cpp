@@ -42,15 +42,19 @@ RenderStats GpuRenderer::DrawFrame(World& world, RenderWorld& rw, const Batch2D&
     GatherDrawItems(world, view, rw.drawnPoses(), s.items);
     ShadowMap shadow = PlanShadowMap(settings, rw.quality, view);
     shadow.ready = shadow.ready && gpu.MakeShadowMap(shadow.size);
-    const std::array<ClipPlane, 6> lightFrustum = FrustumPlanes(shadow.lightViewProj);
-    BuildFrameMeshes(s.items, view, shadow.ready ? &lightFrustum : nullptr, s.meshes, s.scratch);
+    ShadowCasting casting;
+    if (shadow.ready) {
+        casting.frustum = FrustumPlanes(shadow.lightViewProj);
+        casting.texelsPerUnit = ShadowTexelsPerUnit(shadow);
+    }
+    BuildFrameMeshes(s.items, view, shadow.ready ? &casting : nullptr, s.meshes, s.scratch);
     gpu.UploadInstances(s.meshes.instances);
     UploadFrameBlock(gpu, settings, view, shadow);
 
     if (shadow.ready) {
         DrawShadowMap(gpu, shadow, s.meshes, stats);
     }
-    ClearView(settings, view, static_cast<GLuint>(target));
+    ClearView(view, static_cast<GLuint>(target));
     DrawOpaqueMeshes(gpu, shadow, s.meshes, stats);
     DrawSky(gpu, settings, view, stats);
     DrawBlendedMeshes(gpu, shadow, s.meshes, stats);

@@ -120,9 +120,11 @@ bool GpuResources::Create(std::string* error) {
     glGenBuffers(1, &frameUbo);
     glGenBuffers(1, &instanceVbo);
 
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        MeshData data = BuildMesh(static_cast<MeshKind>(k));
-        GpuMesh& m = meshes[k];
+    for (int i = 0; i < kMeshKindCount * kMeshDetailLevels; ++i) {
+        const auto kind = static_cast<MeshKind>(i / kMeshDetailLevels);
+        const int detail = i % kMeshDetailLevels;
+        MeshData data = BuildMesh(kind, detail);
+        GpuMesh& m = meshes[i];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vbo);
@@ -149,7 +151,7 @@ bool GpuResources::Create(std::string* error) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
-        BindMeshInstances(static_cast<MeshKind>(k), 0);
+        BindMeshInstances(kind, detail, 0);
     }
 
     glGenVertexArrays(1, &emptyVao);
@@ -219,7 +221,7 @@ bool GpuResources::MakeShadowMap(int size) {
         glGenFramebuffers(1, &shadowFbo);
     }
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -253,8 +255,14 @@ void GpuResources::UploadInstances(const std::vector<InstanceData>& instances) {
                  instances.data(), GL_STREAM_DRAW);
 }
 
-void GpuResources::BindMeshInstances(MeshKind mesh, uint32_t first) {
-    glBindVertexArray(meshes[static_cast<int>(mesh)].vao);
+GpuMesh& GpuResources::Mesh(MeshKind kind, int detail) {
+    detail = MeshHasDetailLevels(kind) ? std::clamp(detail, 0, kMeshDetailLevels - 1) : 0;
+    return meshes[static_cast<int>(kind) * kMeshDetailLevels + detail];
+}
+
+GpuMesh& GpuResources::BindMeshInstances(MeshKind kind, int detail, uint32_t first) {
+    GpuMesh& mesh = Mesh(kind, detail);
+    glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
     // The model matrix takes four attributes (one per column), then colour, emission, texture and flags.
@@ -262,6 +270,7 @@ void GpuResources::BindMeshInstances(MeshKind mesh, uint32_t first) {
         glVertexAttribPointer(kFirstInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                               reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
     }
+    return mesh;
 }
 
 void GpuResources::EnsureQuadIndices(size_t quads) {

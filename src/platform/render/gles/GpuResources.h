@@ -47,7 +47,8 @@ struct GpuResources {
     GlProgram sky;
     GlProgram particle;
     GlProgram flat;
-    std::array<GpuMesh, kMeshKindCount> meshes;
+    /// Every built-in mesh at every detail level: Mesh() picks one.
+    std::array<GpuMesh, kMeshKindCount * kMeshDetailLevels> meshes;
     GLuint emptyVao = 0;
     GLuint white = 0;
     GLuint shadowFbo = 0;
@@ -83,9 +84,11 @@ struct GpuResources {
     void EnsureQuadIndices(size_t quads);
     /// Replaces the instance buffer's contents with the frame's instances.
     void UploadInstances(const std::vector<InstanceData>& instances);
-    /// Points `mesh`'s per-instance attributes at instance `first` of the instance buffer and binds its
-    /// vertex array.
-    void BindMeshInstances(MeshKind mesh, uint32_t first);
+    /// `kind` at detail level `detail` (flat meshes have one level).
+    GpuMesh& Mesh(MeshKind kind, int detail);
+    /// Binds the vertex array of `kind` at `detail` with its per-instance attributes pointing at instance
+    /// `first` of the instance buffer; returns the mesh.
+    GpuMesh& BindMeshInstances(MeshKind kind, int detail, uint32_t first);
     /// The texture for picture `t` (uploaded again when the picture changed); a white texel for none.
     GLuint TextureFor(const Texture2D* t);
     /// Frees the textures whose picture is gone or that were not used for a while.

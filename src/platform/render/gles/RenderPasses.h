@@ -31,13 +31,15 @@ struct ShadowMap {
 /// This frame's shadow map: its size (the scene's wish capped by the quality), its taps and the light's
 /// box fitted to the view. Not ready when the light casts no shadows.
 ShadowMap PlanShadowMap(const RenderSettings& settings, const RenderQuality& quality, const FrameView& view);
+/// Shadow map texels a world unit covers across the light (the coarser of the box's two sides).
+float ShadowTexelsPerUnit(const ShadowMap& shadow);
 /// Uploads the frame's shared values (view, light, ambient light, fog, shadow) into the frame block.
 void UploadFrameBlock(GpuResources& gpu, const RenderSettings& settings, const FrameView& view,
                       const ShadowMap& shadow);
 /// Draws the shadow batches into the light's depth map.
 void DrawShadowMap(GpuResources& gpu, const ShadowMap& shadow, const FrameMeshes& meshes, RenderStats& stats);
 /// Binds `target` and clears it to the camera's background.
-void ClearView(const RenderSettings& settings, const FrameView& view, GLuint target);
+void ClearView(const FrameView& view, GLuint target);
 /// Draws the opaque batches, lit and shadowed, with depth writes.
 void DrawOpaqueMeshes(GpuResources& gpu, const ShadowMap& shadow, const FrameMeshes& meshes,
                       RenderStats& stats);

@@ -53,9 +53,9 @@ void DrawBatches(GpuResources& gpu, const ShadowMap& shadow, const std::vector<M
             glBindTexture(GL_TEXTURE_2D, tex);
             boundTex = tex;
         }
-        gpu.BindMeshInstances(batch.mesh, batch.first);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.meshes[static_cast<int>(batch.mesh)].indexCount,
-                                GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(batch.count));
+        const GpuMesh& mesh = gpu.BindMeshInstances(batch.mesh, batch.detail, batch.first);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(batch.count));
         ++stats.drawCalls;
         ++stats.meshBatches;
         stats.meshes += static_cast<int>(batch.count);
@@ -91,16 +91,20 @@ void UploadFrameBlock(GpuResources& gpu, const RenderSettings& set, const FrameV
     glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBlockBinding, gpu.frameUbo);
 }
 
-void ClearView(const RenderSettings& set, const FrameView& view, GLuint target) {
+void ClearView(const FrameView& view, GLuint target) {
     const Camera* cam = view.camera;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, view.width, view.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    Color bg = cam && cam->clearFlags == CameraClear::SolidColor ? cam->backgroundColor : set.skyHorizon;
-    glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cam && cam->clearFlags == CameraClear::SolidColor) {
+        const Color& bg = cam->backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);  // the sky covers every pixel the meshes leave
+    }
 }
 
 void DrawOpaqueMeshes(GpuResources& gpu, const ShadowMap& shadow, const FrameMeshes& meshes,

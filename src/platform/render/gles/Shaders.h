@@ -45,7 +45,7 @@ out vec2 vUv;
 out vec3 vView;  // from the surface to the camera
 out vec3 vNormal;
 #if SHADOW_TAPS > 0
-out vec4 vShadow;
+out vec3 vShadow;  // in the shadow map: texture coordinates and depth, 0..1
 #endif
 #endif
 void main() {
@@ -70,7 +70,7 @@ void main() {
     vNormal = mat3(bc, cross(c, a), cross(a, b)) * (aNormal * s);
     vView = view;
 #if SHADOW_TAPS > 0
-    vShadow = uLightViewProj * w;
+    vShadow = (uLightViewProj * w).xyz * 0.5 + 0.5;  // an orthographic box: w stays 1
 #endif
 #endif
     gl_Position = uViewProj * w;
@@ -91,13 +91,13 @@ uniform sampler2D uTex;
 in vec3 vView;
 in vec3 vNormal;
 #if SHADOW_TAPS > 0
-in vec4 vShadow;
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 
 // The light reaching this point, 0..1; points outside the map are lit. uShadow: x texel size,
 // y strength.
 float ShadowLight() {
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    vec3 p = vShadow.xyz;
     float z = p.z - 0.0008;
 #if SHADOW_TAPS == 1
     float s = texture(uShadowMap, vec3(p.xy, z));
@@ -242,8 +242,9 @@ uniform int uSprite;  // 0 soft disc, 1 square, 2 ribbon (soft across v, which r
 void main() {
     float a = 1.0;
     if (uSprite == 0) {
-        float r = clamp(1.0 - length(vUv * 2.0 - 1.0), 0.0, 1.0);
-        a = r * sqrt(r);
+        vec2 p = vUv * 2.0 - 1.0;
+        float r = clamp(1.0 - dot(p, p), 0.0, 1.0);
+        a = r * r * r;  // close to (1 - |p|)^1.5 without a square root
     } else if (uSprite == 2) {
         float r = abs(vUv.y * 2.0 - 1.0);
         a = 1.0 - r * r;

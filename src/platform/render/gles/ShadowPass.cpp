@@ -19,6 +19,14 @@ ShadowMap PlanShadowMap(const RenderSettings& set, const RenderQuality& quality,
     return shadow;
 }
 
+float ShadowTexelsPerUnit(const ShadowMap& shadow) {
+    // Rows 0 and 1 of an orthographic box's matrix are its axes scaled by 2 / side.
+    const Matrix4x4& m = shadow.lightViewProj;
+    float sx = Vector3{m.At(0, 0), m.At(0, 1), m.At(0, 2)}.Length();
+    float sy = Vector3{m.At(1, 0), m.At(1, 1), m.At(1, 2)}.Length();
+    return std::min(sx, sy) * 0.5f * static_cast<float>(shadow.size);
+}
+
 void DrawShadowMap(GpuResources& gpu, const ShadowMap& shadow, const FrameMeshes& meshes,
                    RenderStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFbo);
@@ -33,9 +41,9 @@ void DrawShadowMap(GpuResources& gpu, const ShadowMap& shadow, const FrameMeshes
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(gpu.shadow.id);
     for (const MeshBatch& batch : meshes.shadow) {
-        gpu.BindMeshInstances(batch.mesh, batch.first);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.meshes[static_cast<int>(batch.mesh)].indexCount,
-                                GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(batch.count));
+        const GpuMesh& mesh = gpu.BindMeshInstances(batch.mesh, batch.detail, batch.first);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(batch.count));
         ++stats.drawCalls;
         stats.shadowCasters += static_cast<int>(batch.count);
     }
