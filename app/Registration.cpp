@@ -2,11 +2,13 @@
 
 #include "events/EventTypes.h"
 #include "flow/LevelContent.h"
+#include "platform/animation/AnimationTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/InputTypes.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/splines/SplineTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "save/LevelDataManager.h"
 #include "services/AnalyticsImporter.h"
@@ -32,7 +34,9 @@ void RegisterAllTypes() {
     engine::RegisterNavigationTypes();
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
+    engine::RegisterAnimationTypes();
     engine::RegisterInputTypes();
+    engine::RegisterSplineTypes();
     RegisterEventTypes();
     RegisterServicesTypes();
     RegisterTweenTypes();

@@ -1,10 +1,15 @@
 // The cost of one navigation frame with 50 agents on a level-sized mesh (20 x 120
 // units with obstacles), their destinations changing every frame, as enemy
-// packs chasing a walking player set them. Prints the cost per frame.
+// packs chasing a walking player set them. Prints the cost per frame and, beside
+// it, the paths planned per frame (each copy plans at most 12 a frame, so a
+// figure at that budget measures the budget). Also the memory Detour holds for
+// each placed copy of the level's data, with and without agents on it.
 
+#include <DetourAlloc.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -41,6 +46,34 @@ NavMeshGeometry LevelGeometry() {
         g.AddBox({(i % 3 - 1) * 6.0f, 0.5f, z + 5}, {1.5f, 1, 1.5f});  // a crate
     }
     return g;
+}
+
+// Detour's allocations, counted: each block carries its size in front of it.
+size_t gDetourBytes = 0;
+void* CountingAlloc(size_t size, dtAllocHint) {
+    auto* block = static_cast<size_t*>(std::malloc(size + 16));
+    if (!block) {
+        return nullptr;
+    }
+    *block = size;
+    gDetourBytes += size;
+    return reinterpret_cast<char*>(block) + 16;
+}
+void CountingFree(void* ptr) {
+    if (ptr) {
+        auto* block = reinterpret_cast<size_t*>(static_cast<char*>(ptr) - 16);
+        gDetourBytes -= *block;
+        std::free(block);
+    }
+}
+
+/// Paths planned so far by all of `agents`.
+long PathsPlanned(const std::vector<NavMeshAgent*>& agents) {
+    long n = 0;
+    for (const NavMeshAgent* a : agents) {
+        n += a->pathRequestCount();
+    }
+    return n;
 }
 
 struct Scene {
@@ -91,23 +124,63 @@ private:
 
 void ChasingPlayer(benchmark::State& state) {
     Scene scene(false);
+    const long before = PathsPlanned(scene.agents);
     for (auto _ : state) {
         scene.Frame();
     }
     state.counters["agents"] = kAgents;
+    state.counters["paths/frame"] = benchmark::Counter(
+        static_cast<double>(PathsPlanned(scene.agents) - before), benchmark::Counter::kAvgIterations);
     state.SetLabel("50 agents chasing a walking player, destination set every frame");
 }
 BENCHMARK(ChasingPlayer)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void NewDestinationEveryFrame(benchmark::State& state) {
     Scene scene(true);
+    const long before = PathsPlanned(scene.agents);
     for (auto _ : state) {
         scene.Frame();
     }
     state.counters["agents"] = kAgents;
-    state.SetLabel("50 agents, every destination far from the last one every frame (worst case)");
+    state.counters["paths/frame"] = benchmark::Counter(
+        static_cast<double>(PathsPlanned(scene.agents) - before), benchmark::Counter::kAvgIterations);
+    state.SetLabel("50 agents, every destination far from the last one every frame (the planning budget)");
 }
 BENCHMARK(NewDestinationEveryFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Ten copies of the level's data placed one after another along z, as the level flow adds them; the
+// memory Detour holds for each, beyond the data itself, with no agents and then with one agent on each.
+void CopyMemory(benchmark::State& state) {
+    const bool withAgents = state.range(0) != 0;
+    Log::SetConsoleEnabled(false);
+    NavMeshCache::SetDirectory("");
+    dtAllocSetCustom(CountingAlloc, CountingFree);
+    constexpr int kCopies = 10;
+    double perCopy = 0;
+    for (auto _ : state) {
+        World world;
+        NavMeshData data;
+        data.Build(LevelGeometry(), {});
+        const size_t start = gDetourBytes;
+        for (int i = 0; i < kCopies; ++i) {
+            data.position = {0, 0, 130.0f * static_cast<float>(i)};
+            Navigation::AddNavMeshData(data);
+            if (withAgents) {
+                SceneObject& o = world.CreateObject("Enemy");
+                o.transform().SetPosition(data.position);
+                o.AddComponent<NavMeshAgent>();
+            }
+        }
+        world.Step(kFrame);  // placement
+        perCopy =
+            static_cast<double>(gDetourBytes - start) / kCopies - static_cast<double>(data.tileData().size());
+    }
+    dtAllocSetCustom(nullptr, nullptr);
+    state.counters["KB/copy"] = perCopy / 1024.0;
+    state.SetLabel(withAgents ? "Detour memory of a placed copy beyond its data, one agent on it"
+                              : "Detour memory of a placed copy beyond its data, no agents");
+}
+BENCHMARK(CopyMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BuildLevelMesh(benchmark::State& state) {
     NavMeshCache::SetDirectory("");

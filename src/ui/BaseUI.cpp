@@ -2,21 +2,8 @@
 
 #include <string>
 
-#include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-
-namespace {
-
-constexpr const char* kTriggerOperation = "SetTrigger";
-
-const engine::content::OperationInfo* TriggerOperation(const engine::Behaviour& animator) {
-    const engine::content::OperationInfo* op =
-        engine::content::Types().FindOperation(animator, kTriggerOperation);
-    return op && op->arg == engine::content::ArgKind::String ? op : nullptr;
-}
-
-}  // namespace
 
 std::string ToString(UIState state) {
     switch (state) {
@@ -38,22 +25,19 @@ std::string BaseUI::AuthoringProblem(const BaseUI& screen) {
     if (!screen._parentPanel) {
         return "the reference \"_parentPanel\" is empty";
     }
-    if (screen._animator && !TriggerOperation(*screen._animator)) {
-        return "the \"_animator\" component has no \"SetTrigger\" operation taking a trigger name";
-    }
     return {};
 }
 
 void BaseUI::Show() {
     SetCurrentState(UIState::Showing);
     SetPanelActive(true);
-    SetAnimatorTrigger("Showing");
+    SetAnimatorTrigger(param_Showing, param_Hiding);
     OnShowing();
 }
 
 void BaseUI::Hide() {
     SetCurrentState(UIState::Hiding);
-    SetAnimatorTrigger("Hiding");
+    SetAnimatorTrigger(param_Hiding, param_Showing);
     OnHiding();
 }
 
@@ -113,14 +97,11 @@ void BaseUI::SetPanelActive(bool active) {
     }
 }
 
-// The animator is reached through the operation "SetTrigger" (a trigger name) that its type registers with
-// the content registry, looked up at each trigger; the content check refuses an animator without one.
-void BaseUI::SetAnimatorTrigger(const char* trigger) {
-    engine::Behaviour* animator = _animator.get();
-    if (!animator) {
-        return;
-    }
-    if (const engine::content::OperationInfo* op = TriggerOperation(*animator)) {
-        op->call(*animator, engine::content::CallArg{std::string(trigger)}, nullptr);
+// Triggers stay set until a transition takes them: a Hide on a screen that is already hidden would leave
+// "Hiding" waiting and cut the next show short, so each trigger clears the other.
+void BaseUI::SetAnimatorTrigger(int32_t trigger, int32_t opposite) {
+    if (engine::Animator* animator = _animator.get()) {
+        animator->ResetTrigger(opposite);
+        animator->SetTrigger(trigger);
     }
 }

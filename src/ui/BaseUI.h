@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/RectTransform.h"
@@ -56,10 +57,12 @@ private:
     void SetCurrentState(UIState value);
     void InvokeActionHooks(UIState state);
     void SetPanelActive(bool active);
-    void SetAnimatorTrigger(const char* trigger);
+    void SetAnimatorTrigger(int32_t trigger, int32_t opposite);
 
-    /// Optional: the component that takes the "Showing" and "Hiding" triggers through its registered
-    /// "SetTrigger" operation (a trigger name), so screens need no link to the animation layer.
-    engine::Ref<engine::Behaviour> _animator;
+    /// Optional: receives the triggers "Showing" and "Hiding".
+    engine::Ref<engine::Animator> _animator;
+    /// The animator's ids of the triggers "Hiding" and "Showing", hashed once.
+    int32_t param_Hiding = engine::Animator::StringToHash("Hiding");
+    int32_t param_Showing = engine::Animator::StringToHash("Showing");
     UIActionHook _hook;
 };

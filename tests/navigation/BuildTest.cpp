@@ -52,6 +52,23 @@ TEST_F(BuildTest, SlopesSteeperThanTheLimitAreNotWalkable) {
     EXPECT_FALSE(Walkable(*data, {12, std::tan(60 * Mathf::kDeg2Rad) * 2, 2}, 0.5f));
 }
 
+TEST_F(BuildTest, TiltedBoxIsARampWalkableOnItsTop) {
+    // An 8-long slab tilted 20 degrees about x, its low end on the floor, its high end 2.7 above it.
+    NavMeshGeometry g = navigation_test::Floor(20, 20);
+    const Matrix4x4 ramp = Matrix4x4::TRS({0, 1.37f, 0}, Quaternion::Euler(-20, 0, 0), {4, 0.4f, 8});
+    g.AddBox(ramp);
+    auto data = Build(g);
+    for (float along : {-0.25f, 0.0f, 0.25f}) {
+        const Vector3 top = ramp.MultiplyPoint({0, 0.5f, along});
+        NavigationWorld& system = World::Current().GetSystem<NavigationWorld>();
+        ASSERT_TRUE(Walkable(*data, top)) << "on the ramp at " << along;
+        NavMeshHit hit;
+        ASSERT_TRUE(system.SamplePosition(top, 0.3f, hit));
+        EXPECT_NEAR(hit.position.y, top.y, 0.2f) << "on the sloped top, not the floor under it";
+    }
+    EXPECT_FALSE(Walkable(*data, {0, 0, 0}, 0.5f)) << "too low to stand under the ramp";
+}
+
 TEST_F(BuildTest, NothingWalkableIsAnErrorThatNamesTheAsset) {
     struct Case {
         const char* what;

@@ -57,6 +57,38 @@ TEST_F(InstancesTest, TwoInstancesAHundredUnitsApartAreBothWalkable) {
     EXPECT_LT(FlatDistance(far.transform().position(), {5, 0, 100}), 0.1f);
 }
 
+TEST_F(InstancesTest, OnlyInstancesWithAgentsHoldACrowd) {
+    NavigationWorld& system = world().GetSystem<NavigationWorld>();
+    for (int i = 0; i < 5; ++i) {
+        AddAt(*level_, {0, 0, 100.0f * static_cast<float>(i)});  // levels added one after another
+    }
+    StepFrames(1);
+    EXPECT_EQ(system.crowdCount(), 0);
+    NavMeshHit hit;
+    EXPECT_TRUE(Navigation::SamplePosition({0, 0, 300}, 0.5f, hit));  // lookups need no crowd
+
+    NavMeshAgent& first = MakeAgent("First", {0, 0, 100});
+    NavMeshAgent& second = MakeAgent("Second", {2, 0, 100});
+    NavMeshAgent& third = MakeAgent("Third", {0, 0, 300});
+    StepFrames(1);
+    EXPECT_EQ(system.crowdCount(), 2);
+    first.SetEnabled(false);
+    StepFrames(1);
+    EXPECT_EQ(system.crowdCount(), 2) << "one agent still stands on that instance";
+    second.SetEnabled(false);
+    third.SetEnabled(false);
+    StepFrames(1);
+    EXPECT_EQ(system.crowdCount(), 0);
+
+    // An agent coming back gets a crowd again, and walks.
+    third.SetEnabled(true);
+    third.SetDestination({5, 0, 305});
+    EXPECT_TRUE(StepUntil(5.0, [&] {
+        return FlatDistance(third.transform().position(), {5, 0, 305}) < 0.1f;
+    }));
+    EXPECT_EQ(system.crowdCount(), 1);
+}
+
 TEST_F(InstancesTest, AnAgentCannotWalkFromOneInstanceToAnother) {
     AddAt(*level_, {0, 0, 0});
     AddAt(*level_, {0, 0, 100});

@@ -148,6 +148,108 @@ TEST_F(PhysicsTest, LayerMatrixKeepsIgnoredLayersApart) {
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 11));
 }
 
+TEST_F(PhysicsTest, IgnoringLayersThatTouchNowSeparatesThem) {
+    SceneObject& ground = MakeBox("ground", {0, -0.5f, 0}, {10, 1, 10});
+    auto& groundLog = ground.AddComponent<ContactRecorder>();
+    SceneObject& crate = MakeBox("crate", {0, 0.5f, 0}, {1, 1, 1});
+    crate.SetLayer(8);
+    crate.AddComponent<Rigidbody>();
+    StepPhysics(30);
+    ASSERT_EQ(groundLog.Count("begin"), 1);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);  // resting on the ground
+
+    physics().SetLayerCollision(8, 0, false);
+    StepPhysics(20);
+    EXPECT_LT(crate.transform().position().y, 0.0f);  // falls through
+    EXPECT_EQ(groundLog.Count("end"), 1);
+    EXPECT_EQ(groundLog.log.back().kind, "end");
+}
+
+TEST_F(PhysicsTest, LettingOverlappingLayersCollideNowBeginsTheirContact) {
+    physics().SetLayerCollision(8, 0, false);
+    SceneObject& wall = MakeBox("wall", {0, 0, 0}, {1, 1, 1});
+    auto& wallLog = wall.AddComponent<ContactRecorder>();
+    SceneObject& door = MakeBox("door", {0.5f, 0, 0}, {1, 1, 1});
+    door.SetLayer(8);
+    door.AddComponent<Rigidbody>().isKinematic = true;
+    StepPhysics(5);
+    ASSERT_EQ(wallLog.log.size(), 0u);
+
+    physics().SetLayerCollision(8, 0, true);
+    StepPhysics(2);
+    EXPECT_EQ(wallLog.Count("begin"), 1);
+    EXPECT_EQ(wallLog.Count("stay"), 2);
+}
+
+struct OwnLayerCase {
+    const char* name;
+    int bodyLayer;      // layer of the body's object
+    int colliderLayer;  // layer of the collider's object (the body's object itself when equal)
+    bool stopped;       // by the wall on layer 10, which layer 8 ignores
+};
+
+void PrintTo(const OwnLayerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OwnLayerTest : public PhysicsTest, public ::testing::WithParamInterface<OwnLayerCase> {};
+
+TEST_P(OwnLayerTest, ContactsAndQueriesFollowTheCollidersOwnLayer) {
+    const OwnLayerCase& c = GetParam();
+    physics().SetLayerCollision(8, 10, false);
+    SceneObject& wall = MakeBox("wall", {0, 0, 2}, {4, 4, 0.2f});
+    wall.SetLayer(10);
+    SceneObject& bullet = world().CreateObject("bullet");
+    bullet.SetLayer(c.bodyLayer);
+    Rigidbody& rb = bullet.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    bullet.AddComponent<Flyer>().speed = 10.0f;
+    SceneObject* holder = &bullet;
+    if (c.colliderLayer != c.bodyLayer) {
+        holder = &world().CreateObject("ball", &bullet.transform());
+        holder->SetLayer(c.colliderLayer);
+    }
+    holder->AddComponent<SphereCollider>().radius = 0.1f;
+    StepPhysics(30);
+    EXPECT_EQ(bullet.transform().position().z < 2.0f, c.stopped) << c.name;
+    // A ray sees the collider on its own layer only.
+    Vector3 at = bullet.transform().position();
+    EXPECT_TRUE(Physics::Raycast(at + Vector3{0, 2, 0}, {0, -1, 0}, 3.0f, 1u << c.colliderLayer)) << c.name;
+    if (c.colliderLayer != c.bodyLayer) {
+        EXPECT_FALSE(Physics::Raycast(at + Vector3{0, 2, 0}, {0, -1, 0}, 3.0f, 1u << c.bodyLayer)) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, OwnLayerTest,
+                         ::testing::Values(OwnLayerCase{"ColliderOnIgnoredLayerUnderBodyOnOther", 0, 8,
+                                                        false},
+                                           OwnLayerCase{"ColliderOnOtherLayerUnderBodyOnIgnored", 8, 0, true},
+                                           OwnLayerCase{"ColliderOnTheBodyObjectOnIgnored", 8, 8, false},
+                                           OwnLayerCase{"ColliderOnTheBodyObjectOnOther", 0, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, OnlyTheColliderOfABodyOnACollidingLayerTouches) {
+    physics().SetLayerCollision(8, 10, false);
+    SceneObject& wall = MakeBox("wall", {0, 0, 2}, {4, 4, 0.2f});
+    wall.SetLayer(10);
+    auto& wallLog = wall.AddComponent<ContactRecorder>();
+    SceneObject& raft = world().CreateObject("raft");
+    Rigidbody& rb = raft.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    rb.constraints = RigidbodyConstraints::FreezeRotation;
+    raft.AddComponent<Flyer>().speed = 5.0f;
+    SceneObject& ghost = MakeBox("ghost", {-0.5f, 0, 0.5f}, {0.4f, 0.4f, 0.4f}, &raft.transform());
+    ghost.SetLayer(8);
+    SceneObject& hull = MakeBox("hull", {0.5f, 0, 0}, {0.4f, 0.4f, 0.4f}, &raft.transform());
+    (void)hull;
+    StepPhysics(40);
+    EXPECT_LT(raft.transform().position().z, 2.0f);  // the hull stops it
+    ASSERT_GE(wallLog.Count("begin"), 1);
+    for (const auto& e : wallLog.log) {
+        EXPECT_EQ(e.other, "hull") << e.kind;  // the ghost, ahead of the hull, on an ignored layer, never
+    }
+}
+
 /// On its first strike moves its object to layer 9, as a bullet does when it meets the shield.
 class Deflect : public Behaviour {
 protected:
@@ -221,6 +323,43 @@ TEST_P(BreakInCallbackTest, DisablingOrDestroyingInsideACallbackTakesEffectAtOnc
 }
 
 INSTANTIATE_TEST_SUITE_P(DisableOrDestroy, BreakInCallbackTest, ::testing::Bool());
+
+/// On the first begin removes the other side's object at once and makes a new body in its place, which
+/// may take over the table slots the removed one had.
+class Replacer : public Behaviour {
+public:
+    Ref<SceneObject> newcomer;
+
+protected:
+    void OnCollisionBegin(const Collision& c) override {
+        if (newcomer) {
+            return;
+        }
+        world().DestroyImmediate(*c.sceneObject);
+        SceneObject& o = world().CreateObject("newcomer");
+        o.transform().SetPosition({20, 0, 0});
+        o.AddComponent<SphereCollider>().radius = 0.1f;
+        o.AddComponent<Rigidbody>().useGravity = false;
+        o.AddComponent<ContactRecorder>();
+        newcomer = Ref<SceneObject>(o);
+    }
+};
+
+TEST_F(PhysicsTest, ObjectRemovedAtOnceInsideACallbackGetsNoFurtherCallbacks) {
+    SceneObject& wall = MakeBox("wall", {0, 0, 2}, {4, 4, 0.2f});  // created first: delivered first
+    auto& replacer = wall.AddComponent<Replacer>();
+    auto& wallLog = wall.AddComponent<ContactRecorder>();
+    SceneObject& bullet = MakeBullet("bullet", {0, 0, 0}, 5.0f);
+    bullet.AddComponent<ContactRecorder>();
+    Ref<SceneObject> bulletRef(bullet);
+    StepPhysics(40);
+    ASSERT_TRUE(replacer.newcomer);
+    EXPECT_FALSE(bulletRef);
+    EXPECT_EQ(wallLog.log.size(), 0u);  // the pair ended with its bullet; nothing reached the later receiver
+    EXPECT_EQ(replacer.newcomer->GetComponent<ContactRecorder>()->log.size(), 0u);  // far from the wall
+    StepPhysics(5);
+    EXPECT_EQ(wallLog.log.size(), 0u);
+}
 
 TEST_F(PhysicsTest, ContactsReachTheColliderObjectAndTheBodyObject) {
     SceneObject& root = world().CreateObject("enemy");

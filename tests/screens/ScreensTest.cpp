@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/animation/AnimationTypes.h"
+#include "platform/animation/Animator.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/TypeRegistry.h"
@@ -41,12 +43,10 @@ protected:
 class SpecialMenuScreen : public MenuScreen {};
 class OtherScreen : public BaseUI {};
 
-/// Stands in for an animator: takes triggers by name.
-class TriggerRecorder : public Behaviour {
-public:
-    std::vector<std::string> triggers;
-    void SetTrigger(std::string name) { triggers.push_back(std::move(name)); }
-};
+// A controller with the two screen triggers and no transitions, so a trigger stays set once it is sent.
+constexpr const char* kScreenController = R"({"type": "AnimatorController",
+  "parameters": [{"name": "Showing", "kind": "Trigger"}, {"name": "Hiding", "kind": "Trigger"}],
+  "states": [{"name": "Rest"}]})";
 
 /// The target of the hook lists: notes each hook with whether the panel was active at that moment.
 class HookProbe : public Behaviour {
@@ -61,7 +61,7 @@ std::string Hook(const char* name) {
            "\"}]";
 }
 
-// A screen "Menu" whose panel "Canvas/Menu Panel" starts inactive, with a trigger recorder as its animator
+// A screen "Menu" whose panel "Canvas/Menu Panel" starts inactive, with the animator on its object
 // (when `animator`) and every hook list calling the probe.
 std::string ScreenScene(bool animator = true, const std::string& extraObjects = "") {
     return std::string(R"({"objects": [
@@ -70,10 +70,10 @@ std::string ScreenScene(bool animator = true, const std::string& extraObjects = 
       {"name": "Probe", "components": [{"type": "HookProbe", "panel": {"ref": "Canvas/Menu Panel"}}]},
       {"name": "Menu", "components": [
         {"type": "MenuScreen", "_parentPanel": {"ref": "Canvas/Menu Panel", "component": "RectTransform"},)") +
-           (animator ? R"("_animator": {"ref": "Menu", "component": "TriggerRecorder"},)" : "") +
+           (animator ? R"("_animator": {"ref": "Menu", "component": "Animator"},)" : "") +
            R"("_hook": {"OnShowing": )" + Hook("Showing") + R"(, "OnShown": )" + Hook("Shown") +
            R"(, "OnHiding": )" + Hook("Hiding") + R"(, "OnHidden": )" + Hook("Hidden") + R"(}},
-        {"type": "TriggerRecorder"}]})" +
+        {"type": "Animator", "controller": {"asset": "assets/Screen.asset.json"}}]})" +
            extraObjects + "]}";
 }
 
@@ -82,13 +82,12 @@ protected:
     ScreensTest() {
         RegisterUiTypes();
         RegisterScreenTypes();
+        RegisterAnimationTypes();
+        Write("assets/Screen.asset.json", kScreenController);
         using content::Types;
         Types().Component<MenuScreen>("MenuScreen");
         Types().Component<SpecialMenuScreen>("SpecialMenuScreen");
         Types().Component<OtherScreen>("OtherScreen");
-        Types()
-            .Component<TriggerRecorder>("TriggerRecorder")
-            .Operation("SetTrigger", &TriggerRecorder::SetTrigger);
         Types()
             .Component<HookProbe>("HookProbe")
             .Field("panel", &HookProbe::panel)
@@ -114,8 +113,16 @@ protected:
         throw std::logic_error("no panel");
     }
     HookProbe& Probe() { return *world().FindFirst<HookProbe>(); }
-    std::vector<std::string>& Triggers() {
-        return world().FindByName("Menu")->GetComponent<TriggerRecorder>()->triggers;
+    /// The screen triggers waiting on the animator of "Menu".
+    std::vector<std::string> Triggers() {
+        const Animator& animator = *world().FindByName("Menu")->GetComponent<Animator>();
+        std::vector<std::string> set;
+        for (const char* trigger : {"Showing", "Hiding"}) {
+            if (animator.IsTriggerSet(trigger)) {
+                set.emplace_back(trigger);
+            }
+        }
+        return set;
     }
     std::vector<std::string> LogLines() const {
         std::vector<std::string> out;
@@ -149,7 +156,7 @@ TEST_F(ScreensTest, ShowingTwiceRepeatsTheStepsButNotTheStateChange) {
     EXPECT_EQ(LogLines().size(), 1u);
     EXPECT_EQ(Probe().calls.size(), 1u);
     EXPECT_TRUE(Panel().activeSelf());
-    EXPECT_EQ(Triggers(), (std::vector<std::string>{"Showing", "Showing"}));
+    EXPECT_EQ(Triggers(), std::vector<std::string>{"Showing"});
     EXPECT_EQ(menu.showing, 2);
 }
 
@@ -177,9 +184,12 @@ TEST_F(ScreensTest, EachOperationRunsItsStepsInItsOwnOrder) {
               (std::vector<UIState>{UIState::Showing, UIState::Shown, UIState::Hiding, UIState::Hidden}));
     EXPECT_EQ(LogLines(), (std::vector<std::string>{"Menu Panel Showing", "Menu Panel Shown",
                                                     "Menu Panel Hiding", "Menu Panel Hidden"}));
-    EXPECT_EQ(Triggers(), (std::vector<std::string>{"Showing", "Hiding"}));
+    // Each trigger clears the other, so a hide never leaves a stale "Showing" behind (and the reverse).
+    EXPECT_EQ(Triggers(), std::vector<std::string>{"Hiding"});
     EXPECT_EQ((std::vector<int>{menu.showing, menu.shown, menu.hiding, menu.hidden}),
               (std::vector<int>{1, 1, 1, 1}));
+    menu.Show();
+    EXPECT_EQ(Triggers(), std::vector<std::string>{"Showing"});
 }
 
 TEST_F(ScreensTest, TheFirstChangeFromDefaultAlwaysFires) {
@@ -213,7 +223,7 @@ TEST_F(ScreensTest, AScreenWithoutAnAnimatorChangesStateAndCallsItsHooks) {
     menu.Hide();
     EXPECT_EQ(menu.CurrentState(), UIState::Hiding);
     EXPECT_EQ(Probe().calls, (Calls{{"Showing", false}, {"Hiding", true}}));
-    EXPECT_TRUE(Triggers().empty());  // the recorder is there but is not the screen's animator
+    EXPECT_TRUE(Triggers().empty());  // the animator is there but is not the screen's
 }
 
 TEST_F(ScreensTest, AScreenWhosePanelIsGoneLogsWithoutANameAndActivatesNothing) {
@@ -245,7 +255,7 @@ TEST_F(ScreensTest, ACallbackMayAddCallbacksWhileTheyAreTold) {
     EXPECT_EQ(later, 1);
 }
 
-TEST_F(ScreensTest, AnEmptyPanelOrAnAnimatorWithoutTriggersIsAContentError) {
+TEST_F(ScreensTest, AnEmptyPanelIsAContentError) {
     struct Case {
         const char* name;
         const char* fields;
@@ -254,9 +264,6 @@ TEST_F(ScreensTest, AnEmptyPanelOrAnAnimatorWithoutTriggersIsAContentError) {
     const Case cases[] = {
         {"no panel", "", "the reference \"_parentPanel\" is empty"},
         {"panel null", R"(, "_parentPanel": null)", "the reference \"_parentPanel\" is empty"},
-        {"animator without SetTrigger",
-         R"(, "_parentPanel": {"ref": "P", "component": "RectTransform"}, "_animator": {"ref": "P", "component": "HookProbe"})",
-         "the \"_animator\" component has no \"SetTrigger\" operation taking a trigger name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,45 +17,86 @@ namespace engine {
 namespace {
 
 // Bump when the build or the data layout changes, so cached results from older builds are not reused.
-constexpr uint32_t kBuildFormatVersion = 1;
+constexpr uint32_t kBuildFormatVersion = 2;
 constexpr unsigned short kWalkableFlag = 1;
 
-float Cross2(const Vector3& o, const Vector3& a, const Vector3& b) {
-    return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
-}
-
-// The outline of `points` seen from above (convex hull on x and z), with their height range.
-NavMeshSolid SolidAround(std::vector<Vector3> points) {
+// The solid bounded by the triangles of `g` from `firstTriangle` on, which face outwards: one plane per
+// face (the two triangles of a flat face give one), and the box around it.
+NavMeshSolid SolidOf(const NavMeshGeometry& g, int firstTriangle) {
     NavMeshSolid solid;
-    if (points.empty()) {
-        return solid;
-    }
-    solid.minY = solid.maxY = points[0].y;
-    for (const Vector3& p : points) {
-        solid.minY = std::min(solid.minY, p.y);
-        solid.maxY = std::max(solid.maxY, p.y);
-    }
-    std::sort(points.begin(), points.end(),
-              [](const Vector3& a, const Vector3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
-    std::vector<Vector3> hull(points.size() * 2);
-    size_t k = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        while (k >= 2 && Cross2(hull[k - 2], hull[k - 1], points[i]) <= 0.0f) {
-            --k;
+    auto vertex = [&g](int index) {
+        const float* v = &g.vertices[static_cast<size_t>(index) * 3];
+        return Vector3{v[0], v[1], v[2]};
+    };
+    bool first = true;
+    for (int t = firstTriangle; t < g.triangleCount(); ++t) {
+        const Vector3 a = vertex(g.triangles[static_cast<size_t>(t) * 3]);
+        const Vector3 b = vertex(g.triangles[static_cast<size_t>(t) * 3 + 1]);
+        const Vector3 c = vertex(g.triangles[static_cast<size_t>(t) * 3 + 2]);
+        for (const Vector3& p : {a, b, c}) {
+            for (int axis = 0; axis < 3; ++axis) {
+                solid.boundsMin[axis] = first ? p[axis] : std::min(solid.boundsMin[axis], p[axis]);
+                solid.boundsMax[axis] = first ? p[axis] : std::max(solid.boundsMax[axis], p[axis]);
+            }
+            first = false;
         }
-        hull[k++] = points[i];
-    }
-    for (size_t i = points.size() - 1, lower = k + 1; i > 0; --i) {
-        while (k >= lower && Cross2(hull[k - 2], hull[k - 1], points[i - 1]) <= 0.0f) {
-            --k;
+        Vector3 n = Vector3::Cross(b - a, c - a);  // the front, as AddTriangle winds it
+        const float length = n.Length();
+        if (length < 1e-9f) {
+            continue;  // a sliver adds no face
         }
-        hull[k++] = points[i - 1];
-    }
-    hull.resize(k > 1 ? k - 1 : k);
-    for (const Vector3& p : hull) {
-        solid.footprint.insert(solid.footprint.end(), {p.x, 0.0f, p.z});
+        n = n / length;
+        const float d = Vector3::Dot(n, a);
+        bool known = false;
+        for (size_t k = 0; k < solid.planes.size() && !known; k += 4) {
+            const float* q = &solid.planes[k];
+            known = n.x * q[0] + n.y * q[1] + n.z * q[2] > 0.9999f && std::fabs(d - q[3]) < 1e-4f;
+        }
+        if (!known) {
+            solid.planes.insert(solid.planes.end(), {n.x, n.y, n.z, d});
+        }
     }
     return solid;
+}
+
+// Marks as not walkable every span of `chf` whose floor lies inside `solid`. A floor counts as inside when
+// the point two cells above it is: the solid's own top, flat or sloped, is voxelised at or above its true
+// height, so it stays walkable, while floor under the solid (or within a cell under its bottom) does not.
+void MarkInside(const NavMeshSolid& solid, rcCompactHeightfield& chf) {
+    if (solid.planes.empty()) {
+        return;
+    }
+    const float cs = chf.cs;
+    const float ch = chf.ch;
+    const int x0 = std::max(0, static_cast<int>(std::floor((solid.boundsMin.x - chf.bmin[0]) / cs)));
+    const int x1 =
+        std::min(chf.width - 1, static_cast<int>(std::floor((solid.boundsMax.x - chf.bmin[0]) / cs)));
+    const int z0 = std::max(0, static_cast<int>(std::floor((solid.boundsMin.z - chf.bmin[2]) / cs)));
+    const int z1 =
+        std::min(chf.height - 1, static_cast<int>(std::floor((solid.boundsMax.z - chf.bmin[2]) / cs)));
+    auto inside = [&solid](float x, float y, float z) {
+        for (size_t k = 0; k < solid.planes.size(); k += 4) {
+            const float* q = &solid.planes[k];
+            if (q[0] * x + q[1] * y + q[2] * z >= q[3]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int z = z0; z <= z1; ++z) {
+        for (int x = x0; x <= x1; ++x) {
+            const float cx = chf.bmin[0] + (static_cast<float>(x) + 0.5f) * cs;
+            const float cz = chf.bmin[2] + (static_cast<float>(z) + 0.5f) * cs;
+            const rcCompactCell& cell = chf.cells[x + z * chf.width];
+            const unsigned end = cell.index + static_cast<unsigned>(cell.count);
+            for (unsigned i = cell.index; i < end; ++i) {
+                const float floorY = chf.bmin[1] + static_cast<float>(chf.spans[i].y) * ch;
+                if (inside(cx, floorY + 2.0f * ch, cz)) {
+                    chf.areas[i] = RC_NULL_AREA;
+                }
+            }
+        }
+    }
 }
 
 struct RecastDeleter {
@@ -95,6 +136,7 @@ void NavMeshGeometry::AddBox(const Matrix4x4& toFrame) {
             toFrame.MultiplyPoint({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
     }
     const Vector3 center = toFrame.MultiplyPoint({0, 0, 0});
+    const int firstTriangle = triangleCount();
     // Each face as four corner indices in order around it.
     constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
                                   {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
@@ -104,7 +146,7 @@ void NavMeshGeometry::AddBox(const Matrix4x4& toFrame) {
         AddTriangle(corners[f[0]], corners[f[1]], corners[f[2]], outward);
         AddTriangle(corners[f[0]], corners[f[2]], corners[f[3]], outward);
     }
-    solids.push_back(SolidAround({std::begin(corners), std::end(corners)}));
+    solids.push_back(SolidOf(*this, firstTriangle));
 }
 
 void NavMeshGeometry::AddBox(Vector3 center, Vector3 size) {
@@ -130,7 +172,7 @@ void AddRevolved(NavMeshGeometry& g, const Matrix4x4& toFrame, int axis, float l
     const Vector3 center = toFrame.MultiplyPoint(along * ((lowPole + highPole) * 0.5f));
     const Vector3 bottomPole = toFrame.MultiplyPoint(along * lowPole);
     const Vector3 topPole = toFrame.MultiplyPoint(along * highPole);
-    std::vector<Vector3> all{bottomPole, topPole};
+    const int firstTriangle = g.triangleCount();
     auto add = [&](Vector3 a, Vector3 b, Vector3 c) {
         g.AddTriangle(a, b, c, (a + b + c) * (1.0f / 3) - center);
     };
@@ -148,11 +190,8 @@ void AddRevolved(NavMeshGeometry& g, const Matrix4x4& toFrame, int axis, float l
             add(a, b, c);
             add(a, c, d);
         }
-        for (const auto& ring : rings) {
-            all.push_back(point(ring.first, ring.second, s));
-        }
     }
-    g.solids.push_back(SolidAround(std::move(all)));
+    g.solids.push_back(SolidOf(g, firstTriangle));
 }
 
 }  // namespace
@@ -258,12 +297,9 @@ NavMeshBuildResult BuildNavMesh(const NavMeshGeometry& geometry, const NavMeshBu
         return Failed("building the compact height field failed");
     }
     solid.reset();
-    // Floor inside a solid is not floor; its own top (within two voxels of the top) stays walkable.
+    // Floor inside a solid is not floor; its own top stays walkable.
     for (const NavMeshSolid& s : geometry.solids) {
-        if (s.footprint.size() >= 9) {
-            rcMarkConvexPolyArea(&ctx, s.footprint.data(), static_cast<int>(s.footprint.size() / 3),
-                                 s.minY - ch, s.maxY - 2.0f * ch, RC_NULL_AREA, *chf);
-        }
+        MarkInside(s, *chf);
     }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
         !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
@@ -349,10 +385,10 @@ uint64_t HashNavMeshInput(const NavMeshGeometry& geometry, const NavMeshBuildSet
     bytes(geometry.triangles.data(), geometry.triangles.size() * sizeof(int));
     value(geometry.solids.size());
     for (const NavMeshSolid& s : geometry.solids) {
-        value(s.footprint.size());
-        bytes(s.footprint.data(), s.footprint.size() * sizeof(float));
-        value(s.minY);
-        value(s.maxY);
+        value(s.planes.size());
+        bytes(s.planes.data(), s.planes.size() * sizeof(float));
+        value(s.boundsMin);
+        value(s.boundsMax);
     }
     return h;
 }

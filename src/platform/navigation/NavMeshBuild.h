@@ -33,11 +33,13 @@ struct NavMeshBuildSettings {
     bool operator==(const NavMeshBuildSettings&) const = default;
 };
 
-/// A solid convex volume (a collider): nothing inside it is walkable, only its top.
+/// A solid convex volume (a collider, upright or tilted): floor inside it is not walkable, only its own
+/// top, flat or sloped.
 struct NavMeshSolid {
-    std::vector<float> footprint;  ///< convex outline seen from above: x, y, z per point (y unused)
-    float minY = 0.0f;
-    float maxY = 0.0f;
+    std::vector<float>
+        planes;  ///< a, b, c, d per face, (a, b, c) unit and outward: inside where ax+by+cz < d
+    Vector3 boundsMin{};
+    Vector3 boundsMax{};
 };
 
 /// What to build from, in the frame of the data being built. Every triangle counts, facing up or down:

@@ -1,7 +1,7 @@
 #pragma once
 // NavigationWorld: the world's navigation state. It owns every added instance
-// of navigation data (each with its own Detour mesh, query object and crowd,
-// in the data's own frame) and moves the agents over them once per frame, in
+// of navigation data (each with its own Detour mesh in the data's own frame,
+// and a crowd while agents stand on it) and moves the agents over them once per frame, in
 // the after-frame phase, writing each agent's object position and heading.
 // Only so many paths are planned per instance and frame; agents waiting for
 // one keep their old path and are served oldest path first.
@@ -9,6 +9,10 @@
 // An agent belongs to the instance it stands on when it is placed: the one
 // with the nearest mesh point within reach of the agent's position. Instances
 // do not connect to each other; an agent that stands on none stays put.
+//
+// Sources by concern: NavigationInstances.cpp (placed copies), NavigationPlanning.cpp (when paths are
+// planned, and how many a frame), NavigationAgents.cpp (agents on the copies), NavigationWorld.cpp (the
+// frame that ties them together), NavigationInternal.h (their records).
 
 #include <cstdint>
 #include <memory>
@@ -62,6 +66,9 @@ public:
     bool Contains(NavMeshInstanceId id) const;
     /// Number of instances standing now.
     int instanceCount() const;
+    /// Number of instances holding a crowd now: those agents stand on, and those they left this frame (for
+    /// tests and diagnostics).
+    int crowdCount() const;
 
     /// The nearest mesh point to `point` within `maxDistance` (world units, along each axis), over every
     /// instance; false when there is none.
@@ -88,8 +95,13 @@ public:
 private:
     struct Instance;
     struct AgentRecord;
+    struct Lookup;
 
     Instance* Resolve(NavMeshInstanceId id) const;
+    /// Makes the instance's crowd if it has none; false (with a warning) when Detour has no memory for it.
+    bool EnsureCrowd(Instance& in, NavMeshAgent& agent);
+    /// Frees the crowds of instances that no agent stands on.
+    void ReleaseIdleCrowds();
     void Detach(AgentRecord& record);
     bool Place(AgentRecord& record, NavMeshAgent& agent, Vector3 at);
     void SyncParameters(AgentRecord& record, NavMeshAgent& agent);
@@ -104,6 +116,7 @@ private:
     std::vector<AgentRecord> agents_;
     std::vector<int> freeAgentSlots_;
     std::vector<int> waiting_;  // slots waiting to plan, gathered each frame (kept to reuse its storage)
+    std::unique_ptr<Lookup> lookup_;
 };
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // Collider shapes. A collider on an object with a Rigidbody, or under one (and
 // not under a nearer Rigidbody), is part of that body; a collider without a
 // body is static and follows its object's transform when the object moves.
-// Shapes scale with the object's world scale.
+// Shapes scale with the object's world scale. A collider's contacts and queries
+// go by its own object's layer, also when its body sits on another object.
 
 #include "platform/core/Component.h"
 #include "platform/math/Vector.h"

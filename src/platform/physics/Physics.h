@@ -72,6 +72,8 @@ inline constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
 /// Rays longer than this are cut to it (world units), to keep hit distances precise.
 inline constexpr float kMaxRayDistance = 10000.0f;
 
+/// Queries go by each collider's own layer (its scene object's layer), as contacts do.
+///
 /// The nearest collider on `layerMask` crossed by the ray from `origin` along `direction` (any length but
 /// zero) within `maxDistance`. A ray that starts inside a collider does not hit that collider.
 bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = kMaxRayDistance,

@@ -4,19 +4,21 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace engine {
-
-class Transform;
 
 inline btVector3 ToBt(Vector3 v) {
     return {v.x, v.y, v.z};
@@ -31,8 +33,28 @@ inline Quaternion FromBt(const btQuaternion& q) {
     return {q.x(), q.y(), q.z(), q.w()};
 }
 
-/// Contacts closer than this count as touching (world units).
-inline constexpr float kContactOffset = 0.01f;
+// FNV-style mixing for the change stamps of transform chains and component lists.
+inline constexpr uint64_t kHashSeed = 1469598103934665603ull;
+inline uint64_t Mix(uint64_t h, uint64_t v) {
+    return (h ^ v) * 1099511628211ull;
+}
+
+/// userIndex3 of our Bullet objects: slot x 2, +1 for a body (index and generation sit in userIndex and 2).
+inline int TagOf(int slot, bool body) {
+    return slot * 2 + (body ? 1 : 0);
+}
+inline void SetHandle(btCollisionObject& o, ObjectId id, int tag) {
+    o.setUserIndex(static_cast<int>(id.index));
+    o.setUserIndex2(static_cast<int>(id.generation));
+    o.setUserIndex3(tag);
+}
+
+inline btTransform PoseOf(const Transform& t) {
+    return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
+inline Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 /// What a collider's shape is built from; a change rebuilds the Bullet shape.
 struct ShapeParams {
@@ -59,7 +81,7 @@ struct PhysicsWorld::Impl {
         bool objectInWorld = false;
         bool inBody = false;  // part of its body's shape
         bool live = false;
-        int layer = 0;
+        int layer = 0;  // its own object's layer as last synced: what its contacts go by
         btTransform localInBody = btTransform::getIdentity();  // shape pose in the body object's frame
         uint64_t receiverHash = 0;
         std::vector<ObjectId> receivers;  // behaviours on the collider's object, then the body's object
@@ -85,7 +107,7 @@ struct PhysicsWorld::Impl {
         bool kinematic = false;
         bool useGravity = true;
         uint32_t constraints = 0;
-        int layer = 0;
+        uint32_t layers = 0;  // the layers of its colliders, one bit each (none while it has no shape)
         bool hasMovePosition = false;
         bool hasMoveRotation = false;
         Vector3 movePosition;
@@ -96,19 +118,25 @@ struct PhysicsWorld::Impl {
         CharacterJoint* joint = nullptr;
         ObjectId id;
         bool resolved = false;
-        ObjectId ownId;        // the Rigidbody on the joint's object
-        ObjectId connectedId;  // connectedBody as last resolved
-        std::unique_ptr<btConeTwistConstraint> constraint;
-        btRigidBody* a = nullptr;
-        btRigidBody* b = nullptr;
+        ObjectId ownId;                                              // the Rigidbody on the joint's object
+        ObjectId connectedId;                                        // connectedBody as last resolved
+        std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;  // Bullet's first body is the own one
+        btRigidBody* own = nullptr;
+        btRigidBody* connected = nullptr;  // null: held to the world
         bool inWorld = false;
     };
 
+    /// A collider as a contact record holds it: its slot and its id, so that a slot taken over by another
+    /// collider (after the first was destroyed) no longer answers for it.
+    struct ColliderRef {
+        int slot = -1;
+        ObjectId id;
+    };
     /// One touching collider pair of a step, keyed by the two colliders' serials (lower first).
     struct Pair {
         uint64_t key = 0;
-        int a = -1;
-        int b = -1;
+        ColliderRef a;
+        ColliderRef b;
         bool trigger = false;
         int firstPoint = 0;
         int pointCount = 0;
@@ -130,6 +158,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics;
     std::unique_ptr<btOverlapFilterCallback> filter;
+    const std::array<uint32_t, 32>* layerMasks = nullptr;  // the world's layer matrix
     btEmptyShape emptyShape;
 
     std::vector<ColliderSlot> colliders;
@@ -149,6 +178,7 @@ struct PhysicsWorld::Impl {
     std::vector<Point> points;
     Collision scratchCollision;
     std::vector<ObjectId> callList;
+    std::vector<int> querySlots;
     std::vector<char> written;
     bool delivering = false;
     bool simulating = false;
@@ -160,6 +190,8 @@ struct PhysicsWorld::Impl {
     int ColliderOf(const btCollisionObject* object, int child) const;
     /// Whether the collider is enabled, active and not being destroyed, right now.
     bool IsLive(int colliderSlot) const;
+    /// The slot of the collider `ref` names, or -1 when that collider is gone.
+    int Resolve(const ColliderRef& ref) const;
     bool HasBodySide(int colliderSlot) const;
 };
 
@@ -171,5 +203,43 @@ struct ChainInfo {
     bool destroyPending = false;
 };
 ChainInfo WalkChain(const Transform& t, const Transform* bodyTransform);
+
+/// Whether layers `a` and `b` collide under the matrix `masks` (both rows must agree).
+inline bool LayersCollide(const std::array<uint32_t, 32>& masks, int a, int b) {
+    return ((masks[static_cast<size_t>(a)] >> b) & 1u) && ((masks[static_cast<size_t>(b)] >> a) & 1u);
+}
+/// Whether some layer of the set `a` collides with some layer of the set `b` (one bit per layer).
+inline bool AnyLayersCollide(const std::array<uint32_t, 32>& masks, uint32_t a, uint32_t b) {
+    for (uint32_t rest = a; rest; rest &= rest - 1) {
+        int la = std::countr_zero(rest);
+        for (uint32_t others = masks[static_cast<size_t>(la)] & b; others; others &= others - 1) {
+            if ((masks[static_cast<size_t>(std::countr_zero(others))] >> la) & 1u) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// While it lives, compound bodies of `impl` test their child shapes against the layer matrix: a body's
+/// colliders on different layers each keep to their own layer (PhysicsLayers.cpp). One step at a time.
+class ChildShapeFilterScope {
+public:
+    explicit ChildShapeFilterScope(const PhysicsWorld::Impl& impl);
+    ~ChildShapeFilterScope();
+    ChildShapeFilterScope(const ChildShapeFilterScope&) = delete;
+    ChildShapeFilterScope& operator=(const ChildShapeFilterScope&) = delete;
+
+private:
+    const PhysicsWorld::Impl* previous_;
+};
+
+/// What a collider's fields and its object's world scale make of its shape (PhysicsShapes.cpp).
+ShapeParams MakeParams(const Collider& c);
+std::unique_ptr<btCollisionShape> BuildShape(const ShapeParams& p);
+
+/// The broadphase filter that applies the layer matrix of `impl` (PhysicsLayers.cpp); it also installs the
+/// child shape test that ChildShapeFilterScope turns on.
+std::unique_ptr<btOverlapFilterCallback> MakeLayerFilter(const PhysicsWorld::Impl& impl);
 
 }  // namespace engine

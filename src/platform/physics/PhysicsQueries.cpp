@@ -14,20 +14,50 @@ bool OnMask(uint32_t mask, int layer) {
     return (mask >> layer) & 1u;
 }
 
-// The nearest accepted hit; the filter runs per compound child, so each collider's own layer counts.
+// What a query takes: colliders on its layer mask (by their own layer), triggers or not, live ones.
+struct QueryFilter {
+    const PhysicsWorld::Impl& impl;
+    uint32_t mask;
+    QueryTriggers triggers;
+
+    bool Accepts(int slot) const {
+        const Collider& c = *impl.colliders[static_cast<size_t>(slot)].collider;
+        return OnMask(mask, c.sceneObject().layer()) && !(triggers == QueryTriggers::Ignore && c.isTrigger) &&
+               impl.IsLive(slot);
+    }
+};
+
+// Whether the Bullet object holds a collider that `accepts`; asked for each candidate the broadphase finds,
+// before Bullet's exact shape test, so that what the query leaves out costs no narrow phase.
+template <class Accept>
+bool MayHold(const PhysicsWorld::Impl& impl, const btBroadphaseProxy* proxy, const Accept& accepts) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    int tag = object->getUserIndex3();
+    if (tag < 0) {
+        return false;
+    }
+    if (tag & 1) {
+        for (int child : impl.bodies[static_cast<size_t>(tag / 2)].children) {
+            if (accepts(child)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    int slot = impl.ColliderOf(object, -1);
+    return slot >= 0 && accepts(slot);
+}
+
+// The nearest accepted hit; the exact filter runs per compound child, so each collider's own layer counts.
 struct NearestRay final : btCollisionWorld::RayResultCallback {
-    NearestRay(const PhysicsWorld::Impl& impl, uint32_t mask, QueryTriggers triggers)
-        : impl(impl), mask(mask), triggers(triggers) {}
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    explicit NearestRay(const QueryFilter& filter) : filter(filter) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return MayHold(filter.impl, proxy, [&](int slot) { return filter.Accepts(slot); });
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        int slot = impl.ColliderOf(r.m_collisionObject, child);
-        if (slot < 0 || r.m_hitFraction >= m_closestHitFraction) {
-            return m_closestHitFraction;
-        }
-        const auto& c = impl.colliders[static_cast<size_t>(slot)];
-        if (!OnMask(mask, c.collider->sceneObject().layer()) ||
-            (triggers == QueryTriggers::Ignore && c.collider->isTrigger) || !impl.IsLive(slot)) {
+        int slot = filter.impl.ColliderOf(r.m_collisionObject, child);
+        if (slot < 0 || r.m_hitFraction >= m_closestHitFraction || !filter.Accepts(slot)) {
             return m_closestHitFraction;
         }
         m_closestHitFraction = r.m_hitFraction;
@@ -38,16 +68,17 @@ struct NearestRay final : btCollisionWorld::RayResultCallback {
                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return m_closestHitFraction;
     }
-    const PhysicsWorld::Impl& impl;
-    uint32_t mask;
-    QueryTriggers triggers;
+    const QueryFilter& filter;
     int collider = -1;
     btVector3 normal{0, 0, 0};
 };
 
 struct SphereContacts final : btCollisionWorld::ContactResultCallback {
-    explicit SphereContacts(const btCollisionObject& probe) : probe(probe) {}
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    SphereContacts(const btCollisionObject& probe, const QueryFilter& filter)
+        : probe(probe), filter(filter) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return MayHold(filter.impl, proxy, [&](int slot) { return filter.Accepts(slot); });
+    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
         if (cp.getDistance() > 0.0f) {
@@ -59,6 +90,7 @@ struct SphereContacts final : btCollisionWorld::ContactResultCallback {
         return 0;
     }
     const btCollisionObject& probe;
+    const QueryFilter& filter;
     std::vector<const btCollisionObject*> objects;
     std::vector<int> children;
 };
@@ -76,7 +108,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, f
     Impl& m = *impl_;
     btVector3 from = ToBt(origin);
     btVector3 to = ToBt(origin + dir * length);
-    NearestRay callback(m, layerMask, triggers);
+    QueryFilter filter{m, layerMask, triggers};
+    NearestRay callback(filter);
     m.dynamics.rayTest(from, to, callback);
     if (callback.collider < 0) {
         return false;
@@ -102,17 +135,14 @@ void PhysicsWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMas
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    SphereContacts callback(probe);
+    QueryFilter filter{m, layerMask, triggers};
+    SphereContacts callback(probe, filter);
     m.dynamics.contactTest(&probe, callback);
-    std::vector<int> slots;
+    std::vector<int>& slots = m.querySlots;
+    slots.clear();
     for (size_t i = 0; i < callback.objects.size(); ++i) {
         int slot = m.ColliderOf(callback.objects[i], callback.children[i]);
-        if (slot < 0 || std::find(slots.begin(), slots.end(), slot) != slots.end()) {
-            continue;
-        }
-        const Collider& c = *m.colliders[static_cast<size_t>(slot)].collider;
-        if (!OnMask(layerMask, c.sceneObject().layer()) ||
-            (triggers == QueryTriggers::Ignore && c.isTrigger) || !m.IsLive(slot)) {
+        if (slot < 0 || std::find(slots.begin(), slots.end(), slot) != slots.end() || !filter.Accepts(slot)) {
             continue;
         }
         slots.push_back(slot);
@@ -135,16 +165,19 @@ struct MoverSweep final : btCollisionWorld::ClosestConvexResultCallback {
           impl(impl),
           self(self),
           layer(layer) {}
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    // Solid, live colliders whose own layer collides with the mover's.
+    bool Blocks(int slot) const {
+        const Collider& c = *impl.colliders[static_cast<size_t>(slot)].collider;
+        return slot != self && !c.isTrigger && world.LayersCollide(layer, c.sceneObject().layer()) &&
+               impl.IsLive(slot);
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return MayHold(impl, proxy, [&](int slot) { return Blocks(slot); });
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         int slot = impl.ColliderOf(r.m_hitCollisionObject, child);
-        if (slot < 0 || slot == self || r.m_hitFraction >= m_closestHitFraction) {
-            return m_closestHitFraction;
-        }
-        const auto& c = impl.colliders[static_cast<size_t>(slot)];
-        if (c.collider->isTrigger || !impl.IsLive(slot) ||
-            !world.LayersCollide(layer, c.collider->sceneObject().layer())) {
+        if (slot < 0 || r.m_hitFraction >= m_closestHitFraction || !Blocks(slot)) {
             return m_closestHitFraction;
         }
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);

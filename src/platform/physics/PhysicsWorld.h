@@ -12,12 +12,23 @@
 //      the contact lasts, the first included) and end; trigger enter and exit. Each goes to the enabled
 //      behaviours on the collider's object and then on its body's object.
 // A contact needs a body (simulated or kinematic, or a character mover) on at least one side, and the
-// layer collision matrix must let the two layers collide. A collider disabled or destroyed inside a
-// callback gets no further callbacks and is left out of queries for the rest of the step; a contact whose
-// collider went away ends without an end or exit callback.
+// layer collision matrix must let the two colliders' layers collide. A collider disabled or destroyed
+// (also at once) inside a callback gets no further callbacks and is left out of queries for the rest of
+// the step; a contact whose collider went away ends without an end or exit callback. A change of the
+// layer matrix counts from the next step, also for colliders that already touch.
+//
+// The layer rule, for contacts and queries alike: a collider goes by its own scene object's layer. The
+// layer of a body's object counts only for colliders on that object, so a bullet whose object moves to
+// layer 9 collides as layer 9 through the collider on that object, while colliders on its children keep
+// their own layers; a body whose colliders sit on several layers touches with each on its own layer.
 //
 // Bullet's user fields carry our ObjectId handles (index, generation) and the table slot; no raw pointer
 // of ours is stored in Bullet.
+//
+// Sources by concern: PhysicsRegistry.cpp (the tables, handles and liveness), PhysicsShapes.cpp (collider
+// shapes), PhysicsSync.cpp (scene to Bullet and back), PhysicsLayers.cpp (the layer matrix and its
+// filters), PhysicsJoints.cpp, PhysicsContacts.cpp (gathering and delivering contacts), PhysicsQueries.cpp
+// (rays, overlaps, the character mover), PhysicsTuning.h (the Bullet settings shared with the benchmark).
 
 #include <array>
 #include <cstdint>
@@ -85,12 +96,13 @@ private:
     void SyncColliders();
     void SyncBodies();
     void SyncJoints();
+    /// After a change of the layer matrix, applies it to pairs that already exist.
+    void RefilterPairs();
     void RebuildBodyShape(int slot);
     void ApplyBodySettings(int slot);
     void WriteBack();
     void GatherContacts();
     void DeliverContacts();
-    void DeliverSide(int self, int other, const void* pair, int event);
     /// Syncs for a query, at most once per frame and physics step, never while contacts are delivered.
     void SyncForQuery();
 

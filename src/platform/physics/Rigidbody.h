@@ -1,6 +1,7 @@
 #pragma once
 // A simulated body. Its colliders are the ones on its object and on the
-// object's descendants (unless a nearer Rigidbody owns them). The authored
+// object's descendants (unless a nearer Rigidbody owns them), each colliding on
+// its own object's layer (the body's object's layer is not used for the others). The authored
 // fields are read at every physics step; velocity, forces and moves act on the
 // simulation at once.
 
