@@ -68,6 +68,8 @@ void DrawLevelFrame(benchmark::State& state) {
     state.counters["meshes"] = stats.meshes;
     state.counters["batches"] = stats.meshBatches;
     state.counters["casters"] = stats.shadowCasters;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["shadowTriangles"] = stats.shadowTriangles;
     state.counters["shadowMap"] = stats.shadowMapSize;
     state.counters["msaa"] = quality.samples;
     state.counters["particles"] = stats.particles;

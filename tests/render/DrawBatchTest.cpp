@@ -193,7 +193,7 @@ TEST(MeshDetailTest, CoarserLevelsHaveFewerVerticesAndTheSameBounds) {
         }
     }
     EXPECT_EQ(MeshDetailFor(200.0f), 0);
-    EXPECT_EQ(MeshDetailFor(20.0f), 1);
+    EXPECT_EQ(MeshDetailFor(30.0f), 1);
     EXPECT_EQ(MeshDetailFor(3.0f), 2);
 }
 

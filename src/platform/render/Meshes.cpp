@@ -134,14 +134,18 @@ constexpr Detail kDetails[kMeshDetailLevels] = {{24, 16, 6}, {16, 10, 4}, {10, 6
 
 }  // namespace
 
+bool MeshIsClosed(MeshKind kind) {
+    return kind != MeshKind::Plane && kind != MeshKind::Quad;
+}
+
 bool MeshHasDetailLevels(MeshKind kind) {
     return kind == MeshKind::Sphere || kind == MeshKind::Capsule || kind == MeshKind::Cylinder;
 }
 
 int MeshDetailFor(float radiusPixels) {
-    // A polygon of n sides strays r (1 - cos(pi / n)) from its circle: 16 sides stay within 0.75 px up
-    // to a radius of about 39 px, 10 sides up to about 15 px.
-    return radiusPixels >= 39.0f ? 0 : radiusPixels >= 15.0f ? 1 : 2;
+    // A polygon of n sides strays r (1 - cos(pi / n)) from its circle: 16 sides stay within about a
+    // pixel up to a radius of 60 px, 10 sides up to 20 px.
+    return radiusPixels >= 60.0f ? 0 : radiusPixels >= 20.0f ? 1 : 2;
 }
 
 MeshData BuildMesh(MeshKind kind, int detail) {

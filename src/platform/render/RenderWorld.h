@@ -83,6 +83,9 @@ struct RenderStats {
     /// Mesh pieces drawn (instances), and the instanced draws they took.
     int meshes = 0;
     int meshBatches = 0;
+    /// Triangles of the meshes drawn in the view and into the shadow map.
+    int triangles = 0;
+    int shadowTriangles = 0;
     /// Mesh pieces drawn into the shadow map, and the shadow map's edge in texels (0 = no shadows).
     int shadowCasters = 0;
     int shadowMapSize = 0;

@@ -307,13 +307,23 @@ GLuint GpuResources::TextureFor(const Texture2D* t) {
     // Pictures are stored top row first; GL's first row is the bottom one (v = 0).
     const int w = t->width();
     const int h = t->height();
+    const bool coverage = t->format() == TextureFormat::Coverage8;
+    const size_t stride = static_cast<size_t>(w) * Texture2D::BytesPerPixel(t->format());
     std::vector<uint8_t> flipped(t->pixels().size());
-    size_t stride = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y) {
         std::copy_n(t->pixels().data() + (h - 1 - y) * stride, stride, flipped.data() + y * stride);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    if (coverage) {
+        // One byte a texel, read as white with that alpha.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, flipped.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    }
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->smooth ? GL_LINEAR : GL_NEAREST);

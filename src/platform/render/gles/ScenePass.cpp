@@ -59,6 +59,7 @@ void DrawBatches(GpuResources& gpu, const ShadowMap& shadow, const std::vector<M
         ++stats.drawCalls;
         ++stats.meshBatches;
         stats.meshes += static_cast<int>(batch.count);
+        stats.triangles += mesh.indexCount / 3 * static_cast<int>(batch.count);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/Meshes.h"
 #include "platform/render/gles/FrameView.h"
 #include "platform/render/gles/GpuResources.h"
 #include "platform/render/gles/RenderPasses.h"
@@ -36,18 +37,28 @@ void DrawShadowMap(GpuResources& gpu, const ShadowMap& shadow, const FrameMeshes
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);  // thin and open shapes (planes, quads) cast shadows too
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(gpu.shadow.id);
     for (const MeshBatch& batch : meshes.shadow) {
+        // Closed meshes need only the faces towards the light (the nearest ones); thin and open shapes
+        // (planes, quads) cast shadows from either side.
+        if (MeshIsClosed(batch.mesh)) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
         const GpuMesh& mesh = gpu.BindMeshInstances(batch.mesh, batch.detail, batch.first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                 static_cast<GLsizei>(batch.count));
         ++stats.drawCalls;
         stats.shadowCasters += static_cast<int>(batch.count);
+        stats.shadowTriangles += mesh.indexCount / 3 * static_cast<int>(batch.count);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
     stats.shadowMapSize = shadow.size;
 }
 
