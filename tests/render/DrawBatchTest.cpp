@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/core/DrawnPoses.h"
+#include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -180,6 +183,46 @@ TEST_F(DrawBatchTest, SmallOrFarRoundPiecesUseCoarserMeshes) {
     }
     EXPECT_EQ(finest, 0);
     EXPECT_EQ(coarsest, kMeshDetailLevels - 1);
+}
+
+TEST_F(DrawBatchTest, AnObjectDrawnElsewhereTakesItsChildrenAlongAndKeepsItsTransform) {
+    MeshRenderer& body = Piece(MeshKind::Box, red_, {2, 0, 0});
+    auto& child = world().CreateObject("Visual", &body.transform());
+    child.transform().SetLocalPosition({0, 1, 0});
+    auto& visual = child.AddComponent<MeshRenderer>();
+    visual.SetSharedMaterial(Ref<Material>(red_));
+    Piece(MeshKind::Sphere, red_, {-2, 0, 0});  // not moved by the source
+    // The source draws the body half a unit back along x, turned a quarter about y.
+    SceneObject& moved = body.sceneObject();
+    world().GetSystem<DrawnPoses>().AddSource([&moved](std::vector<DrawnPose>& out) {
+        out.push_back({moved.id(), {1.5f, 0, 0}, Quaternion::Euler(0, 90, 0)});
+    });
+    RenderWorld& rw = world().GetSystem<RenderWorld>();
+    rw.UpdateDrawnPoses();
+    auto centre = [&](const Transform& t) {
+        Matrix4x4 m = rw.drawnPoses().WorldMatrix(t);
+        return Vector3{m.At(0, 3), m.At(1, 3), m.At(2, 3)};
+    };
+    Vector3 b = centre(body.transform());
+    Vector3 c = centre(child.transform());
+    EXPECT_NEAR(b.x, 1.5f, 1e-5f);
+    EXPECT_NEAR(c.x, 1.5f, 1e-5f);
+    EXPECT_NEAR(c.y, 1.0f, 1e-5f) << "the child stays a unit above its drawn parent";
+    EXPECT_NEAR(rw.drawnPoses().Position(child.transform()).x, 1.5f, 1e-5f);
+    Matrix4x4 turned = rw.drawnPoses().WorldMatrix(body.transform());
+    EXPECT_NEAR(turned.At(0, 2), 1.0f, 1e-5f) << "the body's forward axis drawn along +x";
+    EXPECT_FLOAT_EQ(body.transform().position().x, 2.0f) << "game code still reads the transform";
+    // The frame's pieces are gathered at the drawn poses.
+    FrameMeshes m = Build(false);
+    std::vector<float> xs;
+    for (const InstanceData& d : m.instances) {
+        xs.push_back(d.model[12]);
+    }
+    std::sort(xs.begin(), xs.end());
+    ASSERT_EQ(xs.size(), 3u);
+    EXPECT_FLOAT_EQ(xs[0], -2.0f);
+    EXPECT_NEAR(xs[1], 1.5f, 1e-5f);
+    EXPECT_NEAR(xs[2], 1.5f, 1e-5f);
 }
 
 TEST(MeshDetailTest, CoarserLevelsHaveFewerVerticesAndTheSameBounds) {

@@ -6,6 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/render/gles/GpuRenderer.h"
 
@@ -181,9 +182,18 @@ void RenderWorld::UpdateDrawnPoses() {
     drawnPoses_.Set(poseScratch_);
 }
 
+void RenderWorld::UpdateTrails() {
+    for (TrailRenderer* trail : world_.FindAll<TrailRenderer>()) {
+        if (trail->enabled()) {
+            trail->Advance(drawnPoses_.Position(trail->transform()), world_.time());
+        }
+    }
+}
+
 void RenderWorld::OnDraw() {
     UpdateCameras(world_.deltaTime());
     UpdateDrawnPoses();
+    UpdateTrails();
     Render();
 }
 

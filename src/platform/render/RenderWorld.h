@@ -135,6 +135,9 @@ public:
     void UpdateDrawnPoses();
     /// The poses of the last update: where pieces are drawn when that differs from their transforms.
     const DrawnPoseTable& drawnPoses() const { return drawnPoses_; }
+    /// Moves every enabled trail on to this frame, where its object is drawn. Runs in every OnDraw, after
+    /// UpdateDrawnPoses.
+    void UpdateTrails();
 
     // ---- Drawing ----
     /// Makes the drawing resources in the OpenGL ES 3 context current on this thread. On failure returns
