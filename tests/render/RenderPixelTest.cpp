@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/render/Batch2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DemoScene.h"
@@ -11,12 +13,15 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "platform/render/gles/DrawItems.h"
+#include "platform/render/gles/GpuResources.h"
 #include "support/PixelTest.h"
 
 using namespace engine;
 
 namespace {
 
+using testing_support::LogCapture;
 using testing_support::Rgb;
 using RenderPixelTest = testing_support::PixelTest;
 
@@ -181,6 +186,26 @@ TEST_F(RenderPixelTest, AdditiveSurfacesAddTheirLightToWhatIsBehind) {
     EXPECT_NEAR(b.b, 230, 6);
     EXPECT_NEAR(a.r, 51 + 102, 8) << "the wall's red shows through the glow";
     EXPECT_NEAR(a.b, 230 + 26, 8);
+}
+
+TEST_F(RenderPixelTest, EverySurfaceProgramVariantBuilds) {
+    GpuResources gpu;
+    std::string error;
+    ASSERT_TRUE(gpu.Create(&error)) << error;
+    LogCapture log;
+    std::vector<GLuint> ids;
+    for (bool textured : {false, true}) {
+        for (int taps : {0, 1, 4}) {
+            for (SurfaceKind kind : {SurfaceKind{false, false, true}, SurfaceKind{false, false, false},
+                                     SurfaceKind{true, false, false}, SurfaceKind{true, true, false}}) {
+                ids.push_back(gpu.SurfaceProgram(kind, textured, taps).id);
+            }
+        }
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << "a variant failed to build";
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    EXPECT_EQ(ids.size(), gpu.surfaces.size()) << "each variant is a program of its own";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/render/Batch2D.h"
 #include "platform/render/Texture.h"
@@ -69,22 +70,10 @@ bool GpuResources::Create(std::string* error) {
         const char* vs;
         const char* fs;
     };
-    static_assert(2 * kVariantsPerTexture == std::tuple_size_v<decltype(surfaces)>);
-    for (int v = 0; v < kVariantsPerTexture; ++v) {
-        for (bool textured : {false, true}) {
-            const auto variant = static_cast<SurfaceVariant>(v);
-            const std::string defines = SurfaceDefines(variant, textured);
-            const std::string vs = defines + shaders::kSurfaceVertex;
-            const std::string fs = defines + shaders::kSurfaceFragment;
-            GlProgram& p = surfaces[SurfaceIndex(variant, textured)];
-            p.id = LinkProgram(vs.c_str(), fs.c_str(), &why);
-            if (!p.id) {
-                if (error) {
-                    *error = why;
-                }
-                return false;
-            }
-        }
+    // One surface variant now, so that a driver that cannot build the surface program says so here; the
+    // others are made when first drawn with (and so cost nothing unless a scene needs them).
+    if (!MakeSurfaceProgram(SurfaceIndex(kLitShadow1, false), error)) {
+        return false;
     }
     const Source sources[] = {
         {&shadow, shaders::kShadowVertex, shaders::kShadowFragment},
@@ -102,21 +91,7 @@ bool GpuResources::Create(std::string* error) {
         }
     }
 
-    std::vector<GlProgram*> framePrograms{&shadow};
-    for (GlProgram& p : surfaces) {
-        framePrograms.push_back(&p);
-    }
-    for (GlProgram* p : framePrograms) {
-        GLuint block = glGetUniformBlockIndex(p->id, "Frame");
-        if (block != GL_INVALID_INDEX) {
-            glUniformBlockBinding(p->id, block, kFrameBlockBinding);
-        }
-        // Samplers never change unit: the texture on 0, the shadow map on 1.
-        glUseProgram(p->id);
-        glUniform1i((*p)["uTex"], 0);
-        glUniform1i((*p)["uShadowMap"], 1);
-    }
-    glUseProgram(0);
+    BindFrameBlock(shadow);
     glGenBuffers(1, &frameUbo);
     glGenBuffers(1, &instanceVbo);
 
@@ -239,13 +214,58 @@ bool GpuResources::MakeShadowMap(int size) {
     return ok;
 }
 
+void GpuResources::BindFrameBlock(GlProgram& p) {
+    GLuint block = glGetUniformBlockIndex(p.id, "Frame");
+    if (block != GL_INVALID_INDEX) {
+        glUniformBlockBinding(p.id, block, kFrameBlockBinding);
+    }
+    // Samplers never change unit: the texture on 0, the shadow map on 1.
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    glUseProgram(p.id);
+    glUniform1i(p["uTex"], 0);
+    glUniform1i(p["uShadowMap"], 1);
+    glUseProgram(static_cast<GLuint>(current));
+}
+
+bool GpuResources::MakeSurfaceProgram(int index, std::string* error) {
+    const auto variant = static_cast<SurfaceVariant>(index % kVariantsPerTexture);
+    const bool textured = index >= kVariantsPerTexture;
+    const std::string defines = SurfaceDefines(variant, textured);
+    const std::string vs = defines + shaders::kSurfaceVertex;
+    const std::string fs = defines + shaders::kSurfaceFragment;
+    GlProgram& p = surfaces[static_cast<size_t>(index)];
+    std::string why;
+    p.id = LinkProgram(vs.c_str(), fs.c_str(), &why);
+    if (!p.id) {
+        if (error) {
+            *error = why;
+        }
+        return false;
+    }
+    BindFrameBlock(p);
+    return true;
+}
+
 GlProgram& GpuResources::SurfaceProgram(const SurfaceKind& kind, bool textured, int shadowTaps) {
+    static_assert(2 * kVariantsPerTexture == std::tuple_size_v<decltype(surfaces)>);
     SurfaceVariant variant = kind.additive                          ? kAdditive
                              : kind.unlit                           ? kUnlit
                              : !kind.receivesShadows || !shadowTaps ? kLitNoShadow
                              : shadowTaps >= 4                      ? kLitShadow4
                                                                     : kLitShadow1;
-    return surfaces[SurfaceIndex(variant, textured)];
+    const int index = SurfaceIndex(variant, textured);
+    GlProgram& p = surfaces[static_cast<size_t>(index)];
+    if (!p.id && !surfaceFailed_[static_cast<size_t>(index)]) {
+        std::string why;
+        if (!MakeSurfaceProgram(index, &why)) {
+            // The same sources as the variant Create made: a driver fault. Draw with that one instead.
+            surfaceFailed_[static_cast<size_t>(index)] = true;
+            Log::Warning("drawing: surface program variant " + std::to_string(index) + " failed (" + why +
+                         ")");
+        }
+    }
+    return p.id ? p : surfaces[static_cast<size_t>(SurfaceIndex(kLitShadow1, false))];
 }
 
 void GpuResources::UploadInstances(const std::vector<InstanceData>& instances) {

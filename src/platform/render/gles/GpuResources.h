@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/render/Meshes.h"
@@ -41,7 +42,7 @@ struct SurfaceKind;
 inline constexpr GLuint kFrameBlockBinding = 0;
 
 struct GpuResources {
-    /// The surface program variants (see Shaders.h), made in Create; picked with SurfaceProgram.
+    /// The surface program variants (see Shaders.h), made when first asked for; picked with SurfaceProgram.
     std::array<GlProgram, 10> surfaces;
     GlProgram shadow;
     GlProgram sky;
@@ -95,12 +96,18 @@ struct GpuResources {
     void SweepTextures();
 
 private:
+    /// Links surface variant `index` and binds its frame block and samplers.
+    bool MakeSurfaceProgram(int index, std::string* error);
+    /// Binds `p`'s uniform block "Frame" to kFrameBlockBinding and its samplers to units 0 and 1.
+    void BindFrameBlock(GlProgram& p);
+
     struct CachedTexture {
         GLuint id = 0;
         uint64_t version = 0;
         uint64_t lastUsed = 0;
     };
     std::map<uint64_t, CachedTexture> textures_;
+    std::array<bool, std::tuple_size_v<decltype(surfaces)>> surfaceFailed_{};
 };
 
 }  // namespace engine
