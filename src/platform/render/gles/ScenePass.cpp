@@ -139,6 +139,7 @@ void DrawSky(GpuResources& gpu, const RenderSettings& set, const FrameView& view
     SetRgb(gpu.sky["uGround"], set.skyGround);
     SetVec3(gpu.sky["uSunDir"], view.lightDirection);
     SetRgb(gpu.sky["uSunColor"], view.lightColor);
+    glUniform2i(gpu.sky["uGrid"], shaders::kSkyColumns, shaders::kSkyRows);
     glBindVertexArray(gpu.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyColumns * shaders::kSkyRows * 6);
     glDepthMask(GL_TRUE);

@@ -181,7 +181,7 @@ void main() {}
 // The sky fills what the meshes left empty: drawn after them at the far plane, with the depth test on,
 // so that hidden sky costs nothing. It is a grid over the view (kSkyColumns x kSkyRows cells, made from
 // gl_VertexID) whose colours are worked out at the corners: the gradient and the sun's glow are smooth
-// enough for that, and the pixels only blend.
+// enough for that, and the pixels only blend. uGrid gives the counts.
 inline constexpr int kSkyColumns = 16;
 inline constexpr int kSkyRows = 32;
 inline constexpr const char* kSkyVertex = R"(#version 300 es
@@ -191,16 +191,15 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform ivec2 uGrid;  // columns and rows
 out vec3 vColor;
-const int kColumns = 16;
-const int kRows = 32;
 void main() {
     int cell = gl_VertexID / 6;
     int corner = gl_VertexID - cell * 6;
     // Two triangles a cell: corners (0,0) (1,0) (1,1), (0,0) (1,1) (0,1).
     int cx = corner == 1 || corner == 2 || corner == 4 ? 1 : 0;
     int cy = corner == 2 || corner == 4 || corner == 5 ? 1 : 0;
-    vec2 p = vec2(float(cell % kColumns + cx) / float(kColumns), float(cell / kColumns + cy) / float(kRows));
+    vec2 p = vec2(float(cell % uGrid.x + cx) / float(uGrid.x), float(cell / uGrid.x + cy) / float(uGrid.y));
     p = p * 2.0 - 1.0;
     vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
     vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
