@@ -216,12 +216,8 @@ std::vector<UiSystem::PlacedGraphic> UiSystem::PlacedGraphics() const {
         const RectTransform::Layout view{Rect(0, 0, size.x, size.y), {1, 1}, Rect(0, 0, size.x, size.y)};
         const float factor = canvas->scaleFactor();
         const ObjectParts& parts = PartsOf(root);
-        if (!root.activeInHierarchy()) {
-            continue;
-        }
         groups = Under(groups, parts);
-        const Canvas* own = parts.canvas.get();
-        if (parts.rect && own && own->enabled()) {
+        if (parts.rect) {
             for (const Ref<Graphic>& ref : parts.graphics) {
                 Graphic* g = ref.get();
                 if (g && g->enabled()) {
