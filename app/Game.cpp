@@ -11,6 +11,7 @@
 #include "Display.h"
 #include "Registration.h"
 #include "Startup.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ContentLoader.h"
@@ -128,6 +129,9 @@ int RunGame(const Options& options) {
         return Fail(error);
     }
     display->Attach(*world);
+    if (!display->headless()) {
+        engine::Audio::OpenDevice();  // headless runs stay silent and need no audio device
+    }
     int status = 0;
     try {
         // The display hands the window's pointer events to the input system; a replay queues its own.
