@@ -242,12 +242,41 @@ BENCHMARK(BM_TenLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- Peak memory ----
 
+// Resident and peak resident memory now, megabytes, from /proc/self/status.
+std::string MemoryNow() {
+    std::ifstream status("/proc/self/status");
+    std::string line, out;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0 || line.rfind("VmHWM:", 0) == 0) {
+            std::istringstream fields(line);
+            std::string name;
+            double kb = 0;
+            fields >> name >> kb;
+            char text[48];
+            std::snprintf(text, sizeof text, "%s %.1f MB ", name == "VmRSS:" ? "resident" : "peak",
+                          kb / 1024);
+            out += text;
+        }
+    }
+    return out;
+}
+
 double PeakMemoryMb(const std::string& cacheFolder) {
+    std::printf("  memory at launch: %s\n", MemoryNow().c_str());
     GameRunOptions options;
     options.cacheFolder = cacheFolder;
     options.draw = true;
     GameRun run(options);
-    PlayLevels(run, kLevels);
+    std::printf("  memory with the drawing context and the Boot scene: %s\n", MemoryNow().c_str());
+    while (!run.BothLevelsPlaced()) {
+        run.Step();
+    }
+    std::printf("  memory at the first drawn frame of the Game Scene: %s\n", MemoryNow().c_str());
+    PlayLevels(run, kLevels, [](int level) {
+        if (level == 2 || level == kLevels) {
+            std::printf("  memory at the start of level %d: %s\n", level, MemoryNow().c_str());
+        }
+    });
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
