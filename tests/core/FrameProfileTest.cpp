@@ -83,6 +83,16 @@ protected:
     void OnFrame() override { World::Current().profile().SetEnabled(true); }
 };
 
+// Asks for the scene "Costly Scene" in the OnFrame of the second frame.
+class SceneSwitcher : public Behaviour {
+protected:
+    void OnFrame() override {
+        if (World::Current().frameCount() == 2) {
+            World::Current().LoadScene("Costly Scene");
+        }
+    }
+};
+
 class FrameProfileTest : public WorldTest {
 protected:
     FrameProfileTest() {
@@ -135,6 +145,7 @@ TEST_F(FrameProfileTest, EachPhaseGetsTheTimeSpentInIt) {
         {ProfilePhase::Tweens, 3.0, 3.0},
         {ProfilePhase::Animation, 5.0, 5.0},
         {ProfilePhase::Destroys, 7.0 / 4, 7.0},
+        {ProfilePhase::SceneLoads, 0.0, 0.0},
         {ProfilePhase::Interface, 2.0, 2.0},
         {ProfilePhase::Drawing, 1.5, 1.5},
     };
@@ -148,6 +159,19 @@ TEST_F(FrameProfileTest, EachPhaseGetsTheTimeSpentInIt) {
     EXPECT_DOUBLE_EQ(profile().whole().averageMs, averageSum);
     EXPECT_EQ(profile().worstFrame(), 1u);  // the starts
     EXPECT_DOUBLE_EQ(profile().whole().worstMs, 1 + 2.25 + 0.5 + 56 + 3 + 5 + 2 + 1.5);
+}
+
+TEST_F(FrameProfileTest, ASceneLoadIsItsOwnPhase) {
+    world().RegisterScene("Costly Scene", [](World&) { Spend(9.0); });
+    world().CreateObject("Switcher").AddComponent<SceneSwitcher>();
+    profile().SetEnabled(true);
+    for (int i = 0; i < 3; ++i) {
+        StepOne();
+    }
+    EXPECT_DOUBLE_EQ(profile().phase(ProfilePhase::SceneLoads).worstMs, 9.0);
+    EXPECT_DOUBLE_EQ(profile().phase(ProfilePhase::SceneLoads).averageMs, 3.0);
+    EXPECT_EQ(profile().worstFrame(), 2u);
+    EXPECT_DOUBLE_EQ(profile().phase(ProfilePhase::Destroys).worstMs, 0.0);
 }
 
 TEST_F(FrameProfileTest, FramesWithoutPhysicsStepsCostNothingThere) {

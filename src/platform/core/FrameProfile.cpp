@@ -38,6 +38,8 @@ const char* ProfilePhaseName(ProfilePhase phase) {
             return "animation";
         case ProfilePhase::Destroys:
             return "destroys";
+        case ProfilePhase::SceneLoads:
+            return "scene loads";
         case ProfilePhase::Interface:
             return "interface";
         case ProfilePhase::Drawing:

@@ -23,11 +23,12 @@ enum class ProfilePhase : uint8_t {
     Routines,    ///< routines and invokes that are due
     Tweens,      ///< tween update
     Animation,   ///< animators
-    Destroys,    ///< end-of-frame destroys, freeing, scene loads
+    Destroys,    ///< end-of-frame destroys and freeing
+    SceneLoads,  ///< a scene replacing the loaded ones (at the end of a frame or before the next)
     Interface,   ///< the interface records its quads (only in drawn frames)
     Drawing,     ///< cameras, and drawing the scene when a drawing context is attached
 };
-inline constexpr int kProfilePhaseCount = 10;
+inline constexpr int kProfilePhaseCount = 11;
 
 /// The phase's name as the profile's table prints it ("physics steps").
 const char* ProfilePhaseName(ProfilePhase phase);

@@ -15,7 +15,7 @@ void World::Step(float dt) {
     profile_.BeginFrame(frame_ + 1);
     if (!pendingScene_.empty()) {
         ApplySceneLoad();
-        profile_.Lap(ProfilePhase::Destroys);
+        profile_.Lap(ProfilePhase::SceneLoads);
     }
     // Whatever a callback throws, the world is outside a frame again afterwards.
     struct FrameScope {
@@ -99,11 +99,12 @@ void World::Step(float dt) {
     ProcessDestroys();
     FreeDeadObjects();
     CollectFinishedRoutines();
+    profile_.Lap(ProfilePhase::Destroys);
     if (!pendingScene_.empty()) {
         ApplySceneLoad();
         FreeDeadObjects();
+        profile_.Lap(ProfilePhase::SceneLoads);
     }
-    profile_.Lap(ProfilePhase::Destroys);
 
     phase_ = FramePhase::Draw;
     for (auto& s : systems_) {

@@ -102,6 +102,8 @@ const char* LegendName(ProfilePhase phase) {
             return "ANIMATION";
         case ProfilePhase::Destroys:
             return "DESTROYS";
+        case ProfilePhase::SceneLoads:
+            return "LOADS";
         case ProfilePhase::Interface:
             return "INTERFACE";
         case ProfilePhase::Drawing:
@@ -161,6 +163,8 @@ Color ProfileOverlay::PhaseColor(ProfilePhase phase) {
             return {0.95f, 0.90f, 0.25f};
         case ProfilePhase::Destroys:
             return {0.95f, 0.25f, 0.25f};
+        case ProfilePhase::SceneLoads:
+            return {0.55f, 0.35f, 0.20f};
         case ProfilePhase::Interface:
             return {0.95f, 0.95f, 0.95f};
         case ProfilePhase::Drawing:
