@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Offscreen.h"
+#include "platform/render/ProfileOverlay.h"
 #include "platform/render/RenderWorld.h"
 
 namespace bulwark {
@@ -191,6 +192,8 @@ bool Display::PumpEvents(engine::World& world) {
                                                  e.window.event == SDL_WINDOWEVENT_RESIZED)) {
             RefreshDrawableSize();
             UpdateInputViewSize(world);
+        } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
+            world.GetSystem<engine::ProfileOverlay>().Toggle();
         } else {
             input.HandleSdlEvent(e);
         }
