@@ -8,6 +8,7 @@
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/splines/SplineTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "save/LevelDataManager.h"
 #include "services/AnalyticsImporter.h"
@@ -35,6 +36,7 @@ void RegisterAllTypes() {
     engine::RegisterUiTypes();
     engine::RegisterAnimationTypes();
     engine::RegisterInputTypes();
+    engine::RegisterSplineTypes();
     RegisterEventTypes();
     RegisterServicesTypes();
     RegisterTweenTypes();

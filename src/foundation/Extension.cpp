@@ -1,5 +1,6 @@
 #include "foundation/Extension.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -155,20 +156,33 @@ void AnimateChips(engine::RichTextLabel& label, int32_t startValue, int32_t endV
 }
 
 int32_t RandomIndex(int32_t start, int32_t end, const std::vector<int32_t>& exclude) {
-    std::vector<int32_t> candidates;
-    for (int64_t i = start; i <= end; ++i) {
-        candidates.push_back(static_cast<int32_t>(i));
+    // One draw picks the k-th candidate as if the candidates were listed in order; stepping over the
+    // excluded values at or below it finds that candidate, so the cost is in the exclusions, not the range.
+    if (end < start) {
+        throw std::out_of_range("RandomIndex: the range [" + std::to_string(start) + ", " +
+                                std::to_string(end) + "] is empty");
     }
+    std::vector<int32_t> excluded;
     for (int32_t e : exclude) {
         if (e >= start && e <= end) {
-            auto it = std::find(candidates.begin(), candidates.end(), e);
-            if (it != candidates.end()) {
-                candidates.erase(it);
-            }
+            excluded.push_back(e);
         }
     }
-    int index = engine::Random::Range(0, static_cast<int>(candidates.size()));
-    return candidates.at(static_cast<size_t>(index));
+    std::sort(excluded.begin(), excluded.end());
+    excluded.erase(std::unique(excluded.begin(), excluded.end()), excluded.end());
+    const uint64_t count = static_cast<uint64_t>(int64_t{end} - start + 1) - excluded.size();
+    if (count == 0) {
+        throw std::out_of_range("RandomIndex: every value of [" + std::to_string(start) + ", " +
+                                std::to_string(end) + "] is excluded");
+    }
+    int64_t value = start + static_cast<int64_t>(engine::Random::Index(count));
+    for (int32_t e : excluded) {
+        if (e > value) {
+            break;
+        }
+        ++value;
+    }
+    return static_cast<int32_t>(value);
 }
 
 void Run(engine::Behaviour& behaviour, float delay, Task task) {

@@ -118,8 +118,9 @@ void AnimateChips(engine::RichTextLabel& label, int32_t startValue, int32_t endV
                   Task callback = {});
 
 // ---- Random picks and lists ----
-/// A random integer in [start, end] that is not in `exclude`. Throws std::out_of_range when every
-/// candidate is excluded or `end` < `start`.
+/// A random integer in [start, end] that is not in `exclude`, in one draw: the same pick as a uniform
+/// index into the candidates listed in order, but the range is never listed (any int32 range is fine).
+/// Throws std::out_of_range, without drawing, when every candidate is excluded or `end` < `start`.
 int32_t RandomIndex(int32_t start, int32_t end, const std::vector<int32_t>& exclude);
 
 /// A random element (the type's default for an empty list); with `removeElement`, the first element equal

@@ -2,12 +2,13 @@
 // Component bases that give a component type one globally reachable instance.
 //
 // Singleton<T>             found or made on the first Instance() read, under a re-entrant lock; its
-//                          objects survive scene loads.
+//                          objects survive scene loads; none once the world has been asked to quit.
 // PersistentSingleton<T>   the first component created registers itself; later ones destroy their
 //                          object; survives scene loads.
 // NonPersistentSingleton<T> as PersistentSingleton, but its objects belong to their scene.
 //
-// Every static below exists once per concrete T.
+// Every static below exists once per concrete T. None of them outlives its world in effect: the
+// instances are Refs, which test none once their world is gone, and quitting is the world's own state.
 
 #include <mutex>
 #include <string>
@@ -20,10 +21,11 @@
 template <class T>
 class Singleton : public engine::Behaviour {
 public:
-    /// The registered instance, looked up or created on first use; none while the application quits.
+    /// The registered instance, looked up or created on first use; none once the current world has been
+    /// asked to quit.
     static T* Instance() {
         const std::string name(foundation::TypeName<T>());
-        if (_isAppQuitting) {
+        if (engine::World* world = engine::World::CurrentOrNull(); world && world->quitRequested()) {
             engine::Log::Warning("[<" + name +
                                  ">] Instance will not be returned because the application is quitting.");
             return nullptr;
@@ -65,7 +67,6 @@ protected:
             sceneObject().MarkSurviveSceneLoads();
         }
     }
-    void OnQuit() override { _isAppQuitting = true; }
 
 private:
     static std::recursive_mutex& Lock() {
@@ -73,7 +74,6 @@ private:
         return lock;
     }
     static inline engine::Ref<T> _instance;
-    static inline bool _isAppQuitting = false;
     const bool _persistent = true;
 };
 

@@ -35,31 +35,46 @@ void HapticManager::PlayHaptic(HapticKind type) {
 }
 
 void HapticManager::PlayCoroutineHaptic(HapticKind type, int count, float delayTime) {
-    StartRoutine(PlayCoroutine(type, count, delayTime));
+    StartRoutine(PlayCounted(this, type, count, delayTime));
 }
 
 void HapticManager::PlayCoroutineHaptic(HapticKind type, float time, float delayTime) {
-    StartRoutine(PlayCoroutine(type, time, delayTime));
+    StartRoutine(PlayTimed(this, type, time, delayTime));
 }
 
 engine::Routine HapticManager::PlayCoroutineHaptic(HapticKind type, float delayTime) {
-    for (;;) {
-        PlayHaptic(type);
+    return PlayForever(this, type, delayTime);
+}
+
+engine::Routine HapticManager::PlayForever(engine::Ref<HapticManager> manager, HapticKind type,
+                                           float delayTime) {
+    while (HapticManager* m = manager.get()) {
+        m->PlayHaptic(type);
         co_await engine::Wait{delayTime};
     }
 }
 
-engine::Routine HapticManager::PlayCoroutine(HapticKind type, int count, float delayTime) {
+engine::Routine HapticManager::PlayCounted(engine::Ref<HapticManager> manager, HapticKind type, int count,
+                                           float delayTime) {
     for (int played = 0; played < count; ++played) {
-        PlayHaptic(type);
+        HapticManager* m = manager.get();
+        if (!m) {
+            co_return;
+        }
+        m->PlayHaptic(type);
         co_await engine::Wait{delayTime};
     }
 }
 
-engine::Routine HapticManager::PlayCoroutine(HapticKind type, float time, float delayTime) {
+engine::Routine HapticManager::PlayTimed(engine::Ref<HapticManager> manager, HapticKind type, float time,
+                                         float delayTime) {
     const double start = engine::Time::time();
     while (engine::Time::time() - start < time) {
-        PlayHaptic(type);
+        HapticManager* m = manager.get();
+        if (!m) {
+            co_return;
+        }
+        m->PlayHaptic(type);
         co_await engine::Wait{delayTime};
     }
 }

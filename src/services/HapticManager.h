@@ -4,6 +4,7 @@
 // Per scene: found or created on first use, gone with its scene.
 
 #include "foundation/Singleton.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/haptics/Haptics.h"
 
@@ -22,7 +23,8 @@ public:
     void PlayCoroutineHaptic(HapticKind type, int count, float delayTime);
     /// A pulse every `delayTime` seconds while less than `time` seconds have passed, on this manager.
     void PlayCoroutineHaptic(HapticKind type, float time, float delayTime);
-    /// A pulse every `delayTime` seconds for ever, as a routine the caller starts and stops itself.
+    /// A pulse every `delayTime` seconds for ever, as a routine the caller starts and stops itself; it ends
+    /// by itself when this manager goes (a scene change), since it plays through the manager.
     engine::Routine PlayCoroutineHaptic(HapticKind type, float delayTime);
 
     /// An authored flag; nothing depends on it.
@@ -32,8 +34,12 @@ protected:
     void OnCreate() override;
 
 private:
-    engine::Routine PlayCoroutine(HapticKind type, int count, float delayTime);
-    engine::Routine PlayCoroutine(HapticKind type, float time, float delayTime);
+    // The patterns hold their manager by Ref, never by `this`: a routine may outlive the manager.
+    static engine::Routine PlayForever(engine::Ref<HapticManager> manager, HapticKind type, float delayTime);
+    static engine::Routine PlayCounted(engine::Ref<HapticManager> manager, HapticKind type, int count,
+                                       float delayTime);
+    static engine::Routine PlayTimed(engine::Ref<HapticManager> manager, HapticKind type, float time,
+                                     float delayTime);
 
     static inline engine::Ref<HapticManager> _instance;
 };

@@ -54,6 +54,7 @@ void RegisterTestTypes() {
     Types()
         .Component<Mover>("Mover")
         .Field("speed", &Mover::speed)
+        .Range(0, 100)
         .Field("count", &Mover::count)
         .Field("loop", &Mover::loop)
         .Field("label", &Mover::label)
@@ -161,6 +162,11 @@ TEST_F(RegistryTest, ParameterlessOperationsAreFoundByInvoke) {
 TEST_F(RegistryTest, RegisteringAgainIsHarmlessButNamesAreUnique) {
     RegisterTestTypes();
     EXPECT_EQ(Types().Find("Mover")->fields.size(), 12u);
+    // The limit stays on the field it was given to, not on the type's last field.
+    FastMover& m = NewMover();
+    PlainContext context;
+    EXPECT_THROW(ReadFields(m, Json::parse(R"({"speed": 101})"), context), ContentError);
+    EXPECT_NO_THROW(ReadFields(m, Json::parse(R"({"spans": []})"), context));
     EXPECT_THROW(Types().Component<Mover>("Walker"), std::logic_error);
     EXPECT_THROW(Types().Component<FastMover>("Mover"), std::logic_error);
 }

@@ -270,6 +270,27 @@ TEST_F(ObjectModelTest, InvokeCallsTheNamedOperationLater) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 
+TEST_F(ObjectModelTest, InvokesDueInTheSameFrameRunInDueOrderAndTiesInTheOrderAsked) {
+    struct Caller : Behaviour {
+        void Late() { calls.push_back("Late"); }
+        void Early() { calls.push_back("Early"); }
+        void TieFirst() { calls.push_back("TieFirst"); }
+        void TieSecond() { calls.push_back("TieSecond"); }
+        std::vector<std::string> calls;
+    };
+    Operations::Register<Caller>("Late", &Caller::Late);
+    Operations::Register<Caller>("Early", &Caller::Early);
+    Operations::Register<Caller>("TieFirst", &Caller::TieFirst);
+    Operations::Register<Caller>("TieSecond", &Caller::TieSecond);
+    auto& caller = world().CreateObject("Caller").AddComponent<Caller>();
+    caller.Invoke("Late", 0.3f);
+    caller.Invoke("TieFirst", 0.2f);
+    caller.Invoke("Early", 0.1f);
+    caller.Invoke("TieSecond", 0.2f);
+    world().Step(0.5f);  // all four fall due in this one frame
+    EXPECT_EQ(caller.calls, (std::vector<std::string>{"Early", "TieFirst", "TieSecond", "Late"}));
+}
+
 TEST_F(ObjectModelTest, InvokeOnADestroyedComponentDoesNothing) {
     Operations::Register<Doorbell>("Ring", &Doorbell::Ring);
     SceneObject& o = world().CreateObject("Bell");

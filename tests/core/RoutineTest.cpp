@@ -101,6 +101,7 @@ TEST_F(RoutineTest, DeactivationAndDestructionEndRoutinesButDisablingDoesNot) {
          [](World&, SceneObject& o, Host&) { o.transform().parent()->sceneObject().SetActive(false); },
          false},
         {"destroy object", [](World& w, SceneObject& o, Host&) { w.Destroy(o); }, false},
+        {"destroy object at once", [](World& w, SceneObject& o, Host&) { w.DestroyImmediate(o); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

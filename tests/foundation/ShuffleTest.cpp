@@ -1,9 +1,10 @@
-// The in-place shuffle: exact draw counts and a uniform spread of orders.
+// The in-place shuffle: exact draw counts, the order of its draws, and a uniform spread of orders.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "foundation/Shuffle.h"
@@ -33,14 +34,30 @@ TEST_F(ShuffleTest, ConsumesExactlyOneDrawLessThanTheLength) {
     }
 }
 
-TEST_F(ShuffleTest, SameGeneratorStateGivesTheSameOrderInBothForms) {
-    std::vector<int> a{0, 1, 2, 3, 4, 5};
-    std::vector<int> b = a;
+// The order of the draws is part of the contract: a seed and a list always give the same order, so a
+// replay shuffles as the recorded run did.
+TEST_F(ShuffleTest, DrawsFromTheFrontInOrderAsTheSameDrawsMadeByHand) {
+    const std::vector<int> original{10, 11, 12, 13, 14, 15, 16};
+    const int n = static_cast<int>(original.size());
     world().random().Seed(99);
-    Extension::Shuffle(a);
-    world().random().Seed(99);
-    ListExtensions::Shuffle(b);
-    EXPECT_EQ(a, b);
+    std::vector<int> byHand = original;
+    for (int i = 0; i + 1 < n; ++i) {
+        int j = Random::Range(i, n);
+        std::swap(byHand[static_cast<size_t>(i)], byHand[static_cast<size_t>(j)]);
+    }
+    ASSERT_NE(byHand, original);
+
+    for (int form = 0; form < 2; ++form) {
+        SCOPED_TRACE(form == 0 ? "Extension::Shuffle" : "ListExtensions::Shuffle");
+        world().random().Seed(99);
+        std::vector<int> list = original;
+        if (form == 0) {
+            Extension::Shuffle(list);
+        } else {
+            ListExtensions::Shuffle(list);
+        }
+        EXPECT_EQ(list, byHand);
+    }
 }
 
 TEST_F(ShuffleTest, EveryOrderOfThreeIsEquallyLikely) {

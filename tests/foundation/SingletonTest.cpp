@@ -92,7 +92,18 @@ TEST_F(SingletonTest, AfterQuitEveryReadReturnsNoneWithAWarning) {
               "[<LazyThing>] Instance will not be returned because the application is quitting.");
 }
 
+// Quitting belongs to the world that quit: the next world (the next test, a restarted game) starts clean.
+TEST_F(SingletonTest, ANewWorldAfterAQuitServesInstancesAgain) {
+    LazyThing::Instance();
+    world().Quit();
+    RestartWorld();
+    LogCapture log;
+    EXPECT_NE(LazyThing::Instance(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
 TEST_F(SingletonTest, PersistentFirstRegistersAndADuplicateDestroysItsWholeObject) {
+    EagerThing::creationSteps = 0;
     LogCapture log;
     EXPECT_EQ(EagerThing::Instance(), nullptr);  // no lookup, no creation
     EXPECT_TRUE(world().AllObjects().empty());

@@ -101,6 +101,23 @@ TEST_F(HapticManagerTest, EndlessPatternRunsOnTheCallersBehaviourUntilStopped) {
     EXPECT_EQ(pulses.pulses().size(), 5u);
 }
 
+// The endless pattern runs on the caller's behaviour but plays through the manager: when a scene change
+// takes the manager away, the pattern ends quietly instead of playing through a manager that is gone.
+TEST_F(HapticManagerTest, EndlessPatternEndsQuietlyWhenItsManagerGoes) {
+    struct Caller : Behaviour {};
+    SceneObject& callerObject = world().CreateObject("Caller");
+    callerObject.MarkSurviveSceneLoads();
+    auto& caller = callerObject.AddComponent<Caller>();
+    caller.StartRoutine(HapticManager::Instance()->PlayCoroutineHaptic(HapticKind::LightImpact, 0.25f));
+    StepSeconds(0.3);
+    EXPECT_EQ(pulses.pulses().size(), 2u);
+    world().RegisterScene("Next", [](World&) {});
+    world().LoadScene("Next");
+    StepSeconds(1.0);
+    EXPECT_EQ(pulses.pulses().size(), 2u);
+    EXPECT_EQ(caller.RunningRoutineCount(), 0);
+}
+
 TEST_F(HapticManagerTest, SwitchingOffMidPatternSilencesTheRestButThePatternRunsOn) {
     HapticManager* manager = HapticManager::Instance();
     manager->PlayCoroutineHaptic(HapticKind::MediumImpact, 3, 0.2f);

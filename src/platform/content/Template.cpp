@@ -42,6 +42,9 @@ SceneObject& CopyTree(World& world, SceneObject& original, Transform* parent, Co
     to.SetLocalRotation(from.localRotation());
     to.SetLocalScale(from.localScale());
     for (const auto& c : original.components()) {
+        if (c->dying() && !original.dying()) {
+            continue;  // destroyed on its own, only not freed yet
+        }
         const TypeInfo* type = Types().Find(std::type_index(typeid(*c)));
         if (!type || !type->makeComponent) {
             throw std::logic_error("cannot copy '" + original.name() +
@@ -57,7 +60,9 @@ SceneObject& CopyTree(World& world, SceneObject& original, Transform* parent, Co
     }
     std::vector<Transform*> children = from.children();  // a copy: the new tree may hang below the original
     for (Transform* child : children) {
-        CopyTree(world, child->sceneObject(), &to, map, pairs, made);
+        if (!child->sceneObject().dying() || original.dying()) {  // not a branch destroyed on its own
+            CopyTree(world, child->sceneObject(), &to, map, pairs, made);
+        }
     }
     if (!original.activeSelf()) {
         copy.SetActive(false);

@@ -558,8 +558,8 @@ public:
     /// Limits the authored value of the last field registered (a number) to [min, max]; content outside
     /// them is an error, as an editor would refuse it.
     TypeBuilder& Range(double min, double max) {
-        if (!info_.fields.empty()) {
-            FieldInfo& f = info_.fields.back();
+        if (lastField_ < info_.fields.size()) {
+            FieldInfo& f = info_.fields[lastField_];
             f.read = [read = std::move(f.read), min, max](void* field, const Json& j, ReadContext& c) {
                 if (j.is_number() && j.get<double>() < min) {
                     c.Fail("the value " + j.dump() + " is below the least allowed, " +
@@ -635,6 +635,8 @@ private:
 
     TypeRegistry& registry_;
     TypeInfo& info_;
+    /// Index of the field registered last (registering again replaces a field where it stands).
+    size_t lastField_ = static_cast<size_t>(-1);
 };
 
 class TypeRegistry {
@@ -722,12 +724,14 @@ TypeRegistry& Types();
 
 template <class T>
 void TypeBuilder<T>::AddField(FieldInfo field) {
-    for (auto& f : info_.fields) {
-        if (f.name == field.name) {
-            f = std::move(field);
+    for (size_t i = 0; i < info_.fields.size(); ++i) {
+        if (info_.fields[i].name == field.name) {
+            info_.fields[i] = std::move(field);
+            lastField_ = i;
             return;
         }
     }
+    lastField_ = info_.fields.size();
     info_.fields.push_back(std::move(field));
 }
 

@@ -24,9 +24,10 @@ void Behaviour::SetEnabled(bool enabled) {
     }
     enabled_ = enabled;
     SceneObject& o = sceneObject();
-    if (!o.activeInHierarchy() || !created() || dead_) {
-        return;
+    if (!o.activeInHierarchy() || !created() || dying_) {
+        return;  // a dying behaviour keeps the flag but gets no more callbacks
     }
+    World::TreeGuard guard(world());
     if (enabled && !enableCalled_) {
         enableCalled_ = true;
         OnEnable();

@@ -3,6 +3,7 @@
 // flag and the callbacks the world calls. Callback order is listed once, in
 // Lifecycle.h.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,12 @@ public:
 
     /// True once the creation step (OnCreate) has run.
     bool created() const { return created_; }
-    /// True from Destroy() until the component is gone at the end of the frame.
+    /// True from Destroy() until the component is gone at the end of the frame (and while it is dying).
     bool destroyPending() const { return destroyPending_; }
+    /// True once its destruction has begun (its OnDisable and OnDestroy run or have run), alone or with its
+    /// object: world lookups skip it, no callback but those reaches it, and every Ref to it tests none once
+    /// they are done. Its memory stays valid until no walk of the tree is running.
+    bool dying() const { return dying_; }
 
 protected:
     Component() = default;
@@ -51,7 +56,8 @@ private:
     bool created_ = false;
     bool destroyPending_ = false;
     bool awaitingConstruction_ = false;  // added inside an open construction scope
-    bool dead_ = false;                  // being freed at the end of this frame
+    bool dying_ = false;                 // destruction begun; freed with the next batch
+    bool removed_ = false;               // destroyed on its own (or refused): its object no longer lists it
 };
 
 class Behaviour : public Component {
@@ -109,6 +115,7 @@ private:
     bool enabled_ = true;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool started_ = false;
+    size_t slot_ = static_cast<size_t>(-1);  // in the world's behaviour list
 };
 
 }  // namespace engine

@@ -5,7 +5,9 @@
 //   OnCreate   when added to an active object, or when the object is first activated
 //   OnEnable   right after OnCreate, and whenever the behaviour or its object becomes active again
 //   OnDisable  when the behaviour is disabled or its object deactivated (routines end with deactivation)
-//   OnDestroy  at the end of the frame in which Destroy was called (OnDisable first if enabled)
+//   OnDestroy  at the end of the frame in which Destroy was called (OnDisable first if enabled), or at
+//              once for DestroyImmediate; the object is dying from its first destroy callback on, and
+//              freed by the batch that runs when no walk of the tree is left (World.h)
 //   OnQuit     when the application quits
 //
 // One frame, World::Step(dt):
@@ -24,7 +26,7 @@ enum class FramePhase {
     Tweens,           ///< tween update
     Animation,        ///< animators sample their states and write poses
     LateFrame,        ///< OnLateFrame
-    EndOfFrame,       ///< due delayed destroys, then every pending destroy, then a requested scene load
+    EndOfFrame,       ///< due delayed destroys, every pending destroy, the batch that frees, a scene load
     Draw,             ///< draw systems
 };
 

@@ -18,6 +18,9 @@ public:
     float Range(float minInclusive, float maxInclusive);
     /// Uniform float in [0, 1].
     float Value() { return Range(0.0f, 1.0f); }
+    /// Uniform index in [0, count) in one draw, for counts up to 2^32 (larger ones count as 2^32); 0 when
+    /// `count` is 0. For a count that fits an int it is what Range(0, count) gives for the same draw.
+    uint64_t Index(uint64_t count);
 
     uint32_t seed() const { return seed_; }
     /// Number of draws since the last Seed.
@@ -36,6 +39,7 @@ void Seed(uint32_t seed);
 int Range(int minInclusive, int maxExclusive);
 float Range(float minInclusive, float maxInclusive);
 float Value();
+uint64_t Index(uint64_t count);
 uint64_t DrawCount();
 }  // namespace Random
 

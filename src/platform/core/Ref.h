@@ -34,8 +34,9 @@ public:
     explicit operator bool() const { return get() != nullptr; }
 
     ObjectId id() const { return id_; }
-    /// Two Refs are equal when they name the same object (both none counts as equal).
-    bool operator==(const Ref& o) const { return id_ == o.id_; }
+    /// Two Refs are equal when they name the same live object; all Refs that test none are equal, whether
+    /// they were never set or their target was destroyed.
+    bool operator==(const Ref& o) const { return ObjectTable::Resolve(id_) == ObjectTable::Resolve(o.id_); }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     void Reset() { id_ = {}; }
 

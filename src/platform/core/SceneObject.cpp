@@ -36,6 +36,15 @@ void SceneObject::MarkSurviveSceneLoads() {
 Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    if (dying_) {
+        Log::Warning("A component added to '" + name() + "' is refused: the object is being destroyed.");
+        c.dying_ = true;
+        c.removed_ = true;
+        c.destroyPending_ = true;
+        components_.push_back(std::move(component));  // freed with the object, never listed or called
+        return c;
+    }
+    World::TreeGuard guard(world_);
     ObjectTable::Register(c);
     components_.push_back(std::move(component));
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
@@ -48,7 +57,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
         c.created_ = true;
         c.OnCreate();
         auto* b = dynamic_cast<Behaviour*>(&c);
-        if (b && b->enabled_ && !b->enableCalled_ && activeInHierarchy_ && !c.dead_) {
+        if (b && b->enabled_ && !b->enableCalled_ && activeInHierarchy_ && !c.dying_) {
             b->enableCalled_ = true;
             b->OnEnable();
         }
@@ -58,6 +67,11 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) {
+        return;
+    }
+    if (dying_) {
+        Log::Warning(std::string(active ? "Activating" : "Deactivating") + " '" + name() +
+                     "' is refused: the object is being destroyed.");
         return;
     }
     activeSelf_ = active;
@@ -75,7 +89,9 @@ void SceneObject::OnParentChanged() {
 }
 
 void SceneObject::RefreshActive() {
-    // Set the flags for the whole subtree first, then run the callbacks, parent before children.
+    // Set the flags for the whole subtree first, then run the callbacks, parent before children. A dying
+    // branch keeps its state: it has had its last callbacks.
+    World::TreeGuard guard(world_);
     std::vector<SceneObject*> activated;
     std::vector<SceneObject*> deactivated;
     auto update = [&](auto& self, SceneObject& o, bool parentActive) -> void {
@@ -85,7 +101,9 @@ void SceneObject::RefreshActive() {
             (now ? activated : deactivated).push_back(&o);
         }
         for (Transform* child : o.transform_.children()) {
-            self(self, child->sceneObject(), now);
+            if (!child->sceneObject().dying_) {
+                self(self, child->sceneObject(), now);
+            }
         }
     };
     Transform* parent = transform_.parent();
@@ -94,7 +112,7 @@ void SceneObject::RefreshActive() {
         o->OnBecameInactive();
     }
     for (SceneObject* o : activated) {
-        if (o->activeInHierarchy_) {
+        if (o->activeInHierarchy_ && !o->dying_) {
             o->OnBecameActive();
         }
     }
@@ -102,9 +120,9 @@ void SceneObject::RefreshActive() {
 
 void SceneObject::OnBecameActive() {
     // Index loop: a creation step may add components to this object.
-    for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
+    for (size_t i = 0; i < components_.size() && activeInHierarchy_ && !dying_; ++i) {
         Component& c = *components_[i];
-        if (c.awaitingConstruction_ || c.dead_) {
+        if (c.awaitingConstruction_ || c.dying_) {
             continue;
         }
         if (!c.created_) {
@@ -112,7 +130,7 @@ void SceneObject::OnBecameActive() {
             c.OnCreate();
         }
         auto* b = dynamic_cast<Behaviour*>(&c);
-        if (b && b->enabled_ && !b->enableCalled_ && activeInHierarchy_) {
+        if (b && b->enabled_ && !b->enableCalled_ && activeInHierarchy_ && !c.dying_) {
             b->enableCalled_ = true;
             b->OnEnable();
         }
@@ -122,8 +140,8 @@ void SceneObject::OnBecameActive() {
 void SceneObject::OnBecameInactive() {
     for (size_t i = 0; i < components_.size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(components_[i].get());
-        if (!b) {
-            continue;
+        if (!b || b->dying_) {
+            continue;  // a dying behaviour had its OnDisable when its destruction began
         }
         world_.StopAllRoutines(*b);
         if (b->enableCalled_) {

@@ -3,6 +3,7 @@
 // Scenes (through the world) own scene objects; a scene object owns its
 // components. Create objects with World::CreateObject, never with new.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,16 +38,24 @@ public:
     /// Active itself and every ancestor active.
     bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Activates or deactivates; creation steps, OnEnable and OnDisable run at once, and deactivation
-    /// ends the routines of every behaviour that becomes inactive.
+    /// ends the routines of every behaviour that becomes inactive. Refused, with a warning, once the
+    /// object is dying.
     void SetActive(bool active);
 
     /// The scene this object belongs to (the root's scene for a child).
     Scene& scene() const;
     /// Keeps this object's whole root hierarchy when LoadScene replaces the loaded scenes.
     void MarkSurviveSceneLoads();
+    /// True from Destroy() until the object is gone at the end of the frame (and while it is dying).
     bool destroyPending() const { return destroyPending_; }
+    /// True once its destruction has begun (OnDisable and OnDestroy of its tree run or have run): world
+    /// lookups skip it, changes to it (a new parent or child, a new component, activation) are refused
+    /// with a warning, and every Ref to it tests none once those callbacks are done. Its memory stays valid
+    /// until no walk of the tree is running (see World::DestroyImmediate).
+    bool dying() const { return dying_; }
 
-    /// Adds a new component of type T, constructed from `args`.
+    /// Adds a new component of type T, constructed from `args`. On a dying object the component is
+    /// refused with a warning: it is kept, unlisted and never called, until the object is freed.
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
@@ -58,10 +67,15 @@ public:
     /// Adds a component made elsewhere (for example by the content type registry).
     Component& AddComponent(std::unique_ptr<Component> component);
 
-    /// The first component of type T (or derived from it), or nullptr.
+    /// The first component of type T (or derived from it), or nullptr. A component destroyed on its own
+    /// is no longer found once its destruction has run; the components of a dying object still find each
+    /// other until it is freed.
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_) {
+            if (c->removed_) {
+                continue;
+            }
             if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
             }
@@ -72,6 +86,9 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_) {
+            if (c->removed_) {
+                continue;
+            }
             if (auto* t = dynamic_cast<T*>(c.get())) {
                 out.push_back(t);
             }
@@ -111,10 +128,12 @@ public:
         }
         return nullptr;
     }
+    /// Every component, including those being destroyed (see Component::destroyPending()).
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     /// Visits this object and its descendants depth-first in child order, skipping inactive branches
-    /// unless `includeInactive`; `visit` returns false to stop.
+    /// unless `includeInactive`, and a dying branch of a tree that is not dying itself; `visit` returns
+    /// false to stop.
     template <class F>
     bool VisitHierarchy(bool includeInactive, F&& visit) {
         if (!includeInactive && !activeInHierarchy_) {
@@ -123,8 +142,13 @@ public:
         if (!visit(*this)) {
             return false;
         }
-        for (Transform* child : transform_.children()) {
-            if (!child->sceneObject().VisitHierarchy(includeInactive, visit)) {
+        // Index loop: a visit may change the children.
+        for (size_t i = 0; i < transform_.children().size(); ++i) {
+            SceneObject& child = transform_.children()[i]->sceneObject();
+            if (child.dying_ && !dying_) {
+                continue;
+            }
+            if (!child.VisitHierarchy(includeInactive, visit)) {
                 return false;
             }
         }
@@ -149,8 +173,10 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
-    bool dead_ = false;       // being freed at the end of this frame
-    Scene* scene_ = nullptr;  // for root objects; children ask their root
+    bool dying_ = false;        // destruction begun; freed with the next batch
+    bool pruneMarked_ = false;  // listed once in a batch that prunes this object's children or components
+    Scene* scene_ = nullptr;    // for root objects; children ask their root
+    size_t slot_ = 0;           // in the world's object list
     std::vector<std::unique_ptr<Component>> components_;
 };
 

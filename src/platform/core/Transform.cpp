@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
 namespace engine {
@@ -97,6 +98,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) {
         return;  // no change, or a cycle
     }
+    if (owner_.dying() || (parent && parent->owner_.dying())) {
+        const SceneObject& dying = owner_.dying() ? owner_ : parent->owner_;
+        Log::Warning("Moving '" + owner_.name() + "' to a new parent is refused: '" + dying.name() +
+                     "' is being destroyed.");
+        return;
+    }
     Vector3 p = position();
     Quaternion q = rotation();
     Vector3 s = lossyScale();
@@ -127,6 +134,9 @@ Transform* Transform::GetChild(int index) const {
 
 Transform* Transform::Find(std::string_view name) const {
     for (Transform* c : children_) {
+        if (c->owner_.dying() && !owner_.dying()) {
+            continue;  // a branch on its way out
+        }
         if (c->owner_.name() == name) {
             return c;
         }

@@ -66,13 +66,16 @@ public:
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
-    /// Re-parents; with `worldPositionStays` the world position, rotation and scale are kept.
+    /// Re-parents; with `worldPositionStays` the world position, rotation and scale are kept. Refused, with
+    /// a warning, when this object or the new parent is dying.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
     /// Child `index` in child order; nullptr when out of range.
     Transform* GetChild(int index) const;
+    /// The children in child order. A child whose destruction has begun stays listed (dying()) until the
+    /// batch that frees it, so that a walk over this list is never changed under it.
     const std::vector<Transform*>& children() const { return children_; }
-    /// The first direct child with this name, or nullptr.
+    /// The first direct child with this name that is not dying (unless this object is), or nullptr.
     Transform* Find(std::string_view name) const;
     Transform& root();
     int GetSiblingIndex() const;

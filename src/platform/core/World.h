@@ -4,6 +4,18 @@
 // engine systems (physics, navigation, tweens, input, drawing) that register
 // with it. One world is current at a time; the static facades (Time, Random,
 // Preferences, Application, Scenes) reach it. Each test makes its own world.
+//
+// Its implementation is split by concern: World.cpp (the world itself, systems,
+// quit, facades), WorldCreation.cpp (new objects, construction scopes),
+// WorldFrame.cpp (one frame), WorldDestruction.cpp (destroys and the batch that
+// frees), WorldLookups.cpp, WorldScenes.cpp and WorldScheduling.cpp (routines
+// and invokes).
+//
+// The object tree is never freed or relinked under a walk of it. Destroying
+// marks an object dying, runs its OnDisable and OnDestroy, retires its id (so
+// Refs test none) and queues it; one batch frees the queue when no walk is
+// running: at the end of the frame inside a frame, else when the outermost
+// callback, destroy or construction scope returns.
 
 #include <functional>
 #include <map>
@@ -15,6 +27,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Lifecycle.h"
+#include "platform/core/OrderedSlots.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
@@ -69,7 +82,9 @@ public:
     void MakeCurrent();
 
     // ---- Frames and time ----
-    /// Runs one frame of `dt` unscaled seconds, in the order of kFrameOrder.
+    /// Runs one frame of `dt` unscaled seconds, in the order of kFrameOrder. An exception out of a callback
+    /// ends the frame there and leaves the world outside a frame. Refused (std::logic_error) from inside a
+    /// frame or a callback.
     void Step(float dt);
     double time() const { return inPhysicsStep_ ? fixedTime_ : time_; }
     double unscaledTime() const { return unscaledTime_; }
@@ -82,6 +97,8 @@ public:
     /// Physics steps run so far.
     uint64_t physicsStepCount() const { return physicsSteps_; }
     bool inPhysicsStep() const { return inPhysicsStep_; }
+    /// True while Step runs.
+    bool inFrame() const { return inFrame_; }
     FramePhase phase() const { return phase_; }
 
     RandomGenerator& random() { return random_; }
@@ -89,19 +106,42 @@ public:
     const std::string& dataPath() const { return dataPath_; }
 
     // ---- Scene objects ----
-    /// A new root object in the active scene (or under `parent`), active, at the origin.
+    /// A new root object in the active scene (or under `parent`), active, at the origin. A dying parent is
+    /// refused with a warning: the object is made a root instead.
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
     /// Destroys an object with its children, at the end of the frame or `delaySeconds` of game time from
-    /// now. The object still answers until then.
+    /// now. The object still answers, and lookups still find it, until then. A dying object is left alone.
     void Destroy(SceneObject& object, float delaySeconds = 0.0f);
     void Destroy(Component& component, float delaySeconds = 0.0f);
-    /// Removes an object and its children at once. Only for taking back a tree whose construction failed
-    /// (its creation steps never ran); game code uses Destroy.
+    /// Destroys an object and its children now: they are dying at once, their OnDisable and OnDestroy run
+    /// before this returns, and then every Ref to them tests none and no lookup finds them. Their memory is
+    /// freed before this returns only when no walk of the tree is running; inside a frame (contact
+    /// delivery included), a callback, a destroy or a construction scope it stays valid until that walk
+    /// is over. For taking back trees that were only built to be read or whose construction failed; game
+    /// code uses Destroy.
     void DestroyImmediate(SceneObject& object);
+
+    /// Open while code walks the object tree or runs callbacks outside a frame: nothing in the tree is
+    /// freed until the outermost guard closes (inside a frame, until the frame's end). Every engine entry
+    /// point that runs callbacks holds one; a layer that keeps plain pointers into the tree across calls
+    /// that may run callbacks opens one too.
+    class TreeGuard {
+    public:
+        explicit TreeGuard(World& world);
+        ~TreeGuard();
+        TreeGuard(const TreeGuard&) = delete;
+        TreeGuard& operator=(const TreeGuard&) = delete;
+
+    private:
+        World& world_;
+    };
+    /// True while a frame, a callback, a destroy or a construction scope is running.
+    bool walkingTree() const { return inFrame_ || treeWalks_ > 0; }
 
     /// While a construction scope is open, new objects and components do not run their creation steps;
     /// closing the outermost scope runs them in creation order. Content loading and instantiation use
-    /// this so that a whole tree exists, with its fields set, before any OnCreate runs.
+    /// this so that a whole tree exists, with its fields set, before any OnCreate runs. It guards the tree
+    /// as a TreeGuard does, until those creation steps have run.
     class ConstructionScope {
     public:
         explicit ConstructionScope(World& world);
@@ -111,16 +151,21 @@ public:
 
     private:
         World& world_;
+        TreeGuard guard_;  // closes after the creation steps have run
     };
     bool constructing() const { return constructionDepth_ > 0; }
 
     // ---- Lookups ----
+    // One rule for every lookup of the world: an object or component whose destruction has begun (dying())
+    // is not found; one that Destroy only marked is found until the end of the frame.
+
     /// Every component of type T on an object active in the hierarchy, in creation order.
     template <class T>
     std::vector<T*> FindAll() const {
         std::vector<T*> out;
-        for (const auto& o : objects_) {
-            if (o->activeInHierarchy()) {
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            const SceneObject* o = objects_[i].get();
+            if (o && !o->dying() && o->activeInHierarchy()) {
                 for (T* c : o->GetComponents<T>()) {
                     out.push_back(c);
                 }
@@ -128,10 +173,12 @@ public:
         }
         return out;
     }
+    /// The first component of type T on an object active in the hierarchy, in creation order, or nullptr.
     template <class T>
     T* FindFirst() const {
-        for (const auto& o : objects_) {
-            if (o->activeInHierarchy()) {
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            const SceneObject* o = objects_[i].get();
+            if (o && !o->dying() && o->activeInHierarchy()) {
                 if (T* c = o->GetComponent<T>()) {
                     return c;
                 }
@@ -143,7 +190,7 @@ public:
     SceneObject* FindByName(std::string_view nameOrPath) const;
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
-    /// Every live object, active or not, in creation order.
+    /// Every object that is not dying, active or not, in creation order.
     std::vector<SceneObject*> AllObjects() const;
     /// Root objects in creation order.
     std::vector<SceneObject*> RootObjects() const;
@@ -157,7 +204,9 @@ public:
     using SceneSource = std::function<bool(World&, const std::string&)>;
     void SetSceneSource(SceneSource source) { sceneSource_ = std::move(source); }
     /// Replaces every loaded scene, except objects marked to survive, with the scene `name`. Inside a frame
-    /// this happens at the end of the frame; outside a frame, at once.
+    /// this happens at the end of the frame; outside a frame, at once, unless a callback asks for it (then
+    /// when the next frame begins). The new scene is the active scene before the old ones are destroyed, so
+    /// whatever their destroy callbacks make belongs to it.
     void LoadScene(const std::string& name);
     bool HasPendingSceneLoad() const { return !pendingScene_.empty(); }
     /// The scene new objects go to (the last one loaded).
@@ -220,21 +269,32 @@ private:
         double dueTime = 0.0;
     };
 
-    void ResumeRoutine(size_t index);
-    void ResumeDue(RoutineWait::Kind kind);
-    void CollectFinishedRoutines();
-    void RunDueInvokes();
+    // Frames (WorldFrame.cpp)
     void RunStarts();
     template <class F>
     void ForEachLiveBehaviour(F&& call);
+    // Creation (WorldCreation.cpp)
+    void RegisterBehaviour(Behaviour& behaviour);
+    // Destruction (WorldDestruction.cpp)
     void ProcessDestroys();
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
+    void FreeDeadObjects();
+    void FreeBatch(std::vector<SceneObject*>& objects, std::vector<Component*>& components);
+    void EndTreeWalk();
+    // Scenes (WorldScenes.cpp)
     void ApplySceneLoad();
-    void RunCreationSteps(SceneObject& object);
-    void RegisterBehaviour(Behaviour& behaviour);
     Scene& SurvivorScene();
     Scene& NewScene(std::string name);
+    void FreeRetiredScenes();
+    // Routines and invokes (WorldScheduling.cpp)
+    void ResumeRoutine(size_t index);
+    void ResumeDue(RoutineWait::Kind kind);
+    void EndRoutinesOfGoneOwners();
+    void CollectFinishedRoutines();
+    void RunDueInvokes();
+
+    static constexpr double kTimeEpsilon = 1e-6;  // seconds; game times closer than this are equal
 
     WorldSettings settings_;
     std::string dataPath_;
@@ -254,6 +314,7 @@ private:
     FramePhase phase_ = FramePhase::EndOfFrame;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
+    std::vector<std::unique_ptr<Scene>> retiredScenes_;  // replaced; freed once no object refers to them
     Scene* activeScene_ = nullptr;
     Scene* survivorScene_ = nullptr;
     int nextSceneHandle_ = 1;
@@ -261,10 +322,13 @@ private:
     SceneSource sceneSource_;
     std::string pendingScene_;
 
-    std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
-    std::vector<Behaviour*> behaviours_;                 // creation order; pruned at end of frame
+    OrderedSlots<std::unique_ptr<SceneObject>> objects_;  // creation order
+    OrderedSlots<Behaviour*> behaviours_;                 // creation order
     std::vector<ObjectId> pendingDestroys_;
     std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<SceneObject*> dyingObjects_;   // dying, waiting for the batch that frees them
+    std::vector<Component*> dyingComponents_;  // destroyed on their own, waiting for that batch
+    int treeWalks_ = 0;                        // open TreeGuards
     int constructionDepth_ = 0;
     std::vector<ObjectId> constructed_;  // objects made inside the open construction scope
 

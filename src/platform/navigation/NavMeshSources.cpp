@@ -174,7 +174,9 @@ void CollectBranch(SceneObject& object, bool isRoot, const Matrix4x4& worldToFra
         }
     }
     for (Transform* child : object.transform().children()) {
-        CollectBranch(child->sceneObject(), false, worldToFrame, layerMask, kinds, scope, out);
+        if (!child->sceneObject().dying()) {  // a destroyed branch, only not freed yet
+            CollectBranch(child->sceneObject(), false, worldToFrame, layerMask, kinds, scope, out);
+        }
     }
 }
 

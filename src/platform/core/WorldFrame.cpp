@@ -1,0 +1,124 @@
+// One frame, phase by phase in the order of kFrameOrder (Lifecycle.h), and the walks over the behaviours
+// that the phases make.
+
+#include <stdexcept>
+
+#include "platform/core/World.h"
+
+namespace engine {
+
+void World::Step(float dt) {
+    if (walkingTree()) {
+        throw std::logic_error("World::Step was called from inside a frame or a callback");
+    }
+    MakeCurrent();
+    if (!pendingScene_.empty()) {
+        ApplySceneLoad();
+    }
+    // Whatever a callback throws, the world is outside a frame again afterwards.
+    struct FrameScope {
+        World& world;
+        explicit FrameScope(World& w) : world(w) { world.inFrame_ = true; }
+        ~FrameScope() {
+            world.inFrame_ = false;
+            world.inPhysicsStep_ = false;
+        }
+    } frame(*this);
+
+    ++frame_;
+    unscaledDeltaTime_ = dt;
+    unscaledTime_ += dt;
+    deltaTime_ = dt * timeScale_;
+    time_ += deltaTime_;
+
+    phase_ = FramePhase::SampleInput;
+    for (auto& s : systems_) {
+        s->OnSampleInput();
+    }
+
+    phase_ = FramePhase::Start;
+    RunStarts();
+
+    phase_ = FramePhase::PhysicsSteps;
+    int steps = 0;
+    while (fixedTime_ + kFixedDeltaTime <= time_ + kTimeEpsilon) {
+        if (++steps > 16) {
+            fixedTime_ = time_;  // far behind (a long stall): drop the backlog rather than spiral
+            break;
+        }
+        inPhysicsStep_ = true;
+        fixedTime_ += kFixedDeltaTime;
+        ++physicsSteps_;
+        ForEachLiveBehaviour([](Behaviour& b) { b.OnPhysicsStep(); });
+        for (auto& s : systems_) {
+            s->OnSimulate(kFixedDeltaTime);  // contacts are delivered in here
+        }
+        ResumeDue(RoutineWait::Kind::NextPhysicsStep);
+        inPhysicsStep_ = false;
+    }
+
+    phase_ = FramePhase::Frame;
+    ForEachLiveBehaviour([](Behaviour& b) { b.OnFrame(); });
+
+    phase_ = FramePhase::AfterFrame;
+    for (auto& s : systems_) {
+        s->OnAfterFrame(deltaTime_);
+    }
+
+    phase_ = FramePhase::RoutinesInvokes;
+    ResumeDue(RoutineWait::Kind::Seconds);
+    RunDueInvokes();
+
+    phase_ = FramePhase::Tweens;
+    for (auto& s : systems_) {
+        s->OnTweenUpdate(deltaTime_);
+    }
+
+    phase_ = FramePhase::Animation;
+    for (auto& s : systems_) {
+        s->OnAnimate(deltaTime_);
+    }
+
+    phase_ = FramePhase::LateFrame;
+    ForEachLiveBehaviour([](Behaviour& b) { b.OnLateFrame(); });
+
+    // Every walk of the frame is over: this is where destroyed objects are freed.
+    phase_ = FramePhase::EndOfFrame;
+    ProcessDestroys();
+    FreeDeadObjects();
+    CollectFinishedRoutines();
+    if (!pendingScene_.empty()) {
+        ApplySceneLoad();
+        FreeDeadObjects();
+    }
+
+    phase_ = FramePhase::Draw;
+    for (auto& s : systems_) {
+        s->OnDraw();
+    }
+}
+
+template <class F>
+void World::ForEachLiveBehaviour(F&& call) {
+    // Index loop over the live list: behaviours added meanwhile are not started yet and are skipped.
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && !b->dying_ && b->started_ && b->enabled_ && b->sceneObject().activeInHierarchy()) {
+            call(*b);
+        }
+    }
+}
+
+void World::RunStarts() {
+    // Behaviours created by an OnStart are started in the same pass.
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && !b->dying_ && !b->started_ && b->created_ && b->enabled_ &&
+            b->sceneObject().activeInHierarchy()) {
+            b->started_ = true;
+            b->OnStart();
+        }
+    }
+}
+
+}  // namespace engine
