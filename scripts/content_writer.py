@@ -4,6 +4,10 @@ hold children or components opened up. Shared by the content scripts."""
 import json
 import os
 
+# Whether the combat components are registered in the build the content is written for; without them the
+# levels' player only walks its path and the interface has no hint.
+COMBAT = True
+
 
 def dump(value, indent=0, width=120):
     pad = "  " * indent

@@ -15,7 +15,7 @@ import argparse
 import json
 import os
 
-from content_writer import dump, write
+from content_writer import COMBAT, write
 
 EVENTS = "assets/events/"
 INTERFACE = "assets/interface/"
@@ -160,7 +160,15 @@ def in_game_panel():
                     [label("Level Label", "LEVEL 1", 70)])
     # The first-touch hint: a hand that traces the figure of eight (a 1:2 Lissajous curve of the same
     # size as the picture) and a pulsing line of text, until the first press anywhere.
-    hint = element("Hand Hint", [rect(position=(0, -270), size=(640, 420))], [
+    hint_path = CANVAS + "/" + IN_GAME_PANEL + "/Content/Hand Hint/"
+    hint_components = [rect(position=(0, -270), size=(640, 420))]
+    if COMBAT:
+        # The picture is 512 x 256 pixels with the figure 215 by 100 of them; drawn 560 wide.
+        hint_components.append({"type": "HandGesture", "_dragText": ref(hint_path + "Drag Text", "TextLabel"),
+                                "_handImage": ref(hint_path + "Hand", "Image"), "_radiusCos": 235,
+                                "_radiusSin": 109, "_rateCos": 2.2, "_rateSin": 4.4, "_offset": [0, 0],
+                                "_infinityImage": ref(hint_path + "Infinity", "Image")})
+    hint = element("Hand Hint", hint_components, [
         element("Infinity", [rect(size=(560, 280)), image([1, 1, 1, 0.75], sprite="Infinity Sprite", raycast=False)]),
         element("Hand", [rect(size=(200, 200), pivot=(0.47, 0.93)),
                          image(WHITE, sprite="Hand Sprite", raycast=False)]),

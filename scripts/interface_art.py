@@ -106,12 +106,10 @@ def stamp_curve(size, points, radius):
 def infinity():
     width, height = 512, 256
     points = []
+    # The 1:2 Lissajous figure that the hint's hand traces: (cos t, sin 2t), 215 by 100 pixels.
     for n in range(2400):
         t = 2 * math.pi * n / 2400
-        s = math.sin(t)
-        c = math.cos(t)
-        den = 1 + s * s
-        points.append((width / 2 + 215 * c / den, height / 2 + 215 * s * c / den))
+        points.append((width / 2 + 215 * math.cos(t), height / 2 + 100 * math.sin(2 * t)))
     field = stamp_curve((width, height), points, 13)
     rgba = bytearray(width * height * 4)
     for k, d in enumerate(field):

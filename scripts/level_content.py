@@ -17,16 +17,13 @@ import argparse
 import math
 import os
 
-from content_writer import write
+from content_writer import COMBAT, write
 
 # Layers as the combat content uses them.
 RAY_PASS_LAYER = 2   # the aim ray passes through: shields, fail zones, mirrors
 BULLET_LAYER = 8
 ENEMY_LAYER = 10
 PROP_LAYER = 11      # moving props (boxes): left out of the navigation build so enemies walk into them
-
-# Whether the combat components are on main yet; without them the player only walks its path.
-COMBAT = False
 
 EVENTS = "assets/events/"
 MATERIALS = "assets/materials/levels/"
@@ -386,13 +383,18 @@ def enemy_template():
             {"type": "RagdollHandler", "RagdollData": ragdoll},
             {"type": "ImapactScript"},
             {"type": "EnemyController", "bullet": asset("templates/combat/Bullet.template.json"),
-             "spawnPoint": ref(rig + "RightUpperArm/RightLowerArm/Gun/Muzzle"),
+             "spawnPoint": ref("Muzzle"),
              "deadPoint": ref(rig + "Aim Point"), "agent": ref(".", "NavMeshAgent"),
              "destructibleObj": ref(rig + "Head/Helmet"),
              "destructibleTwin": asset("templates/combat/Flying Helmet.template.json"),
              "enemyRenderer": ref("Character", "SkinnedMeshRenderer"), "EnemyAnimator": ref("Character", "Animator")},
         ],
-        "children": [{"template": "templates/Enemy Helmet Character.template.json", "name": "Character"}],
+        "children": [
+            {"template": "templates/Enemy Helmet Character.template.json", "name": "Character"},
+            # Shots leave from the gun's tip straight along the enemy's facing, which the pack turns to the
+            # player; the held gun itself swings with the walk.
+            node("Muzzle", [0.12, 1.3, 0.55]),
+        ],
     }
 
 
@@ -402,7 +404,7 @@ def combat_templates(root):
         "name": "Bullet", "layer": BULLET_LAYER,
         "components": [
             {"type": "Rigidbody", "mass": 0.1, "useGravity": False},
-            {"type": "SphereCollider", "radius": 0.16},
+            {"type": "SphereCollider", "radius": 0.5},
             {"type": "MeshRenderer", "mesh": "Sphere", "castShadows": False},
             {"type": "BulletScript", "speed": 9, "collisionMask": 1 << RAY_PASS_LAYER,
              "bulletExplosion": asset("templates/combat/Shield Spark.template.json"),
@@ -459,9 +461,11 @@ def pack(level, index, spec):
 
 
 def fail_zone(index, position, width, heading=0):
+    """The line an enemy must not cross: a trigger on the ray-pass layer, drawn as a faint red band."""
     return node("Fail Zone %d" % (index + 1), position, [0, heading, 0], layer=RAY_PASS_LAYER, components=[
         {"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [width, 2, 0.8]},
-        {"type": "DeadController", "gameEvent": event("Level Failed")}])
+        {"type": "DeadController", "gameEvent": event("Level Failed")}],
+        children=[decor("Band", [0, 0.03, 0], [width, 0.02, 0.5], "Zone", shadows=False)])
 
 
 def characters(level):
@@ -474,7 +478,7 @@ def characters(level):
         gap = stop.get("zone", 2.2)
         zone_at = [here[0] + gap * math.sin(math.radians(h)), here[1], here[2] + gap * math.cos(math.radians(h))]
         if COMBAT:
-            kids.append(fail_zone(i, zone_at, stop.get("zone_width", 16), h))
+            kids.append(fail_zone(i, zone_at, stop.get("zone_width", 12), h))
             kids.append(pack(level, i, stop["pack"]))
         if stop.get("camera"):
             cam = stop["camera_view"]
@@ -524,11 +528,11 @@ def level_meadow():
     """1: a meadow, one stop, two enemies walking straight at you, slowly."""
     return {
         "name": "Level 1", "title": "Meadow",
-        "path": [[0, 0, -14], [0, 0, -4], [0, 0, 24]],
+        "path": [[0, 0, -14], [0, 0, -4], [0, 0, 16]],
         "stops": [S(1, [0, 0, 9], [[-1.6, 0], [1.6, 1.2]], 0.8, (1.2, 2.0))],
         "props": [ground(-22, 32, -8, 8, "Grass"), ground(-22, 32, -30, -8, "Grass Dark", name="Left Field"),
                   ground(-22, 32, 8, 30, "Grass Dark", name="Right Field"), start_pad(0, 0, -14),
-                  finish_line(0, 0, 24, 4), fence("Left Fence", -6.5, -18, 30), fence("Right Fence", 6.5, -18, 30)]
+                  finish_line(0, 0, 16, 4), fence("Left Fence", -6.5, -18, 30), fence("Right Fence", 6.5, -18, 30)]
                  + trees_along("Tree", [-10, 10], -16, 30, 7),
     }
 
@@ -539,12 +543,12 @@ def level_crate_yard():
              enumerate(((-2.2, 22.5, 10), (0.4, 23.5, 35), (2.4, 22, -20), (-1.0, 25.5, 60), (1.6, 26, 5)))]
     return {
         "name": "Level 2", "title": "Crate Yard",
-        "path": [[0, 0, -14], [0, 0, -4], [0, 0, 15], [0, 0, 40]],
+        "path": [[0, 0, -14], [0, 0, -4], [0, 0, 15], [0, 0, 34]],
         "stops": [S(1, [0, 0, 8], [[-1.5, 0], [1.5, 0.8]], 0.9, (1.0, 1.8)),
                   S(2, [0, 0, 29], [[-2.5, 0], [0, 1.5], [2.5, 0]], 0.9, (1.0, 1.8))],
         "moving": loose,
         "props": [ground(-22, 46, -9, 9, "Concrete"), ground(-22, 46, -30, -9, "Sand", name="Left Sand"),
-                  ground(-22, 46, 9, 30, "Sand", name="Right Sand"), start_pad(0, 0, -14), finish_line(0, 0, 40, 4),
+                  ground(-22, 46, 9, 30, "Sand", name="Right Sand"), start_pad(0, 0, -14), finish_line(0, 0, 34, 4),
                   static_crates("Stack 1", -6, 2, 2), static_crates("Stack 2", 6.5, 6, 3),
                   static_crates("Stack 3", -6.8, 20), static_crates("Stack 4", 6, 31, 2),
                   barrel("Barrel 1", -5.5, -8), barrel("Barrel 2", 5.8, 12), barrel("Barrel 3", 6.3, 12.9),
@@ -556,13 +560,13 @@ def level_flanks():
     """3: a stone square; enemies come at you from both sides and then from behind low walls."""
     return {
         "name": "Level 3", "title": "Flanks",
-        "path": [[0, 0, -14], [0, 0, -3], [0, 0, 17], [0, 0, 40]],
+        "path": [[0, 0, -14], [0, 0, -3], [0, 0, 17], [0, 0, 35]],
         "stops": [S(1, [0, 0, 6], [[0, 3], [-6, -1], [6, -1]], 1.0, (0.9, 1.6),
-                    camera="Wide Cam", camera_view=(0, 11, -6, 56, 0, 62)),
+                    camera="Wide Cam", camera_view=(0, 15, -10, 48, 0, 64)),
                   S(2, [0, 0, 27], [[-4.5, 1.5], [4.5, 1.5], [0, 4]], 1.0, (0.9, 1.6))],
         "props": [ground(-22, 46, -12, 12, "Stone"), ground(-22, 46, -30, -12, "Grass Dark", name="Left Lawn"),
                   ground(-22, 46, 12, 30, "Grass Dark", name="Right Lawn"), start_pad(0, 0, -14),
-                  finish_line(0, 0, 40, 4),
+                  finish_line(0, 0, 35, 4),
                   wall("Cover Left", -4.5, 24.5, 3.2, 1.5, "Brick"), wall("Cover Right", 4.5, 24.5, 3.2, 1.5, "Brick"),
                   wall("Cover Middle", 0, 27.5, 2.6, 1.5, "Brick"),
                   pillar("Pillar 1", -9, -6), pillar("Pillar 2", 9, -6), pillar("Pillar 3", -9, 10),
@@ -575,12 +579,12 @@ def level_glass_hall():
     """4: a hall of glass panes that stray bullets shatter; a faster second pack of four."""
     return {
         "name": "Level 4", "title": "Glass Hall",
-        "path": [[0, 0, -14], [0, 0, -3], [0, 0, 17], [0, 0, 40]],
+        "path": [[0, 0, -14], [0, 0, -3], [0, 0, 17], [0, 0, 36]],
         "stops": [S(1, [0, 0, 9], [[-2, 0], [2, 0], [0, 2.5]], 1.1, (0.8, 1.5)),
                   S(2, [0, 0, 30], [[-3, 0], [-1, 1.5], [1, 1.5], [3, 0]], 1.2, (0.8, 1.4))],
         "props": [ground(-22, 46, -9, 9, "Marble"), ground(-22, 46, -30, -9, "Marble Dark", name="Left Floor"),
                   ground(-22, 46, 9, 30, "Marble Dark", name="Right Floor"), start_pad(0, 0, -14),
-                  finish_line(0, 0, 40, 4),
+                  finish_line(0, 0, 36, 4),
                   mirror("Mirror 1", -1.7, 0, 5, 0, 1.8), mirror("Mirror 2", 1.7, 0, 5, 0, 1.8),
                   mirror("Mirror 3", -6.5, 0, 10, 70), mirror("Mirror 4", 6.5, 0, 10, -70),
                   mirror("Mirror 5", -2.6, 0, 24.5, 0, 1.8), mirror("Mirror 6", 2.6, 0, 24.5, 0, 1.8),
@@ -595,7 +599,7 @@ def level_ramparts():
     """5: a narrow walkway over water, a ramp up to the rampart and three stops; packs of 3, 4 and 5."""
     return {
         "name": "Level 5", "title": "Ramparts",
-        "path": [[0, 0, -14], [0, 0, -5], [0, 0, 11], [0, 0, 14.2], [0, 2, 19.2], [0, 2, 27], [0, 2, 46]],
+        "path": [[0, 0, -14], [0, 0, -5], [0, 0, 11], [0, 0, 14.2], [0, 2, 19.2], [0, 2, 27], [0, 2, 44]],
         "stops": [S(1, [0, 0, 6], [[0, 0], [0, 2], [0, 4]], 1.1, (0.7, 1.3)),
                   S(2, [0, 2, 25], [[-1.2, 0], [1.2, 0], [-2.5, 2], [2.5, 2]], 1.2, (0.7, 1.3), radius=15),
                   S(5, [0, 2, 39], [[-4, -1], [4, -1], [-2, 1], [2, 1], [0, 3]], 1.3, (0.6, 1.2), radius=15)],
@@ -607,7 +611,7 @@ def level_ramparts():
                   ramp("Ramp", 0, 14.2, 19.2, 0, 2, 3.4, "Stone Dark"),
                   solid("Rampart", [0, 1.5, 33.5], [16, 1, 29], "Stone"),
                   solid("Rampart Base", [0, 0.25, 33.5], [16.5, 1.5, 29.5], "Stone Dark"),
-                  start_pad(0, 0, -14), finish_line(0, 2, 46, 4)]
+                  start_pad(0, 0, -14), finish_line(0, 2, 44, 4)]
                  + [node("Rampart Merlons", [0, 2, 0], children=[
                      wall("Merlon %d" % i, side * 7.7, 22 + 4 * k, 1.4, 0.9, "Stone Dark", 90)
                      for i, (side, k) in enumerate([(s, k) for s in (-1, 1) for k in range(7)])])]
@@ -619,14 +623,14 @@ def level_bridge():
     """Bonus 1: a long bridge over a river; enemies come single file along it, then spread on the far bank."""
     return {
         "name": "Bonus Level 1", "title": "River Crossing",
-        "path": [[0, 0, -14], [0, 0, -6], [0, 0, 14], [0, 0, 40]],
+        "path": [[0, 0, -14], [0, 0, -6], [0, 0, 14], [0, 0, 34]],
         "stops": [S(1, [0, 0, 6], [[0, 0], [0, 2.2], [0, 4.4]], 1.1, (0.8, 1.5)),
                   S(2, [0, 0, 26], [[-4, 0], [-1.3, 1], [1.3, 1], [4, 0]], 1.2, (0.8, 1.4))],
         "props": [ground(-22, -4, -10, 10, "Grass"), water(-30, 70, 80),
                   solid("Bridge", [0, -0.25, 5], [3.0, 0.5, 18], "Wood"),
                   decor("Rail Left", [-1.55, 0.6, 5], [0.1, 0.1, 18], "Wood Dark"),
                   decor("Rail Right", [1.55, 0.6, 5], [0.1, 0.1, 18], "Wood Dark"),
-                  ground(14, 46, -12, 12, "Grass", name="Far Bank"), start_pad(0, 0, -14), finish_line(0, 0, 40, 4)]
+                  ground(14, 46, -12, 12, "Grass", name="Far Bank"), start_pad(0, 0, -14), finish_line(0, 0, 34, 4)]
                  + [decor("Post %d" % i, [side * 1.55, 0.3, -3 + 3 * k], [0.14, 0.6, 0.14], "Wood Dark")
                     for i, (side, k) in enumerate([(s, k) for s in (-1, 1) for k in range(7)])]
                  + trees_along("Tree", [-9, 9], 18, 44, 6) + trees_along("Near Tree", [-8, 8], -20, -8, 6),
@@ -640,14 +644,14 @@ def level_courtyard():
              enumerate(((-3, 8, 10), (3.2, 9, 30), (-2, 27, -15), (2.5, 28.5, 45), (0, 29.5, 0)))]
     return {
         "name": "Bonus Level 2", "title": "Courtyard",
-        "path": [[0, 0, -14], [0, 0, -6], [0, 0, 10], [0, 0, 22], [0, 0, 40]],
+        "path": [[0, 0, -14], [0, 0, -6], [0, 0, 10], [0, 0, 22], [0, 0, 38]],
         "stops": [S(1, [0, 0, 4], [[-5, 0], [5, 0]], 1.0, (0.9, 1.6), radius=13),
                   S(2, [0, 0, 20], [[-5.5, 0], [5.5, 0], [0, 2]], 1.1, (0.8, 1.5), radius=13),
                   S(3, [0, 0, 33], [[-5, 0], [5, 0], [-2, 2], [2, 2]], 1.2, (0.7, 1.4), radius=14)],
         "moving": loose,
         "props": [ground(-22, 46, -12, 12, "Sand"), ground(-22, 46, -30, -12, "Stone", name="Left Terrace"),
                   ground(-22, 46, 12, 30, "Stone", name="Right Terrace"), start_pad(0, 0, -14),
-                  finish_line(0, 0, 40, 4), wall("Back Wall", 0, 46, 24, 3, "Brick")]
+                  finish_line(0, 0, 38, 4), wall("Back Wall", 0, 46, 24, 3, "Brick")]
                  + [pillar("Pillar %d" % (i + 1), x, z, 3.2) for i, (x, z) in enumerate(
                      ((-4.2, 3), (4.2, 3), (-4.2, 19), (4.2, 19), (-4.2, 32), (4.2, 32), (-9, -8), (9, -8)))],
     }
@@ -664,12 +668,12 @@ def level_mirror_maze():
             panes.append(mirror("Mirror %d" % k, x, 0, z, h if x < 0 else -h, 1.6, 2.0))
     return {
         "name": "Bonus Level 3", "title": "Mirror Maze",
-        "path": [[0, 0, -14], [0, 0, -3], [0, 0, 17], [0, 0, 40]],
+        "path": [[0, 0, -14], [0, 0, -3], [0, 0, 17], [0, 0, 37]],
         "stops": [S(1, [0, 0, 8], [[-3, 0], [-1, 1.5], [1, 1.5], [3, 0]], 1.1, (0.8, 1.4)),
                   S(2, [0, 0, 29], [[-3.5, 0], [-1.7, 1.5], [0, 3], [1.7, 1.5], [3.5, 0]], 1.2, (0.7, 1.3))],
         "props": [ground(-22, 46, -10, 10, "Ice"), ground(-22, 46, -30, -10, "Snow", name="Left Snow"),
                   ground(-22, 46, 10, 30, "Snow", name="Right Snow"), start_pad(0, 0, -14),
-                  finish_line(0, 0, 40, 4)] + panes
+                  finish_line(0, 0, 37, 4)] + panes
                  + [rock("Rock %d" % i, x, z, 1.4) for i, (x, z) in
                     enumerate(((-12, -10), (13, -4), (-14, 14), (12, 22), (-12, 36), (14, 40)))],
     }
@@ -681,17 +685,17 @@ def level_hilltop():
              enumerate(((-1.5, 15.5, 20), (1.2, 16.5, -10), (0, 17.5, 45)))]
     return {
         "name": "Bonus Level 4", "title": "Hilltop",
-        "path": [[0, 0, -14], [0, 0, -6], [0, 0, -2], [0, 2, 5], [0, 2, 8], [0, 2, 24], [0, 0, 31], [0, 0, 44]],
-        "stops": [S(1, [0, 0, 3.5], [[-2, 4.5, 2], [0, 6, 2], [2, 4.5, 2]], 1.0, (0.8, 1.5), radius=11, zone=2.0),
+        "path": [[0, 0, -14], [0, 0, -6], [0, 0, -2], [0, 2, 5], [0, 2, 8], [0, 2, 24], [0, 0, 31], [0, 0, 47]],
+        "stops": [S(1, [0, 0, 3.5], [[-2, 2.5, 2], [0, 3.5, 2], [2, 2.5, 2]], 1.0, (0.8, 1.5), radius=11, zone=2.0),
                   S(4, [0, 2, 19], [[-3, 0], [0, 1.5], [3, 0]], 1.1, (0.8, 1.4), radius=12),
-                  S(6, [0, 0, 38], [[-3.5, 0], [-1.2, 1.5], [1.2, 1.5], [3.5, 0]], 1.2, (0.7, 1.3), radius=12)],
+                  S(6, [0, 0, 41], [[-3.5, 0], [-1.2, 1.5], [1.2, 1.5], [3.5, 0]], 1.2, (0.7, 1.3), radius=12)],
         "moving": loose,
         "props": [ground(-22, -2, -10, 10, "Grass"), ramp("Up Slope", 0, -2, 5, 0, 2, 10, "Grass Dark"),
                   solid("Hilltop", [0, 1.5, 14.5], [10, 1, 19], "Grass"),
                   solid("Hill Body", [0, 0.5, 14.5], [11, 1.0, 19.5], "Grass Dark"),
-                  ramp("Down Slope", 0, 24, 31, 2, 0, 10, "Grass Dark"), ground(31, 50, -10, 10, "Grass", name="Valley"),
-                  start_pad(0, 0, -14), finish_line(0, 0, 44, 4)]
-                 + trees_along("Tree", [-13, 13], -18, 46, 7)
+                  ramp("Down Slope", 0, 24, 31, 2, 0, 10, "Grass Dark"), ground(31, 53, -10, 10, "Grass", name="Valley"),
+                  start_pad(0, 0, -14), finish_line(0, 0, 47, 4)]
+                 + trees_along("Tree", [-13, 13], -18, 50, 7)
                  + [rock("Rock %d" % i, x, z) for i, (x, z) in enumerate(((-7, -10), (7, -12), (-7, 36), (7, 40)))],
     }
 
@@ -700,9 +704,9 @@ def level_gauntlet():
     """Bonus 5: a narrow causeway with platforms on both sides; packs of four, four and five, fast."""
     return {
         "name": "Bonus Level 5", "title": "Gauntlet",
-        "path": [[0, 0, -14], [0, 0, -6], [0, 0, 10], [0, 0, 26], [0, 0, 44]],
+        "path": [[0, 0, -14], [0, 0, -6], [0, 0, 10], [0, 0, 26], [0, 0, 43]],
         "stops": [S(1, [0, 0, 4], [[-5, 2], [5, 2], [-5, 5], [5, 5]], 1.2, (0.7, 1.3), radius=13,
-                    camera="Wide Cam", camera_view=(0, 11, -6, 56, 0, 62)),
+                    camera="Wide Cam", camera_view=(0, 15, -10, 48, 0, 64)),
                   S(2, [0, 0, 20], [[-5, 1], [5, 1], [-1.5, 4], [1.5, 4]], 1.3, (0.7, 1.2), radius=13),
                   S(3, [0, 0, 37], [[-5, 0], [5, 0], [-2.5, 2], [2.5, 2], [0, 4]], 1.4, (0.6, 1.1), radius=14)],
         "props": [ground(-22, -4, -6, 6, "Stone"), water(-30, 70, 80),
@@ -712,7 +716,7 @@ def level_gauntlet():
                   ground(16, 30, -9, -1.5, "Stone", name="Left Platform 2"),
                   ground(16, 30, 1.5, 9, "Stone", name="Right Platform 2"),
                   ground(33, 47, -9, 9, "Stone", name="Far Platform"),
-                  start_pad(0, 0, -14), finish_line(0, 0, 44, 3)]
+                  start_pad(0, 0, -14), finish_line(0, 0, 43, 3)]
                  + [barrel("Barrel %d" % i, x, z) for i, (x, z) in enumerate(((-8, 1), (8, 12), (-8, 28), (8, 17)))],
     }
 

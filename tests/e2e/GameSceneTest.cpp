@@ -1,9 +1,10 @@
 // The shipped game scene through the real executable, headless: it boots into level 1 on its menu, PLAY
-// hands the view to the game, and the settings screen's haptics switch stores its preference.
+// hands the view to the game, a player who never aims loses level 1 when an enemy reaches the fail line
+// and RETRY rebuilds it, and the settings screen's haptics switch stores its preference.
 //
 // Presses are view pixels (origin bottom-left) of the 540x960 view, where the interface draws the
-// buttons: PLAY (270, 165), the settings button (485, 905) and, once the settings screen is up, the
-// haptics switch (380, 500).
+// buttons: PLAY (270, 165), RETRY (270, 290), the settings button (485, 905) and, once the settings
+// screen is up, the haptics switch (380, 500).
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,21 @@ TEST_F(GameSceneTest, PlayHidesTheMenuAndTheGameGoesOn) {
         green += IsPlayGreen(shot.At(x, 165)) && IsPlayGreen(shot.At(x, 140)) ? 1 : 0;
     }
     EXPECT_LT(green, 10) << "the PLAY button is still drawn";
+}
+
+TEST_F(GameSceneTest, AnEnemyAtTheFailLineLosesTheLevelAndRetryRebuildsIt) {
+    // Level 1's pair of enemies reaches the line about 20 s after PLAY; the fail panel follows 3 s later.
+    RunResult run = Play(1700, Press(40, 270, 165) + Press(1620, 270, 290));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(AppEvents(), (std::vector<std::pair<std::string, int>>{
+                               {"Level Started", 1}, {"Level Failed", 1}, {"Level Started", 1}}));
+    EXPECT_NE(run.output.find("Fail Panel Shown"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("haptic pulse: failure"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Fail Panel Hidden"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(dataDir_ + "/level.dat")) << "a lost level leaves the progress alone";
+    Picture shot = Picture::Read(screenshot_);
+    ASSERT_EQ(shot.width, 540);
+    EXPECT_TRUE(IsPlayGreen(shot.At(200, 165))) << "back on the menu, PLAY " << shot.At(200, 165);
 }
 
 TEST_F(GameSceneTest, TheHapticsSwitchStoresOffThenOn) {

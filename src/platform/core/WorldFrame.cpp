@@ -32,9 +32,7 @@ void World::Step(float dt) {
     time_ += deltaTime_;
 
     phase_ = FramePhase::SampleInput;
-    for (auto& s : systems_) {
-        s->OnSampleInput();
-    }
+    ForEachSystem([&](WorldSystem& s) { s.OnSampleInput(); });
 
     phase_ = FramePhase::Start;
     RunStarts();
@@ -50,9 +48,8 @@ void World::Step(float dt) {
         fixedTime_ += kFixedDeltaTime;
         ++physicsSteps_;
         ForEachLiveBehaviour([](Behaviour& b) { b.OnPhysicsStep(); });
-        for (auto& s : systems_) {
-            s->OnSimulate(kFixedDeltaTime);  // contacts are delivered in here
-        }
+        ForEachSystem(
+            [&](WorldSystem& s) { s.OnSimulate(kFixedDeltaTime); });  // contacts are delivered in here
         ResumeDue(RoutineWait::Kind::NextPhysicsStep);
         inPhysicsStep_ = false;
     }
@@ -61,23 +58,17 @@ void World::Step(float dt) {
     ForEachLiveBehaviour([](Behaviour& b) { b.OnFrame(); });
 
     phase_ = FramePhase::AfterFrame;
-    for (auto& s : systems_) {
-        s->OnAfterFrame(deltaTime_);
-    }
+    ForEachSystem([&](WorldSystem& s) { s.OnAfterFrame(deltaTime_); });
 
     phase_ = FramePhase::RoutinesInvokes;
     ResumeDue(RoutineWait::Kind::Seconds);
     RunDueInvokes();
 
     phase_ = FramePhase::Tweens;
-    for (auto& s : systems_) {
-        s->OnTweenUpdate(deltaTime_);
-    }
+    ForEachSystem([&](WorldSystem& s) { s.OnTweenUpdate(deltaTime_); });
 
     phase_ = FramePhase::Animation;
-    for (auto& s : systems_) {
-        s->OnAnimate(deltaTime_);
-    }
+    ForEachSystem([&](WorldSystem& s) { s.OnAnimate(deltaTime_); });
 
     phase_ = FramePhase::LateFrame;
     ForEachLiveBehaviour([](Behaviour& b) { b.OnLateFrame(); });
@@ -93,9 +84,7 @@ void World::Step(float dt) {
     }
 
     phase_ = FramePhase::Draw;
-    for (auto& s : systems_) {
-        s->OnDraw();
-    }
+    ForEachSystem([&](WorldSystem& s) { s.OnDraw(); });
 }
 
 template <class F>
