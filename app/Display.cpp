@@ -194,6 +194,10 @@ bool Display::PumpEvents(engine::World& world) {
             RefreshDrawableSize();
             UpdateInputViewSize(world);
         } else {
+            if (std::optional<WindowChange> change = WindowChangeOf(e)) {
+                focusPause_.Apply(world, *change);
+            }
+            // The input system also lets go of a held pointer when the window goes away.
             input.HandleSdlEvent(e);
         }
     }
