@@ -112,7 +112,7 @@ LEVEL_MATERIALS = {
     "Grass": {"color": [0.47, 0.76, 0.38, 1]},
     "Grass Dark": {"color": [0.36, 0.62, 0.3, 1]},
     "Sand": {"color": [0.93, 0.8, 0.56, 1]},
-    "Concrete": {"color": [0.72, 0.72, 0.74, 1]},
+    "Concrete": {"color": [0.46, 0.47, 0.5, 1]},
     "Stone": {"color": [0.66, 0.62, 0.58, 1]},
     "Stone Dark": {"color": [0.48, 0.45, 0.43, 1]},
     "Marble": {"color": [0.9, 0.9, 0.93, 1], "smoothness": 0.6},
@@ -138,6 +138,14 @@ LEVEL_MATERIALS = {
     "Frame": {"color": [0.3, 0.32, 0.4, 1]},
     "Pad": {"color": [0.3, 0.6, 1.0, 1]},
     "Zone": {"color": [1.0, 0.3, 0.25, 0.25], "shading": "Transparent"},
+    "Dirt": {"color": [0.82, 0.66, 0.45, 1]},
+    "Lane": {"color": [1.0, 0.82, 0.2, 1]},
+    "Carpet": {"color": [0.78, 0.16, 0.22, 1]},
+    "Flower Red": {"color": [0.95, 0.25, 0.3, 1]},
+    "Flower Yellow": {"color": [1.0, 0.85, 0.25, 1]},
+    "Flower White": {"color": [0.98, 0.98, 0.98, 1]},
+    "Flower Pink": {"color": [1.0, 0.55, 0.8, 1]},
+    "Snow Path": {"color": [0.82, 0.88, 0.95, 1]},
     "Bullet Red": {"color": [1.0, 0.3, 0.2, 1], "shading": "Unlit"},
     "Bullet Gold": {"color": [1.0, 0.8, 0.25, 1], "shading": "Unlit"},
     "Bullet Pink": {"color": [1.0, 0.35, 0.7, 1], "shading": "Unlit"},
@@ -217,6 +225,68 @@ def finish_line(x, y, z, width):
     zone = node("Line", [0, 1, 0], layer=RAY_PASS_LAYER,
                 components=[{"type": "BoxCollider", "isTrigger": True, "size": [width, 2, 0.5]}])
     return node("Finish Line", [x, y, z], children=tiles + arch + [zone])
+
+
+def path_strip(points, width, mat, lift=0.015):
+    """A band of another ground along the walked path, so the way ahead reads at a glance."""
+    parts = []
+    for i, (a, b) in enumerate(zip(points, points[1:])):
+        length = math.dist(a, b)
+        if length < 0.01:
+            continue
+        mid = [(a[k] + b[k]) / 2 for k in range(3)]
+        heading = heading_of(a, b)
+        pitch = -math.degrees(math.atan2(b[1] - a[1], math.hypot(b[0] - a[0], b[2] - a[2])))
+        parts.append(decor("Strip %d" % (i + 1), [mid[0], mid[1] + lift, mid[2]], [width, 0.02, length + width * 0.5],
+                           mat, rotation=[pitch, heading, 0], shadows=False))
+    return node("Path Strip", children=parts)
+
+
+def checker(name, x0, x1, z0, z1, size, mat_a, mat_b, y=0.0):
+    """Floor tiles in two colours over an area: the look of a paved square or a marble hall."""
+    tiles = []
+    nx = int(round((x1 - x0) / size))
+    nz = int(round((z1 - z0) / size))
+    for i in range(nx):
+        for j in range(nz):
+            if (i + j) % 2:
+                tiles.append(decor("Tile %d %d" % (i, j), [x0 + (i + 0.5) * size, y + 0.008, z0 + (j + 0.5) * size],
+                                   [size, 0.01, size], mat_b, shadows=False))
+    return node(name, children=[decor("Base", [(x0 + x1) / 2, y + 0.004, (z0 + z1) / 2], [x1 - x0, 0.005, z1 - z0],
+                                      mat_a, shadows=False)] + tiles)
+
+
+def flowers(name, spots):
+    colours = ["Flower Red", "Flower Yellow", "Flower White", "Flower Pink"]
+    # Not on the walked band down the middle.
+    spots = [(x, z) for x, z in spots if abs(x) > 1.6]
+    return node(name, children=[decor("Flower %d" % (k + 1), [x, 0.15, z], [0.3, 0.3, 0.3], colours[k % 4], "Sphere",
+                                      shadows=False) for k, (x, z) in enumerate(spots)])
+
+
+def scatter(x0, x1, z0, z1, count, seed):
+    """Places spread over an area without a random generator: the same places every time the script runs."""
+    out = []
+    for k in range(count):
+        u = ((k * 0.618034 + seed * 0.31) % 1.0)
+        v = ((k * 0.381966 * 1.7 + seed * 0.17) % 1.0)
+        out.append((round(x0 + u * (x1 - x0), 2), round(z0 + v * (z1 - z0), 2)))
+    return out
+
+
+def bush(name, x, z, size=1.0):
+    return node(name, [x, 0, z], children=[
+        decor("Leaf 1", [0, 0.35 * size, 0], [0.9 * size, 0.7 * size, 0.9 * size], "Leaves", "Sphere"),
+        decor("Leaf 2", [0.35 * size, 0.3 * size, 0.2 * size], [0.6 * size, 0.5 * size, 0.6 * size], "Leaves Light",
+              "Sphere")])
+
+
+def hills(mat="Grass Dark"):
+    """Far hills on both sides for a horizon."""
+    out = []
+    for k, (x, z, r) in enumerate(((-48, 10, 18), (52, 30, 22), (-60, 55, 26), (58, -10, 16), (-40, -25, 14))):
+        out.append(decor("Hill %d" % (k + 1), [x, -r * 0.55, z], [r * 2, r * 1.2, r * 2], mat, "Sphere", shadows=False))
+    return node("Hills", children=out)
 
 
 def start_pad(x, y, z):
@@ -533,6 +603,10 @@ def level_meadow():
         "props": [ground(-22, 32, -8, 8, "Grass"), ground(-22, 32, -30, -8, "Grass Dark", name="Left Field"),
                   ground(-22, 32, 8, 30, "Grass Dark", name="Right Field"), start_pad(0, 0, -14),
                   finish_line(0, 0, 16, 4), fence("Left Fence", -6.5, -18, 30), fence("Right Fence", 6.5, -18, 30)]
+                 + [path_strip([[0, 0, -16], [0, 0, 18]], 2.2, "Dirt"), hills(),
+                    flowers("Flowers", scatter(-20, -9, -18, 30, 40, 1) + scatter(9, 20, -18, 30, 40, 2))]
+                 + [bush("Bush %d" % (k + 1), side * 7.6, z, 0.8 + (k % 3) * 0.2)
+                    for k, (side, z) in enumerate((s_, z_) for s_ in (-1, 1) for z_ in (-15, -6, 4, 13, 22))]
                  + trees_along("Tree", [-10, 10], -16, 30, 7),
     }
 
@@ -552,7 +626,10 @@ def level_crate_yard():
                   static_crates("Stack 1", -6, 2, 2), static_crates("Stack 2", 6.5, 6, 3),
                   static_crates("Stack 3", -6.8, 20), static_crates("Stack 4", 6, 31, 2),
                   barrel("Barrel 1", -5.5, -8), barrel("Barrel 2", 5.8, 12), barrel("Barrel 3", 6.3, 12.9),
-                  wall("Back Wall", 0, 47, 18, 2.0, "Brick")],
+                  wall("Back Wall", 0, 47, 18, 2.0, "Brick")]
+                 + [decor("Lane Left", [-3.2, 0.01, 12], [0.18, 0.02, 66], "Lane", shadows=False),
+                    decor("Lane Right", [3.2, 0.01, 12], [0.18, 0.02, 66], "Lane", shadows=False),
+                    hills("Sand")],
     }
 
 
@@ -571,6 +648,7 @@ def level_flanks():
                   wall("Cover Middle", 0, 27.5, 2.6, 1.5, "Brick"),
                   pillar("Pillar 1", -9, -6), pillar("Pillar 2", 9, -6), pillar("Pillar 3", -9, 10),
                   pillar("Pillar 4", 9, 10), pillar("Pillar 5", -9, 33), pillar("Pillar 6", 9, 33)]
+                 + [checker("Paving", -12, 12, -22, 47, 3, "Stone", "Stone Dark"), hills()]
                  + trees_along("Tree", [-15, 15], -16, 40, 8),
     }
 
@@ -591,7 +669,9 @@ def level_glass_hall():
                   mirror("Mirror 7", -6.5, 0, 32, 70), mirror("Mirror 8", 6.5, 0, 32, -70),
                   pillar("Pillar 1", -8, -6, 3.5, "Marble"), pillar("Pillar 2", 8, -6, 3.5, "Marble"),
                   pillar("Pillar 3", -8, 16, 3.5, "Marble"), pillar("Pillar 4", 8, 16, 3.5, "Marble"),
-                  pillar("Pillar 5", -8, 38, 3.5, "Marble"), pillar("Pillar 6", 8, 38, 3.5, "Marble")],
+                  pillar("Pillar 5", -8, 38, 3.5, "Marble"), pillar("Pillar 6", 8, 38, 3.5, "Marble")]
+                 + [checker("Marble Floor", -9, 9, -22, 46, 2, "Marble", "Marble Dark"),
+                    path_strip([[0, 0, -16], [0, 0, 38]], 2.0, "Carpet", 0.02)],
     }
 
 
@@ -633,7 +713,9 @@ def level_bridge():
                   ground(14, 46, -12, 12, "Grass", name="Far Bank"), start_pad(0, 0, -14), finish_line(0, 0, 34, 4)]
                  + [decor("Post %d" % i, [side * 1.55, 0.3, -3 + 3 * k], [0.14, 0.6, 0.14], "Wood Dark")
                     for i, (side, k) in enumerate([(s, k) for s in (-1, 1) for k in range(7)])]
-                 + trees_along("Tree", [-9, 9], 18, 44, 6) + trees_along("Near Tree", [-8, 8], -20, -8, 6),
+                 + trees_along("Tree", [-9, 9], 18, 44, 6) + trees_along("Near Tree", [-8, 8], -20, -8, 6)
+                 + [path_strip([[0, 0, -16], [0, 0, -4]], 2.0, "Dirt"), path_strip([[0, 0, 14], [0, 0, 36]], 2.0, "Dirt"),
+                    hills(), flowers("Flowers", scatter(-9, 9, 16, 44, 50, 4))],
     }
 
 
@@ -652,6 +734,7 @@ def level_courtyard():
         "props": [ground(-22, 46, -12, 12, "Sand"), ground(-22, 46, -30, -12, "Stone", name="Left Terrace"),
                   ground(-22, 46, 12, 30, "Stone", name="Right Terrace"), start_pad(0, 0, -14),
                   finish_line(0, 0, 38, 4), wall("Back Wall", 0, 46, 24, 3, "Brick")]
+                 + [checker("Paving", -12, 12, -22, 46, 4, "Sand", "Dirt")]
                  + [pillar("Pillar %d" % (i + 1), x, z, 3.2) for i, (x, z) in enumerate(
                      ((-4.2, 3), (4.2, 3), (-4.2, 19), (4.2, 19), (-4.2, 32), (4.2, 32), (-9, -8), (9, -8)))],
     }
@@ -674,6 +757,7 @@ def level_mirror_maze():
         "props": [ground(-22, 46, -10, 10, "Ice"), ground(-22, 46, -30, -10, "Snow", name="Left Snow"),
                   ground(-22, 46, 10, 30, "Snow", name="Right Snow"), start_pad(0, 0, -14),
                   finish_line(0, 0, 37, 4)] + panes
+                 + [path_strip([[0, 0, -16], [0, 0, 39]], 2.2, "Snow Path"), hills("Snow")]
                  + [rock("Rock %d" % i, x, z, 1.4) for i, (x, z) in
                     enumerate(((-12, -10), (13, -4), (-14, 14), (12, 22), (-12, 36), (14, 40)))],
     }
@@ -695,6 +779,8 @@ def level_hilltop():
                   solid("Hill Body", [0, 0.5, 14.5], [11, 1.0, 19.5], "Grass Dark"),
                   ramp("Down Slope", 0, 24, 31, 2, 0, 10, "Grass Dark"), ground(31, 53, -10, 10, "Grass", name="Valley"),
                   start_pad(0, 0, -14), finish_line(0, 0, 47, 4)]
+                 + [path_strip([[0, 0, -16], [0, 0, -2], [0, 2, 5], [0, 2, 24], [0, 0, 31], [0, 0, 49]], 2.2, "Dirt", 0.03),
+                    hills(), flowers("Flowers", scatter(-9, 9, -20, -3, 30, 5) + scatter(-9, 9, 33, 52, 30, 6))]
                  + trees_along("Tree", [-13, 13], -18, 50, 7)
                  + [rock("Rock %d" % i, x, z) for i, (x, z) in enumerate(((-7, -10), (7, -12), (-7, 36), (7, 40)))],
     }
@@ -706,7 +792,7 @@ def level_gauntlet():
         "name": "Bonus Level 5", "title": "Gauntlet",
         "path": [[0, 0, -14], [0, 0, -6], [0, 0, 10], [0, 0, 26], [0, 0, 43]],
         "stops": [S(1, [0, 0, 4], [[-5, 2], [5, 2], [-5, 5], [5, 5]], 1.2, (0.7, 1.3), radius=13,
-                    camera="Wide Cam", camera_view=(0, 15, -10, 48, 0, 64)),
+                    camera="Wide Cam", camera_view=(0, 12, -8, 50, 0, 62)),
                   S(2, [0, 0, 20], [[-5, 1], [5, 1], [-1.5, 4], [1.5, 4]], 1.3, (0.7, 1.2), radius=13),
                   S(3, [0, 0, 37], [[-5, 0], [5, 0], [-2.5, 2], [2.5, 2], [0, 4]], 1.4, (0.6, 1.1), radius=14)],
         "props": [ground(-22, -4, -6, 6, "Stone"), water(-30, 70, 80),
