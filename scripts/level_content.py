@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the ten levels: for each, the level template (its ground, props and, under "Characters", the
 player on its path with its stops, the enemy packs, the fail zones and the level's moving props), the
-level asset and the navigation data asset built from the template; plus the materials and the shared
-combat templates (bullet, shield spark, flying helmet, enemy) the levels use.
+level asset and the navigation data asset built from the template; plus the levels' materials. The
+enemy (templates/combat/Enemy.template.json) and its bullet are the combat content's own.
 
     python3 scripts/level_content.py [--content DIR]
 
@@ -21,8 +21,6 @@ from content_writer import COMBAT, write
 
 # Layers as the combat content uses them.
 RAY_PASS_LAYER = 2   # the aim ray passes through: shields, fail zones, mirrors
-BULLET_LAYER = 8
-ENEMY_LAYER = 10
 PROP_LAYER = 11      # moving props (boxes): left out of the navigation build so enemies walk into them
 
 EVENTS = "assets/events/"
@@ -31,6 +29,7 @@ MATERIALS = "assets/materials/levels/"
 PLAYER_SPEED = 2.6       # units per second along the path
 PLAYER_WALK_CLIP = 1.3   # the speed the rig's walk is made for
 ENEMY_WALK_CLIP = 1.3
+ENEMY = "templates/combat/Enemy.template.json"
 KILL_BEAT = 1.0          # seconds between a pack's last fall and the walk on
 
 
@@ -146,9 +145,6 @@ LEVEL_MATERIALS = {
     "Flower White": {"color": [0.98, 0.98, 0.98, 1]},
     "Flower Pink": {"color": [1.0, 0.55, 0.8, 1]},
     "Snow Path": {"color": [0.82, 0.88, 0.95, 1]},
-    "Bullet Red": {"color": [1.0, 0.3, 0.2, 1], "shading": "Unlit"},
-    "Bullet Gold": {"color": [1.0, 0.8, 0.25, 1], "shading": "Unlit"},
-    "Bullet Pink": {"color": [1.0, 0.35, 0.7, 1], "shading": "Unlit"},
 }
 
 
@@ -406,7 +402,8 @@ def player(level):
     body = node("Player", start, [0, first_heading, 0], tag="Player", components=components, children=[
         rig,
         node("Centre", [0, 1.2, 0]),
-        node("Ray Origin", [0, 1.3, 0.6]),
+        # Below the heights the bullets fly at, so that a bullet on its way never hides the enemy behind it.
+        node("Ray Origin", [0, 1.05, 0.6]),
     ])
     back = (start[0] - 10 * math.sin(math.radians(first_heading)), start[1],
             start[2] - 10 * math.cos(math.radians(first_heading)))
@@ -428,89 +425,6 @@ def player(level):
 # ------------------------------------------------------------------ enemies
 
 
-def enemy_template():
-    """An enemy: the helmeted rig with its gun, on a kinematic root that its agent walks, with the ragdoll
-    of the rig's bones and the helmet as the part that flies off."""
-    bones = ["Hips", "Hips/Chest", "Hips/Chest/Head", "Hips/Chest/LeftUpperArm",
-             "Hips/Chest/LeftUpperArm/LeftLowerArm", "Hips/Chest/RightUpperArm",
-             "Hips/Chest/RightUpperArm/RightLowerArm", "Hips/LeftUpperLeg", "Hips/LeftUpperLeg/LeftLowerLeg",
-             "Hips/RightUpperLeg", "Hips/RightUpperLeg/RightLowerLeg"]
-    colliders = {"Hips/Chest/Head": "SphereCollider", "Hips": "BoxCollider", "Hips/Chest": "BoxCollider"}
-    ragdoll = []
-    for bone in bones:
-        path = "Character/" + bone
-        ragdoll.append({"Collider": ref(path, colliders.get(bone, "CapsuleCollider")),
-                        "Rigidbody": ref(path, "Rigidbody"),
-                        "Joint": None if bone == "Hips" else ref(path, "CharacterJoint")})
-    rig = "Character/Hips/Chest/"
-    return {
-        "name": "Enemy", "tag": "Enemy", "layer": ENEMY_LAYER,
-        "components": [
-            {"type": "BoxCollider", "enabled": False, "center": [0, 1, 0], "size": [0.8, 2, 0.8]},
-            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-            {"type": "NavMeshAgent", "speed": 1.2, "acceleration": 6, "stoppingDistance": 0, "radius": 0.4,
-             "updateRotation": False},
-            {"type": "RagdollHandler", "RagdollData": ragdoll},
-            {"type": "ImapactScript"},
-            {"type": "EnemyController", "bullet": asset("templates/combat/Bullet.template.json"),
-             "spawnPoint": ref("Muzzle"),
-             "deadPoint": ref(rig + "Aim Point"), "agent": ref(".", "NavMeshAgent"),
-             "destructibleObj": ref(rig + "Head/Helmet"),
-             "destructibleTwin": asset("templates/combat/Flying Helmet.template.json"),
-             "enemyRenderer": ref("Character", "SkinnedMeshRenderer"), "EnemyAnimator": ref("Character", "Animator")},
-        ],
-        "children": [
-            {"template": "templates/Enemy Helmet Character.template.json", "name": "Character"},
-            # Shots leave from the gun's tip straight along the enemy's facing, which the pack turns to the
-            # player; the held gun itself swings with the walk.
-            node("Muzzle", [0.12, 1.3, 0.55]),
-        ],
-    }
-
-
-def combat_templates(root):
-    write(root, "templates/combat/Enemy.template.json", enemy_template())
-    write(root, "templates/combat/Bullet.template.json", {
-        "name": "Bullet", "layer": BULLET_LAYER,
-        "components": [
-            {"type": "Rigidbody", "mass": 0.1, "useGravity": False},
-            {"type": "SphereCollider", "radius": 0.5},
-            {"type": "MeshRenderer", "mesh": "Sphere", "castShadows": False},
-            {"type": "BulletScript", "speed": 9, "collisionMask": 1 << RAY_PASS_LAYER,
-             "bulletExplosion": asset("templates/combat/Shield Spark.template.json"),
-             "bulletMat": [material("Bullet Red"), material("Bullet Gold"), material("Bullet Pink")]},
-        ],
-        "transform": {"scale": [0.3, 0.3, 0.3]},
-    })
-    write(root, "templates/combat/Shield Spark.template.json", {
-        "name": "Shield Spark",
-        "components": [
-            {"type": "ParticleSystem",
-             "main": {"duration": 0.3, "loop": False, "playOnAwake": True, "startLifetime": {"min": 0.2, "max": 0.45},
-                      "startSpeed": {"min": 2, "max": 5}, "startSize": {"min": 0.2, "max": 0.45},
-                      "startColor": {"palette": [[1.0, 0.85, 0.35, 1], [1.0, 0.55, 0.15, 1], [1.0, 0.95, 0.7, 1]]},
-                      "gravityModifier": 0.1, "maxParticles": 48},
-             "emission": {"enabled": True, "rateOverTime": 0, "bursts": [{"time": 0, "count": 24}]},
-             "shape": {"kind": "Sphere", "radius": 0.1},
-             "look": {"blend": "Additive", "sprite": "SoftDisc", "endSize": 2.0, "endColor": [0.8, 0.25, 0.1, 0],
-                      "drag": 4.0}},
-            {"type": "DestroyerScript", "destroyTime": 1.0},
-        ],
-    })
-    write(root, "templates/combat/Flying Helmet.template.json", {
-        "name": "Flying Helmet",
-        "components": [
-            {"type": "Rigidbody", "mass": 0.5},
-            {"type": "SphereCollider", "radius": 0.16},
-            {"type": "DestroyerScript", "destroyTime": 6.0},
-        ],
-        "children": [
-            decor("Dome", [0, 0, 0], [0.32, 0.24, 0.33], "Frame", "Sphere"),
-            decor("Brim", [0, -0.02, 0.02], [0.19, 0.012, 0.2], "Frame", "Cylinder"),
-        ],
-    })
-
-
 def pack(level, index, spec):
     """A pack: where it waits, how far it sees, its members (local places) and their pace."""
     members = []
@@ -518,7 +432,7 @@ def pack(level, index, spec):
         x, z = m[0], m[1]
         y = m[2] if len(m) > 2 else 0.0
         members.append({
-            "template": "templates/combat/Enemy.template.json", "name": "Enemy %d" % (i + 1),
+            "template": ENEMY, "name": "Enemy %d" % (i + 1),
             "transform": {"position": [x, y, z], "rotation": [0, 180, 0]},
             "overrides": [
                 {"path": ".", "components": [{"type": "NavMeshAgent", "speed": spec["speed"]}]},
@@ -833,8 +747,6 @@ def main():
     parser.add_argument("--content", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content"))
     args = parser.parse_args()
     write_materials(args.content)
-    if COMBAT:
-        combat_templates(args.content)
     for make in LEVELS:
         write_level(args.content, make())
 

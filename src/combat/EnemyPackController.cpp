@@ -7,6 +7,37 @@
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 
+namespace {
+
+constexpr const char* kPlayerTag = "Player";
+
+// The layers that hold active objects tagged "Player", worked out once a frame for every pack. Detection
+// asks the sphere query for those layers only: the colliders it finds tagged "Player", and their order,
+// are those of a query on all layers, without the exact shape tests of every bullet in the sphere.
+class PlayerLayers final : public engine::WorldSystem {
+public:
+    explicit PlayerLayers(engine::World& world) : world_(world) {}
+    uint32_t Mask() {
+        if (frame_ != world_.frameCount() || !valid_) {
+            mask_ = 0;
+            for (const engine::SceneObject* o : world_.FindAllWithTag(kPlayerTag)) {
+                mask_ |= 1u << static_cast<uint32_t>(o->layer());
+            }
+            frame_ = world_.frameCount();
+            valid_ = true;
+        }
+        return mask_;
+    }
+
+private:
+    engine::World& world_;
+    uint64_t frame_ = 0;
+    uint32_t mask_ = 0;
+    bool valid_ = false;
+};
+
+}  // namespace
+
 std::string EnemyPackController::AuthoringProblem(const EnemyPackController& pack) {
     if (std::string problem = combat::FirstEmpty({{bool(pack.killedEvent), "killedEvent"}});
         !problem.empty()) {
@@ -46,10 +77,14 @@ void EnemyPackController::OnFrame() {
 }
 
 void EnemyPackController::TargetDetect() {
+    const uint32_t layers = world().GetSystem<PlayerLayers>().Mask();
+    if (layers == 0) {
+        return;  // no player anywhere
+    }
     const std::vector<engine::Collider*> found =
-        engine::Physics::OverlapSphere(transform().position(), radius, engine::Physics::kAllLayers);
+        engine::Physics::OverlapSphere(transform().position(), radius, layers);
     for (engine::Collider* collider : found) {
-        if (!collider->CompareTag("Player")) {
+        if (!collider->CompareTag(kPlayerTag)) {
             continue;
         }
         target = collider;

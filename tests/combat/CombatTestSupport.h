@@ -34,6 +34,7 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/splines/SplineTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "support/ContentFolderTest.h"
 
@@ -102,6 +103,7 @@ protected:
         engine::RegisterRenderTypes();
         engine::RegisterUiTypes();
         engine::RegisterAnimationTypes();
+        engine::RegisterSplineTypes();
         RegisterEventTypes();
         RegisterCombatTypes();
         haptics_ = &engine::Haptics::Install<engine::RecordingHapticsBackend>();

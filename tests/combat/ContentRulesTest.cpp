@@ -8,13 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "combat/CombatTestSupport.h"
+#include "combat/RagdollHandler.h"
+#include "platform/content/Template.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshData.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 
 using namespace engine;
 using combat_test::CombatTest;
@@ -136,6 +141,81 @@ TEST_F(ContentRulesTest, TheLayerMatrixKeepsBulletsOffBulletsAndEnemiesUntilTheS
         EXPECT_EQ(physics().LayersCollide(p.a, p.b), p.collide) << p.a << " x " << p.b;
         EXPECT_EQ(physics().LayersCollide(p.b, p.a), p.collide) << p.b << " x " << p.a;
     }
+}
+
+// ---------------------------------------------------------------- the shipped combat templates
+
+class ShippedCombatContentTest : public CombatTest {
+protected:
+    ShippedCombatContentTest() { store().SetContentRoot(BULWARK_CONTENT_DIR); }
+    SceneObject& Spawn(const std::string& path) {
+        return Instantiate(store().Load<Template>(path), Vector3{0, 0, 0});
+    }
+    static SceneObject* Below(SceneObject& root, const std::string& path) {
+        Transform* t = &root.transform();
+        size_t from = 0;
+        while (t && from <= path.size()) {
+            const size_t slash = path.find('/', from);
+            t = t->Find(path.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+            if (slash == std::string::npos) {
+                break;
+            }
+            from = slash + 1;
+        }
+        return t ? &t->sceneObject() : nullptr;
+    }
+};
+
+TEST_F(ShippedCombatContentTest, TheEnemyTemplateKeepsTheRules) {
+    SceneObject& enemy = Spawn("templates/combat/Enemy.template.json");
+    EXPECT_EQ(enemy.tag(), "Enemy");
+    EXPECT_EQ(enemy.layer(), combat_test::kEnemyLayer);
+    auto* body = enemy.GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->isKinematic) << "the fail trigger sees a walked enemy through its kinematic root";
+    EXPECT_NE(enemy.GetComponent<BoxCollider>(), nullptr);
+    auto* agent = enemy.GetComponent<NavMeshAgent>();
+    ASSERT_NE(agent, nullptr);
+    EXPECT_FALSE(agent->updateRotation) << "the pack's look-at turns the member";
+    auto* ragdoll = enemy.GetComponent<RagdollHandler>();
+    ASSERT_NE(ragdoll, nullptr);
+    EXPECT_EQ(ragdoll->RagdollData.size(), 11u) << "every bone of the rig";
+    for (const auto& part : ragdoll->RagdollData) {
+        EXPECT_TRUE(part.Collider && part.Rigidbody);
+        EXPECT_FALSE(part.Collider->enabled);
+        EXPECT_TRUE(part.Rigidbody->isKinematic);
+    }
+    auto* controller = enemy.GetComponent<EnemyController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(controller->deadPoint->transform().IsChildOf(enemy.transform()));
+}
+
+TEST_F(ShippedCombatContentTest, TheBulletTemplateFliesOnItsLayerWithoutGravity) {
+    SceneObject& bullet = Spawn("templates/combat/Bullet.template.json");
+    EXPECT_EQ(bullet.layer(), combat_test::kBulletLayer);
+    auto* body = bullet.GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->useGravity);
+    EXPECT_FALSE(body->isKinematic);
+    EXPECT_NE(bullet.GetComponent<BulletScript>(), nullptr);
+}
+
+TEST_F(ShippedCombatContentTest, TheDemoLevelPutsItsTriggersAndShieldOnLayer2AndTheAimBelowTheShots) {
+    SceneObject& level = Spawn("templates/combat/Combat Demo Level.template.json");
+    SceneObject* zone = Below(level, "Characters/Fail Zone");
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->layer(), combat_test::kRayPassLayer);
+    EXPECT_TRUE(zone->GetComponent<Collider>()->isTrigger);
+    SceneObject* shield =
+        Below(level, "Characters/Player/Character/Hips/Chest/LeftUpperArm/LeftLowerArm/Shield");
+    ASSERT_NE(shield, nullptr);
+    EXPECT_EQ(shield->tag(), "Shield");
+    EXPECT_EQ(shield->layer(), combat_test::kRayPassLayer);
+    const float ray = Below(level, "Characters/Player/Aim")->transform().position().y;
+    const float muzzle = Below(level, "Characters/Pack/Enemy A/Muzzle")->transform().position().y;
+    EXPECT_GT(std::abs(muzzle - ray), 0.3f) << "bullets in flight stay clear of the aim ray";
+    auto& nav = store().Load<NavMeshData>("assets/combat/Combat Demo Nav A.asset.json");
+    EXPECT_FALSE(nav.empty()) << "navigation data built from the level template";
 }
 
 }  // namespace

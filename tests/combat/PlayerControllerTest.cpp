@@ -14,7 +14,6 @@
 #include "platform/content/ContentError.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/splines/PathFollower.h"
-#include "platform/splines/SplineTypes.h"
 
 using namespace engine;
 using combat_test::CombatTest;
@@ -28,7 +27,6 @@ constexpr float kViewMiddle = 480.0f;
 class PlayerControllerTest : public CombatTest {
 protected:
     PlayerControllerTest() {
-        RegisterSplineTypes();
         Write("assets/events/Finish.asset.json", R"({"type": "FinishLineTouchGameEvent"})");
     }
 
