@@ -195,6 +195,10 @@ bool Display::PumpEvents(engine::World& world) {
         } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
             world.GetSystem<engine::ProfileOverlay>().Toggle();
         } else {
+            if (std::optional<WindowChange> change = WindowChangeOf(e)) {
+                focusPause_.Apply(world, *change);
+            }
+            // The input system also lets go of a held pointer when the window goes away.
             input.HandleSdlEvent(e);
         }
     }
