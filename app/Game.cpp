@@ -21,6 +21,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/ProfileOverlay.h"
 #include "platform/sdk/SocialSdk.h"
 #include "save/LevelDataManager.h"
 
@@ -118,6 +119,10 @@ int RunGame(const Options& options) {
     auto& assets = world->GetSystem<engine::content::AssetStore>();
     assets.SetContentRoot(options.contentDir);
     engine::content::InstallSceneSource(*world);
+    world->profile().SetEnabled(options.profile);
+    if (options.overlay) {
+        world->GetSystem<engine::ProfileOverlay>().SetVisible(true);
+    }
     if (!options.eventsFile.empty()) {
         engine::sdk::Social().SetEventFile(options.eventsFile);
     }
@@ -181,6 +186,13 @@ int RunGame(const Options& options) {
         const unsigned long long frames = world->frameCount();
         std::printf("ran %llu frame%s (%.2f s of game time)\n", frames, frames == 1 ? "" : "s",
                     world->time());
+    }
+    if (options.profile) {
+        std::printf("%s%s", world->profile().Table().c_str(),
+                    display->headless()
+                        ? "  (headless frames are not drawn: interface and drawing hold only the "
+                          "cameras)\n"
+                        : "");
     }
     return status;
 }

@@ -1,5 +1,6 @@
 #include "Registration.h"
 
+#include "combat/CombatTypes.h"
 #include "events/EventTypes.h"
 #include "flow/LevelContent.h"
 #include "platform/animation/AnimationTypes.h"
@@ -43,6 +44,7 @@ void RegisterAllTypes() {
     RegisterServicesTypes();
     RegisterTweenTypes();
     RegisterFlowTypes();
+    RegisterCombatTypes();
     RegisterScreenTypes();
     RegisterGameTypes();
 }

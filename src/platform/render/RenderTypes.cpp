@@ -6,6 +6,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/RenderSettingsComponent.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/render/VirtualCamera.h"
 
 namespace engine {
@@ -26,7 +27,8 @@ void RegisterEnums() {
         .Enum<ShadingKind>("ShadingKind")
         .Value("Lit", ShadingKind::Lit)
         .Value("Unlit", ShadingKind::Unlit)
-        .Value("Transparent", ShadingKind::Transparent);
+        .Value("Transparent", ShadingKind::Transparent)
+        .Value("Additive", ShadingKind::Additive);
     Types()
         .Enum<ParticleShapeKind>("ParticleShapeKind")
         .Value("Sphere", ParticleShapeKind::Sphere)
@@ -126,7 +128,8 @@ void RegisterParticles() {
         .Field("endColor", &ParticleLook::endColor)
         .Field("spin", &ParticleLook::spin)
         .Field("drag", &ParticleLook::drag)
-        .Field("tumble", &ParticleLook::tumble);
+        .Field("tumble", &ParticleLook::tumble)
+        .Field("stretch", &ParticleLook::stretch);
     Types()
         .Component<ParticleSystem>("ParticleSystem")
         .Field("main", &ParticleSystem::main)
@@ -138,6 +141,23 @@ void RegisterParticles() {
         .Operation("StopAndClear", [](ParticleSystem& s) { s.Stop(true); })
         .Operation("Clear", &ParticleSystem::Clear)
         .Operation("Emit", &ParticleSystem::Emit);
+}
+
+void RegisterTrails() {
+    using content::Types;
+    Types()
+        .Component<TrailRenderer>("TrailRenderer")
+        .Field("time", &TrailRenderer::time)
+        .Field("startWidth", &TrailRenderer::startWidth)
+        .Field("endWidth", &TrailRenderer::endWidth)
+        .Field("startColor", &TrailRenderer::startColor)
+        .Field("endColor", &TrailRenderer::endColor)
+        .Field("blend", &TrailRenderer::blend)
+        .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+        .Field("headGlowSize", &TrailRenderer::headGlowSize)
+        .Field("emitting", &TrailRenderer::emitting)
+        .Operation("Clear", &TrailRenderer::Clear)
+        .Operation("SetEmitting", [](TrailRenderer& t, bool on) { t.emitting = on; });
 }
 
 void RegisterLightAndCameras() {
@@ -213,6 +233,7 @@ void RegisterRenderTypes() {
     RegisterEnums();
     RegisterMaterialAndRenderers();
     RegisterParticles();
+    RegisterTrails();
     RegisterLightAndCameras();
     RegisterSceneSettings();
 }
