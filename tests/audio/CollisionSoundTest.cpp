@@ -61,4 +61,15 @@ TEST_F(CollisionSoundTest, QuietBelowItsImpactSpeedAndSpacedByItsInterval) {
     EXPECT_EQ(Played().size(), 1u);  // the second landing came within the interval
 }
 
+TEST_F(CollisionSoundTest, ATaggedCollisionSoundAnswersOnlyThatTag) {
+    Sound& box = DropBox("Falling", {0, 2.25f, 0});
+    box.collisionTag = "Crate";
+    StepSeconds(1.5);
+    EXPECT_TRUE(Played().empty());  // the ground is untagged
+    world().FindByName("Ground")->SetTag("Crate");
+    box.transform().SetPosition({0, 2.25f, 0});
+    StepSeconds(1.5);
+    EXPECT_EQ(Played().size(), 1u);
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "events/EventTypes.h"
 #include "events/GameEvent.h"
 #include "platform/animation/AnimationTypes.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -103,6 +104,7 @@ protected:
         engine::RegisterRenderTypes();
         engine::RegisterUiTypes();
         engine::RegisterAnimationTypes();
+        engine::RegisterAudioTypes();  // the shipped bullet and its effect carry sounds
         engine::RegisterSplineTypes();
         RegisterEventTypes();
         RegisterCombatTypes();

@@ -51,6 +51,7 @@ void RegisterComponents() {
         .Range(0.0, kFarthest)
         .Field("collisionInterval", &Sound::collisionInterval)
         .Range(0.0, 3600.0)
+        .Field("collisionTag", &Sound::collisionTag)
         .Operation("Play", &Sound::Play)
         .Operation("Stop", &Sound::Stop)
         .Operation("PlayOneShot", &Sound::PlayOneShot)

@@ -52,6 +52,10 @@ void Sound::OnCollisionBegin(const Collision& collision) {
     if (!playOnCollision || !clip) {
         return;
     }
+    if (!collisionTag.empty() &&
+        (!collision.sceneObject || !collision.sceneObject->CompareTag(collisionTag))) {
+        return;
+    }
     if (std::max(approachSpeed_, collision.relativeVelocity.Length()) < minImpactSpeed) {
         return;
     }

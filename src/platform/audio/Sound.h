@@ -9,6 +9,7 @@
 //   {"target": {"ref": "Sounds", "component": "Sound"}, "call": "PlayOneShot",
 //    "arg": {"asset": "assets/audio/Win.asset.json"}}
 
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -44,6 +45,10 @@ public:
     float minImpactSpeed = 1.0f;
     /// Least time between two collision sounds, seconds of game time.
     float collisionInterval = 0.15f;
+    /// Only touches of objects with this tag make the collision sound; empty: any object. A bullet
+    /// carries one Sound per tag it can strike ("Enemy", "Mirror", ...), listed before any component that
+    /// switches off what it struck: a touch is no longer delivered once one side's collider is gone.
+    std::string collisionTag;
 
     /// Plays `clip` from its start (stopping this sound's previous Play).
     void Play();
