@@ -1,0 +1,42 @@
+#include "RunDriver.h"
+
+#include "SceneView.h"
+#include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
+
+namespace app {
+
+bool RunDriver::Start(const Settings& settings, std::string* error) {
+    settings_ = settings;
+    if (settings.autoplay) {
+        autopilot_.emplace(*settings.autoplay, settings.seed);
+    }
+    if (!settings.traceFile.empty()) {
+        if (!trace_.Open(settings.traceFile)) {
+            *error = "cannot write the trace " + settings.traceFile;
+            return false;
+        }
+        tracing_ = true;
+    }
+    return true;
+}
+
+bool RunDriver::AfterFrame(engine::World& world) {
+    outcomes_.AfterFrame(world);
+    last_ = probe_.Sample(world);
+    if (tracing_) {
+        trace_.Write(last_);
+    }
+    if (settings_.levels && static_cast<int>(outcomes_.outcomes().size()) >= *settings_.levels) {
+        return false;
+    }
+    if (autopilot_) {
+        auto& input = world.GetSystem<engine::InputSystem>();
+        for (const engine::PointerEvent& event : autopilot_->Decide(LookAt(world, &GameProbe::Standing))) {
+            input.Inject(event);
+        }
+    }
+    return true;
+}
+
+}  // namespace app
