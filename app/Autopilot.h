@@ -73,8 +73,9 @@ public:
     AutoplayMode mode() const { return mode_; }
     /// The name of the enemy it is turning to or holding its aim on, "" when none.
     const std::string& aimTarget() const { return targetName_; }
-    /// Whether its finger is down.
+    /// Whether its finger is down, and where it is (view pixels, origin bottom-left).
     bool fingerDown() const { return fingerDown_; }
+    engine::Vector2 finger() const { return finger_; }
     /// Buttons pressed so far (press and release), by caption or name.
     const std::vector<std::string>& pressedButtons() const { return pressed_; }
 

@@ -23,7 +23,15 @@ bool RunDriver::Start(const Settings& settings, std::string* error) {
 
 bool RunDriver::AfterFrame(engine::World& world) {
     outcomes_.AfterFrame(world);
+    SceneView view;
+    if (autopilot_ || tracing_) {
+        view = LookAt(world, &GameProbe::Standing);
+    }
     last_ = probe_.Sample(world);
+    last_.buttons = view.buttons;
+    if (autopilot_ && autopilot_->fingerDown()) {
+        last_.finger = autopilot_->finger();
+    }
     if (tracing_) {
         trace_.Write(last_);
     }
@@ -32,7 +40,7 @@ bool RunDriver::AfterFrame(engine::World& world) {
     }
     if (autopilot_) {
         auto& input = world.GetSystem<engine::InputSystem>();
-        for (const engine::PointerEvent& event : autopilot_->Decide(LookAt(world, &GameProbe::Standing))) {
+        for (const engine::PointerEvent& event : autopilot_->Decide(view)) {
             input.Inject(event);
         }
     }

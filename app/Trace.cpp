@@ -151,6 +151,18 @@ std::string TraceLine(const FrameSample& s) {
     line["timeScale"] = s.timeScale;
     line["deflected"] = s.deflected;
     line["killed"] = s.killed;
+    nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
+    for (const SeenButton& b : s.buttons) {
+        buttons.push_back({{"caption", b.caption},
+                           {"name", b.name},
+                           {"rect",
+                            {Rounded(b.pixels.x, 0.01), Rounded(b.pixels.y, 0.01),
+                             Rounded(b.pixels.width, 0.01), Rounded(b.pixels.height, 0.01)}}});
+    }
+    line["buttons"] = std::move(buttons);
+    line["finger"] =
+        s.finger ? nlohmann::ordered_json::array({Rounded(s.finger->x, 0.01), Rounded(s.finger->y, 0.01)})
+                 : nlohmann::ordered_json(nullptr);
     return line.dump();
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Autopilot.h"
+
 namespace engine {
 class World;
 class SceneObject;
@@ -49,6 +51,10 @@ struct FrameSample {
     float timeScale = 1;
     int deflected = 0;  ///< shots sent back by the shield so far in the run
     int killed = 0;     ///< enemies brought down so far in the run
+    /// The buttons a finger could press now (filled by the run driver from what is on screen).
+    std::vector<SeenButton> buttons;
+    /// Where the autopilot's finger is down, view pixels; none when it is up or nobody plays.
+    std::optional<engine::Vector2> finger;
 };
 
 /// Samples frames; keeps the running counts.
