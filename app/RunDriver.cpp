@@ -1,5 +1,7 @@
 #include "RunDriver.h"
 
+#include <cstdio>
+
 #include "SceneView.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
@@ -45,6 +47,29 @@ bool RunDriver::AfterFrame(engine::World& world) {
         }
     }
     return true;
+}
+
+}  // namespace app
+
+namespace app {
+
+std::string RunDriver::Summary() const {
+    std::string text;
+    char line[160];
+    // One line a level for short runs; long ones (soaks) only get the totals.
+    constexpr size_t kListedLevels = 20;
+    for (size_t i = 0; i < outcomes_.outcomes().size() && outcomes_.outcomes().size() <= kListedLevels; ++i) {
+        const LevelOutcome& o = outcomes_.outcomes()[i];
+        std::snprintf(line, sizeof line, "level %d %s after %.1f s\n", o.level, o.won ? "won" : "lost",
+                      o.endTime - o.startTime);
+        text += line;
+    }
+    std::snprintf(line, sizeof line,
+                  "%d level%s played: %d won, %d lost; %d shots deflected, %d enemies down\n",
+                  static_cast<int>(outcomes_.outcomes().size()), outcomes_.outcomes().size() == 1 ? "" : "s",
+                  outcomes_.won(), outcomes_.lost(), last_.deflected, last_.killed);
+    text += line;
+    return text;
 }
 
 }  // namespace app

@@ -34,6 +34,9 @@ public:
     bool AfterFrame(engine::World& world);
 
     const LevelOutcomes& outcomes() const { return outcomes_; }
+    /// What happened, for the end of a run: one line per level outcome, then the totals with the shots
+    /// deflected and the enemies brought down.
+    std::string Summary() const;
     const FrameSample& lastSample() const { return last_; }
     const Autopilot* autopilot() const { return autopilot_ ? &*autopilot_ : nullptr; }
 
