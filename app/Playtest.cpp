@@ -180,7 +180,7 @@ std::vector<PlaytestLevel> ReadPlaytestLevels(const std::string& contentDir) {
     if (!json.is_object()) {
         throw std::runtime_error(scene.string() + ": not a scene that can be read");
     }
-    const nlohmann::json* manager = FindLevelManager(json.value("objects", nlohmann::json::array()));
+    const nlohmann::json* manager = json.contains("objects") ? FindLevelManager(json["objects"]) : nullptr;
     if (!manager) {
         throw std::runtime_error(scene.string() + ": no LevelManager in the scene");
     }
