@@ -261,18 +261,4 @@ void Autopilot::Aim(const SceneView& view, std::vector<PointerEvent>& out) {
     out.push_back({PointerEventType::Move, finger_});
 }
 
-std::optional<AutoplayMode> ParseAutoplayMode(const std::string& text) {
-    if (text == "win") {
-        return AutoplayMode::Win;
-    }
-    if (text == "idle") {
-        return AutoplayMode::Idle;
-    }
-    return std::nullopt;
-}
-
-const char* AutoplayModeName(AutoplayMode mode) {
-    return mode == AutoplayMode::Win ? "win" : "idle";
-}
-
 }  // namespace app

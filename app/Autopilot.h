@@ -17,16 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "AutoplayMode.h"
 #include "platform/input/InputSystem.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector.h"
 
 namespace app {
-
-enum class AutoplayMode {
-    Win,   ///< presses the buttons and aims at the enemies
-    Idle,  ///< presses the buttons, never aims
-};
 
 /// A button as a player sees it: drawn on top, interactable, with its caption.
 struct SeenButton {
@@ -131,9 +127,5 @@ private:
     float checkMoved_ = 0.0f;
     float checkHeading_ = 0.0f;
 };
-
-/// "win" or "idle"; nullopt for anything else.
-std::optional<AutoplayMode> ParseAutoplayMode(const std::string& text);
-const char* AutoplayModeName(AutoplayMode mode);
 
 }  // namespace app
