@@ -4,8 +4,9 @@
 PRESET ?= default
 BUILD_DIR := build
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: play test build configure deps bench format clean
+.PHONY: play test build configure deps bench fuzz format clean
 
 play: build
 	./$(BUILD_DIR)/app/bulwark $(ARGS)
@@ -25,8 +26,15 @@ deps:
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# Builds the fuzz targets (clang, libFuzzer, AddressSanitizer, UBSan) and runs each for FUZZ_SECONDS.
+fuzz:
+	@scripts/deps fuzz
+	@if [ ! -f build-fuzz/build.ninja ]; then cmake --preset fuzz; fi
+	cmake --build --preset fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run build-fuzz
+
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-asan build-fuzz

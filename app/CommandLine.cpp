@@ -5,28 +5,26 @@
 
 namespace app {
 
+// The README's command section shows this text as it stands (a test compares the two).
 const char* UsageText() {
-    return R"(Usage:
-  bulwark [options]            play in a window (mouse or touch); without a display, headless
-  bulwark validate [DIR]       check every content file (default: the content root); exit 1 with the errors
-  bulwark new-asset MENU DIR   write a new asset of the type with that menu path into DIR
+    return R"(bulwark [options]            play in a window (mouse or touch); without a display it says so and plays headless
+  --headless                 no window
+  --autoplay                 an autopilot plays through pointer input (not in this build yet)
+  --levels N                 stop after N level outcomes, won or lost (not in this build yet)
+  --frames N                 stop after N frames (headless runs stop after 180 frames unless told otherwise)
+  --seed N                   seed of the shared random generator
+  --data-dir DIR             persistent data folder, a writable folder (progress "level.dat", preferences)
+  --content DIR              content root (default: "content" beside the executable, or the installed one)
+  --events FILE              app events, one JSON object a line (default: app-events.jsonl in the data folder)
+  --trace FILE               per-frame game state, one JSON object a line (not in this build yet)
+  --replay FILE              scripted pointer input, one JSON object a line (see "Replay files")
+  --screenshot FILE          after the run, draw the last frame offscreen and save a PNG
+  --size WxH                 view size in pixels (default 540x960, portrait)
+  --help                     this text
+bulwark validate [DIR]       check every content file (default: the content root); exit 1 with the errors
+bulwark new-asset MENU DIR   write a new asset of the type with that menu path into DIR
 
-Options:
-  --headless                   no window
-  --autoplay                   the autopilot drags like a player (without it, no input)
-  --levels N                   stop after N level outcomes (wins or losses)
-  --frames N                   stop after N frames
-  --seed N                     seed of the shared random generator
-  --data-dir DIR               persistent data folder (progress "level.dat", preferences)
-  --content DIR                content root
-  --events FILE                app events, one JSON object a line
-  --trace FILE                 per-frame game state, one JSON object a line
-  --replay FILE                scripted pointer input, one JSON object a line
-  --screenshot FILE            after the run, draw the last frame offscreen and save a PNG
-  --size WxH                   view size in pixels (default 540x960, portrait)
-  --help                       this text
-
-Exit status: 0 done; 1 content or data error; 2 bad arguments.
+Exit status: 0 done; 1 content or data error (one line); 2 bad arguments (one line).
 )";
 }
 

@@ -37,6 +37,7 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+/// The text of `bulwark --help`, also shown in the README's command section.
 const char* UsageText();
 
 }  // namespace app

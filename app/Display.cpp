@@ -43,7 +43,7 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
 
     auto fallBack = [&](std::string why) {
         d->fallbackReason_ = why;
-        Warning("no window (" + why + "); running headless");
+        Warning(why + "; playing headless");
         if (d->window_) {
             SDL_DestroyWindow(AsWindow(d->window_));
             d->window_ = nullptr;
@@ -54,12 +54,38 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
         }
         return std::move(d);
     };
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER")) {
+    auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && *value ? std::string(value) : std::string();
+    };
+    const std::string x11 = named("DISPLAY");
+    const std::string wayland = named("WAYLAND_DISPLAY");
+    const bool driverChosen = !named("SDL_VIDEODRIVER").empty();
+    if (x11.empty() && wayland.empty() && !driverChosen) {
         return fallBack("no display: DISPLAY and WAYLAND_DISPLAY are not set");
     }
+    if (!driverChosen && x11.empty() && named("XDG_RUNTIME_DIR").empty()) {
+        return fallBack("no display: WAYLAND_DISPLAY=" + wayland + " is set but XDG_RUNTIME_DIR is not");
+    }
+    // With one kind of display named, try only that one: SDL would otherwise go on to the other kinds, whose
+    // own complaints (a Wayland library's XDG_RUNTIME_DIR line) hide why the named display failed.
+    std::string onlyDriver;
+    if (!driverChosen && wayland.empty()) {
+        onlyDriver = "x11";
+    } else if (!driverChosen && x11.empty()) {
+        onlyDriver = "wayland";
+    }
+    if (!onlyDriver.empty()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, onlyDriver.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (onlyDriver == "x11") {
+            return fallBack("no display: DISPLAY=" + x11 + " names no X server that answers");
+        }
+        if (onlyDriver == "wayland") {
+            return fallBack("no display: WAYLAND_DISPLAY=" + wayland +
+                            " names no Wayland compositor that answers");
+        }
         return fallBack(std::string("no display: ") + SDL_GetError());
     }
     d->sdlStarted_ = true;
@@ -89,12 +115,12 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
                                   options.width, options.height, flags);
     }
     if (!window) {
-        return fallBack(std::string("cannot open a window: ") + SDL_GetError());
+        return fallBack(std::string("no window: ") + SDL_GetError());
     }
     d->window_ = window;
     SDL_GLContext gl = SDL_GL_CreateContext(window);
     if (!gl) {
-        return fallBack(std::string("no OpenGL ES 3.0 context: ") + SDL_GetError());
+        return fallBack(std::string("no window: no OpenGL ES 3.0 context: ") + SDL_GetError());
     }
     d->glContext_ = gl;
     SDL_GL_MakeCurrent(window, gl);

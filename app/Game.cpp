@@ -10,9 +10,11 @@
 
 #include "Display.h"
 #include "Registration.h"
+#include "Startup.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ContentLoader.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
@@ -72,34 +74,48 @@ int Fail(const std::string& line) {
     return 1;
 }
 
+int BadArgument(const std::string& line) {
+    std::fprintf(stderr, "bulwark: %s\n", line.c_str());
+    return 2;
+}
+
 }  // namespace
 
 int RunGame(const Options& options) {
+    // Files the run will write are checked before it starts, not found unwritable after the last frame.
+    if (!options.eventsFile.empty()) {
+        if (std::string why = CheckWritableFile(options.eventsFile, /*createFolders=*/true); !why.empty()) {
+            return BadArgument("--events " + options.eventsFile + ": " + why);
+        }
+    }
+    if (!options.screenshotFile.empty()) {
+        if (std::string why = CheckWritableFile(options.screenshotFile, /*createFolders=*/false);
+            !why.empty()) {
+            return BadArgument("--screenshot " + options.screenshotFile + ": " + why);
+        }
+    }
     engine::WorldSettings settings;
-    settings.dataDir = options.dataDir;
+    settings.dataDir = options.dataDir.empty() ? engine::Application::DefaultDataPath() : options.dataDir;
+    if (std::string why = engine::Application::PrepareDataFolder(settings.dataDir); !why.empty()) {
+        return Fail("cannot use the data folder " + settings.dataDir + ": " + why +
+                    (options.dataDir.empty() ? " (the default one; give another with --data-dir)" : ""));
+    }
     if (options.seed) {
         settings.seed = *options.seed;
     } else if (!options.headless) {
         settings.seed = static_cast<uint32_t>(std::random_device{}());
     }
-    if (!settings.dataDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(settings.dataDir, ec);
-        if (ec || !std::filesystem::is_directory(settings.dataDir)) {
-            return Fail("cannot use the data folder " + settings.dataDir + ": " +
-                        (ec ? ec.message() : std::string("not a folder")));
-        }
+    if (options.contentDir.empty()) {
+        return Fail("no content folder (give one with --content)");
     }
-    if (!options.contentDir.empty() && !std::filesystem::is_directory(options.contentDir)) {
+    if (std::error_code ec; !std::filesystem::is_directory(options.contentDir, ec)) {
         return Fail("the content folder " + options.contentDir + " does not exist");
     }
 
     bulwark::RegisterAllTypes();
     auto world = std::make_unique<engine::World>(settings);
     auto& assets = world->GetSystem<engine::content::AssetStore>();
-    if (!options.contentDir.empty()) {
-        assets.SetContentRoot(options.contentDir);
-    }
+    assets.SetContentRoot(options.contentDir);
     engine::content::InstallSceneSource(*world);
     if (!options.eventsFile.empty()) {
         engine::sdk::Social().SetEventFile(options.eventsFile);
@@ -150,7 +166,7 @@ int RunGame(const Options& options) {
             status = Fail("cannot write the screenshot " + options.screenshotFile + ": " + error);
         }
     } catch (const engine::ReplayError& e) {
-        status = Fail(e.what());
+        status = Fail(std::string("--replay ") + e.what());
     } catch (const engine::content::ContentError& e) {
         status = Fail(e.what());
     } catch (const std::exception& e) {
@@ -158,8 +174,9 @@ int RunGame(const Options& options) {
     }
     display->Detach(*world);
     if (status == 0) {
-        std::printf("ran %llu frames (%.2f s of game time)\n",
-                    static_cast<unsigned long long>(world->frameCount()), world->time());
+        const unsigned long long frames = world->frameCount();
+        std::printf("ran %llu frame%s (%.2f s of game time)\n", frames, frames == 1 ? "" : "s",
+                    world->time());
     }
     return status;
 }

@@ -5,7 +5,8 @@
 
 namespace app {
 
-/// Plays until a stop condition of the options is met; returns the exit status.
+/// Plays until a stop condition of the options is met; returns the exit status. `options.contentDir` names
+/// the content root (main finds the default one beside the executable).
 int RunGame(const Options& options);
 
 }  // namespace app

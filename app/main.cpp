@@ -8,6 +8,7 @@
 #include "ContentCommands.h"
 #include "Game.h"
 #include "Registration.h"
+#include "Startup.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bulwark: %s\n", parsed.error.c_str());
         return 2;
     }
-    const app::Options& options = parsed.options;
+    app::Options options = parsed.options;
     if (options.command == app::Options::Command::Help) {
         std::fputs(app::UsageText(), stdout);
         return 0;
@@ -43,9 +44,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bulwark: %s is not available in this build yet\n", missing.c_str());
         return 2;
     }
+    // The content travels with the executable: beside it, or in the installed data folder.
+    std::string* contentRoot = nullptr;  // where this command keeps its content root, if it reads content
+    if (options.command == app::Options::Command::Play) {
+        contentRoot = &options.contentDir;
+    } else if (options.command == app::Options::Command::Validate) {
+        contentRoot = &options.commandDir;
+    }
+    if (contentRoot && contentRoot->empty()) {
+        std::string looked;
+        *contentRoot = app::FindContentRoot(app::ExecutablePath(argv[0]), &looked);
+        if (contentRoot->empty()) {
+            std::fprintf(stderr, "bulwark: no content folder at %s; give one with --content DIR\n",
+                         looked.c_str());
+            return 1;
+        }
+    }
     if (options.command == app::Options::Command::Validate) {
         bulwark::RegisterAllTypes();
-        return bulwark::RunValidate(options.commandDir.empty() ? BULWARK_CONTENT_DIR : options.commandDir);
+        return bulwark::RunValidate(options.commandDir);
     }
     if (options.command == app::Options::Command::NewAsset) {
         bulwark::RegisterAllTypes();

@@ -1,26 +1,21 @@
 #include "save/FileUtils.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/DataFile.h"
 
 void FileUtils::SaveToDisk(const std::string& s, const std::string& path) {
     engine::WriteFileAtomically(path, s);
 }
 
 std::string FileUtils::LoadFromDisk(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+    engine::FileRead read = engine::ReadFileSafely(path);
+    if (read.status == engine::FileReadStatus::Missing) {
+        throw std::runtime_error(path + ": no such file");
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
+    if (read.status != engine::FileReadStatus::Read) {
+        throw std::runtime_error(path + ": " + read.problem);
     }
-    return text.str();
+    return std::move(read.text);
 }

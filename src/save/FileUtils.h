@@ -9,7 +9,8 @@ public:
     /// the new ones are complete: the bytes go to a temporary file that is renamed over `path`. Throws
     /// std::runtime_error naming the file when it cannot be written.
     static void SaveToDisk(const std::string& s, const std::string& path);
-    /// The whole file as text. Throws std::runtime_error naming the file when it cannot be read.
+    /// The whole file as text, when it is a regular file of at most 1 MiB. Throws std::runtime_error naming
+    /// the file and the reason otherwise.
     static std::string LoadFromDisk(const std::string& path);
 };
 

@@ -1,13 +1,45 @@
 #pragma once
 // A store for one record of type T in one JSON file. T needs a public
-// parameterless constructor and ToJson/FromJson functions found by lookup.
+// parameterless constructor and functions found by lookup: ToJson(const T&)
+// returning the JSON to write, FromJson(const nlohmann::json&, T&) reading it.
+// The file is read under the engine's rules for the player's files
+// (platform/core/DataFile.h): regular files of at most 1 MiB; damaged ones are
+// kept aside as "<path>.bad", "<path>.bad.2", ...; one we may not read is left
+// alone and not written over.
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 
-#include "platform/core/Log.h"
+#include "platform/core/DataFile.h"
 #include "save/FileUtils.h"
+
+/// Reads a record from the text of its file: a byte-order mark is honoured, an empty file, text that is not
+/// JSON and values that FromJson refuses are damage. Returns nothing, with `problem` set, for damage; never
+/// throws.
+template <class T>
+std::optional<T> ParseRecord(std::string_view text, std::string* problem) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        *problem = "the file is empty";
+        return std::nullopt;
+    }
+    try {
+        T read{};
+        // Parsed into sorted keys: the ordered kind finds each key by a linear search, so a file of many keys
+        // would take minutes to read (order only matters when we write).
+        FromJson(nlohmann::json::parse(text), read);
+        return read;
+    } catch (const nlohmann::json::exception& e) {
+        *problem = std::string("not valid JSON (") + e.what() + ")";
+    } catch (const std::exception& e) {
+        *problem = e.what();
+    }
+    return std::nullopt;
+}
 
 template <class T>
 class IDataSerializer {
@@ -27,41 +59,42 @@ template <class T>
 class JsonSerializer : public IDataSerializer<T> {
 public:
     /// Binds the store to `path` and loads the file if it exists.
-    explicit JsonSerializer(std::string path) : path_(std::move(path)), data_() { LoadData(); }
+    explicit JsonSerializer(std::string path)
+        : file_(std::move(path), "starting from new progress"), data_() {
+        LoadData();
+    }
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return file_.path(); }
     const T& Data() const override { return data_; }
     T& Data() { return data_; }
+    /// False when saves are skipped because the file there must not be written over (see DataFile).
+    bool Saving() const { return file_.writable(); }
 
-    /// Compact JSON, keys in declaration order, no byte-order mark, no line break.
-    void SaveData() override { FileUtils::SaveToDisk(ToJson(data_).dump(), path_); }
+    /// Compact JSON, keys in declaration order, no byte-order mark, no line break. Does nothing when the file
+    /// must not be written over (said once, when it was read).
+    void SaveData() override {
+        if (file_.writable()) {
+            FileUtils::SaveToDisk(ToJson(data_).dump(), file_.path());
+        }
+    }
 
-    /// A missing file leaves the record as it is. A file that cannot be read or parsed, or holds the wrong
-    /// types, is moved aside (to "<path>.bad") with one warning, and the record starts new, so that the
-    /// next save neither fails nor destroys what the player had.
+    /// A missing file leaves the record as it is. Any other file that holds no good record gives one warning
+    /// and a new record, so that the next save neither fails nor destroys what the player had.
     void LoadData() override {
-        std::error_code ec;
-        if (!std::filesystem::exists(path_, ec)) {
+        std::optional<std::string> text = file_.Read();
+        if (!text) {
+            if (!file_.missing()) {
+                data_ = T{};
+            }
             return;
         }
-        try {
-            std::string text = FileUtils::LoadFromDisk(path_);
-            if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
-                text.erase(0, 3);  // a byte-order mark is honoured on read
-            }
-            if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-                throw std::runtime_error("the file is empty");
-            }
-            T read{};
-            FromJson(nlohmann::ordered_json::parse(text), read);
-            data_ = std::move(read);
-        } catch (const std::exception& e) {
-            std::string kept = SetAside();
-            engine::Log::Warning(path_ + ": " + Describe(e) + "; starting from new progress" +
-                                 (kept.empty() ? std::string(" (the file could not be moved aside)")
-                                               : " (the old file is kept as " + kept + ")"));
-            data_ = T{};
+        std::string problem;
+        if (std::optional<T> read = ParseRecord<T>(*text, &problem)) {
+            data_ = std::move(*read);
+            return;
         }
+        file_.Damaged(problem);
+        data_ = T{};
     }
 
     void ClearData() override {
@@ -70,24 +103,6 @@ public:
     }
 
 private:
-    static std::string Describe(const std::exception& e) {
-        if (dynamic_cast<const nlohmann::json::parse_error*>(&e)) {
-            return std::string("not valid JSON (") + e.what() + ")";
-        }
-        return e.what();
-    }
-
-    // Moves the unreadable file to the first free "<path>.bad", "<path>.bad.2", ...; returns that name.
-    std::string SetAside() const {
-        std::error_code ec;
-        std::string target = path_ + ".bad";
-        for (int n = 2; std::filesystem::exists(target, ec); ++n) {
-            target = path_ + ".bad." + std::to_string(n);
-        }
-        std::filesystem::rename(path_, target, ec);
-        return ec ? std::string() : target;
-    }
-
-    std::string path_;
+    engine::DataFile file_;
     T data_;
 };

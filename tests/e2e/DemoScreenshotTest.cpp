@@ -158,6 +158,26 @@ TEST_F(DemoScreenshotTest, AReplayedClickOnTheButtonRunsItsAuthoredCalls) {
     EXPECT_EQ(before, 0);
     EXPECT_GT(after, 20);
 
+    // The same click as fractions of the view plays at twice the size: the button and its new caption scale.
+    WriteFile(replay,
+              "{\"frame\":5,\"type\":\"down\",\"view\":[0.5,0.84375]}\n"
+              "{\"frame\":8,\"type\":\"up\",\"view\":[0.5,0.84375]}\n");
+    RunResult large = RunBulwark(HeadlessRun(" --size 1080x1920 --replay " + Quoted(replay)));
+    ASSERT_EQ(large.status, 0) << large.output;
+    Picture big = Picture::Read(screenshot_);
+    ASSERT_EQ(big.width, 1080);
+    Picture halved;  // every other pixel, to look at the same places as at 540x960
+    halved.width = 540;
+    halved.height = 960;
+    for (int y = 0; y < 960; ++y) {
+        for (int x = 0; x < 540; ++x) {
+            size_t from = (static_cast<size_t>(y * 2) * 1080 + static_cast<size_t>(x * 2)) * 4;
+            halved.rgba.insert(halved.rgba.end(), big.rgba.begin() + static_cast<long>(from),
+                               big.rgba.begin() + static_cast<long>(from) + 4);
+        }
+    }
+    EXPECT_GT(captionInk(halved), 20);
+
     WriteFile(replay, "{\"frame\":5,\"type\":\"press\",\"x\":270,\"y\":150}\n");
     RunResult bad = RunBulwark(HeadlessRun(" --replay " + Quoted(replay)));
     EXPECT_EQ(bad.status, 1);
@@ -165,11 +185,11 @@ TEST_F(DemoScreenshotTest, AReplayedClickOnTheButtonRunsItsAuthoredCalls) {
 }
 
 TEST_F(DemoScreenshotTest, AnUnwritableScreenshotOrBadContentFailWithOneLine) {
-    // A screenshot into a folder that does not exist.
+    // A screenshot into a folder that does not exist: refused before the first frame, with the reason.
     RunResult unwritable = RunBulwark(HeadlessRun());
-    EXPECT_EQ(unwritable.status, 1) << unwritable.output;
-    EXPECT_NE(unwritable.output.find("cannot write the screenshot " + screenshot_), std::string::npos)
-        << unwritable.output;
+    EXPECT_EQ(unwritable.status, 2) << unwritable.output;
+    EXPECT_EQ(unwritable.output,
+              "bulwark: --screenshot " + screenshot_ + ": cannot be written: No such file or directory\n");
 
     // A demo material with a shading kind that does not exist: the game refuses to start half-loaded.
     CopyContent();

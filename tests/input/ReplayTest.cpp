@@ -2,6 +2,10 @@
 // at the recorded frames.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
@@ -50,6 +54,16 @@ TEST(ReplayParse, BadLinesNameTheFileTheLineAndTheFault) {
         {"{\"frame\":1,\"type\":\"down\",\"x\":1,\"y\":\"1\"}", "\"y\" must be a number"},
         {"{\"frame\":1,\"type\":\"down\",\"x\":1,\"y\":1,\"finger\":2}", "unknown key \"finger\""},
         {"{\"frame\":4,\"type\":\"down\",\"x\":1,\"y\":1}", "frame 4 comes after frame 5"},
+        {"{\"frame\":18446744073709551615,\"type\":\"down\",\"x\":1e300,\"y\":1}",
+         "\"x\" is too far outside any view"},
+        {"{\"frame\":6,\"type\":\"down\",\"view\":[0.5]}", "\"view\" must be [x, y] with each a fraction"},
+        {"{\"frame\":6,\"type\":\"down\",\"view\":[0.5,1.5]}",
+         "\"view\" must be [x, y] with each a fraction"},
+        {"{\"frame\":6,\"type\":\"down\",\"view\":[-0.1,0.5]}",
+         "\"view\" must be [x, y] with each a fraction"},
+        {"{\"frame\":6,\"type\":\"down\",\"view\":{\"x\":0.5}}", "\"view\" must be [x, y]"},
+        {"{\"frame\":6,\"type\":\"down\",\"view\":[0.5,0.5],\"x\":1,\"y\":1}",
+         "give either \"view\" or \"x\" and \"y\", not both"},
     };
     for (const auto& c : cases) {
         // The bad line is the third, after a blank line and a good one at frame 5.
@@ -64,13 +78,51 @@ TEST(ReplayParse, BadLinesNameTheFileTheLineAndTheFault) {
     }
 }
 
-TEST(ReplayParse, MissingFileIsAReplayErrorNamingIt) {
+TEST(ReplayParse, ViewFractionsCountFromTheTopLeft) {
+    auto events = ParseReplay("{\"frame\":3,\"type\":\"down\",\"view\":[0.25,0.1]}\n", "r.jsonl");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].inViewFractions);
+    EXPECT_EQ(events[0].At({540, 960}).position, Vector2(135, 864));
+    EXPECT_EQ(events[0].At({1080, 1920}).position, Vector2(270, 1728));
+    EXPECT_EQ(events[0].At({540, 960}).type, PointerEventType::Down);
+    auto pixels = ParseReplay("{\"frame\":3,\"type\":\"up\",\"x\":5,\"y\":6}", "r.jsonl");
+    EXPECT_EQ(pixels[0].At({1080, 1920}).position, Vector2(5, 6));  // pixels stay pixels
+}
+
+// Whatever stands at the path, reading it neither hangs nor reads without end; each is one error naming it.
+TEST(ReplayFile, OnlyARegularFileOfBoundedSizeIsRead) {
     TempDir dir;
-    try {
-        ReadReplayFile(dir.File("none.jsonl"));
-        FAIL() << "no error";
-    } catch (const ReplayError& e) {
-        EXPECT_NE(std::string(e.what()).find("none.jsonl: cannot open"), std::string::npos) << e.what();
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"nothing", [](const std::string&) {}, ": there is no such replay file"},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+         ": is a folder, not a file"},
+        {"a link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         ": is a device, not a regular file"},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+         ": is a FIFO, not a regular file"},
+        {"a file over 16 MiB",
+         [](const std::string& p) {
+             WriteFile(p, "");
+             std::filesystem::resize_file(p, kMaxReplayBytes + 1);
+         },
+         ": is larger than 16 MiB (16777217 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("replay.jsonl");
+        std::filesystem::remove_all(path);
+        c.make(path);
+        try {
+            ReadReplayFile(path);
+            ADD_FAILURE() << "no error";
+        } catch (const ReplayError& e) {
+            EXPECT_EQ(std::string(e.what()), path + c.error);
+        }
     }
 }
 
@@ -108,6 +160,25 @@ TEST_F(ReplayPlayback, EventsArriveAtTheSampleOfTheirFrame) {
         EXPECT_EQ(Input::pointerPosition(), frames[i].position);
     }
     EXPECT_EQ(input.pendingReplayEvents(), 0u);
+}
+
+TEST_F(ReplayPlayback, ViewFractionsPlayAtTheSameSpotOfAnyViewSize) {
+    const std::string replay =
+        "{\"frame\":1,\"type\":\"down\",\"view\":[0.5,0.25]}\n"
+        "{\"frame\":2,\"type\":\"up\",\"view\":[1,1]}\n";
+    for (Vector2 view : {Vector2(540, 960), Vector2(1080, 1920), Vector2(300, 200)}) {
+        SCOPED_TRACE(testing::Message() << view.x << "x" << view.y);
+        RestartWorld();
+        auto& input = world().GetSystem<InputSystem>();
+        input.SetViewSize(view, view);
+        input.SetReplay(ParseReplay(replay, "r.jsonl"));
+        StepFrames(1);
+        EXPECT_TRUE(Input::GetPointerDown());
+        EXPECT_EQ(Input::pointerPosition(), Vector2(view.x * 0.5f, view.y * 0.75f));
+        StepFrames(1);
+        EXPECT_TRUE(Input::GetPointerUp());
+        EXPECT_EQ(Input::pointerPosition(), Vector2(view.x, 0));  // the bottom-right corner
+    }
 }
 
 }  // namespace

@@ -2,25 +2,32 @@
 // files, saves that cannot leave a half-written file, and the progression rule.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <set>
 
 #include "platform/core/AtomicFile.h"
 #include "save/LevelDataManager.h"
+#include "support/FileAccess.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
 using testing_support::LogCapture;
+using testing_support::NoFileAccessOverride;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
+namespace fs = std::filesystem;
 
 namespace {
 
 class LevelDataManagerTest : public testing_support::WorldTest {
 protected:
-    ~LevelDataManagerTest() override { SetBeforeRenameHookForTests(nullptr); }
+    ~LevelDataManagerTest() override { SetAtomicWriteFaultForTests(AtomicWriteStep::Create, 0); }
     std::string DataFile() const { return dataDir_.File("level.dat"); }
     LevelDataManager& CreateStore() {
         return world().CreateObject("Progress").AddComponent<LevelDataManager>();
@@ -95,6 +102,12 @@ TEST_F(LevelDataManagerTest, ABadFileStartsNewProgressWithOneWarningAndIsKeptAsi
         {"a list of strings", "{\"levelIndicesToRepeat\":[\"a\"]}",
          "\"levelIndicesToRepeat\" is not an integer"},
         {"a list that is a number", "{\"levelIndicesToRepeat\":3}", "\"levelIndicesToRepeat\" is not a list"},
+        {"a negative index", "{\"currentLevelIndex\":-1}", "\"currentLevelIndex\" is -1, below 0"},
+        {"a negative queue entry", "{\"levelIndicesToRepeat\":[2,-4]}",
+         "\"levelIndicesToRepeat\" is -4, below 0"},
+        {"a shown number of 0", "{\"currentLevelToDisplay\":0}", "\"currentLevelToDisplay\" is 0, below 1"},
+        {"a negative shown number", "{\"currentLevelToDisplay\":-7}",
+         "\"currentLevelToDisplay\" is -7, below 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,6 +127,115 @@ TEST_F(LevelDataManagerTest, ABadFileStartsNewProgressWithOneWarningAndIsKeptAsi
         store.AdvanceLevel(5, 5);  // the next save writes a good file again
         EXPECT_EQ(ReadFile(DataFile()), Text(1, 2));
     }
+}
+
+// Things that are not a small regular file stand where "level.dat" should be: none is read whole, none hangs.
+TEST_F(LevelDataManagerTest, AFileThatCannotBeReadIsKeptAsideWithOneWarning) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+         "is a FIFO, not a regular file"},
+        {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+         "is a device, not a regular file"},
+        {"a 50 MB file",
+         [](const std::string& p) {
+             WriteFile(p, "{}");
+             fs::resize_file(p, 50'000'000);
+         },
+         "is larger than 1 MiB (50000000 bytes)"},
+        {"a link to nothing", [](const std::string& p) { fs::create_symlink("nowhere.dat", p); },
+         "is a link to a file that does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(DataFile() + ".bad");
+        c.make(DataFile());
+        RestartWorld();
+        LogCapture log;
+        LevelDataManager& store = CreateStore();
+        EXPECT_EQ(store.currentLevelToDisplay(), 1);
+        ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_NE(log.lines()[0].text.find(DataFile() + ": " + c.problem), std::string::npos)
+            << log.lines()[0].text;
+        EXPECT_TRUE(log.Contains("the old file is kept as " + DataFile() + ".bad")) << log.lines()[0].text;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(DataFile() + ".bad")));
+
+        store.AdvanceLevel(5, 5);  // a regular file takes its place
+        EXPECT_EQ(ReadFile(DataFile()), Text(1, 2));
+        fs::remove(DataFile());
+    }
+}
+
+TEST_F(LevelDataManagerTest, AFileWeMayNotReadIsNotDamagedAndIsNeverSavedOver) {
+    WriteFile(DataFile(), Text(4, 5));
+    fs::permissions(DataFile(), fs::perms::none);
+    LogCapture log;
+    {
+        NoFileAccessOverride asAnyUser;
+        LevelDataManager& store = CreateStore();
+        EXPECT_EQ(store.currentLevelToDisplay(), 1);  // plays on from new progress
+        store.AdvanceLevel(5, 5);
+        store.ResetData();
+        EXPECT_EQ(store.currentLevelToDisplay(), 1);
+    }
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(DataFile() + ": cannot be read: Permission denied")) << log.lines()[0].text;
+    EXPECT_TRUE(log.Contains("will not be saved")) << log.lines()[0].text;
+    EXPECT_FALSE(log.Contains("kept as"));
+    EXPECT_FALSE(fs::exists(DataFile() + ".bad"));
+    fs::permissions(DataFile(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(DataFile()), Text(4, 5));  // neither renamed nor written over
+}
+
+TEST_F(LevelDataManagerTest, AFolderNamedLevelDatIsSaidAndLeftAlone) {
+    fs::create_directory(DataFile());
+    WriteFile(DataFile() + "/inside.txt", "the player's");
+    LogCapture log;
+    LevelDataManager& store = CreateStore();
+    store.AdvanceLevel(5, 5);
+    EXPECT_EQ(store.currentLevelToDisplay(), 2);
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1);  // said once, not at every save
+    EXPECT_TRUE(log.Contains(DataFile() + ": is a folder, not a file")) << log.lines()[0].text;
+    EXPECT_EQ(ReadFile(DataFile() + "/inside.txt"), "the player's");
+}
+
+TEST_F(LevelDataManagerTest, ADamagedFileThatCannotBeKeptAsideIsNotSavedOver) {
+    WriteFile(DataFile(), "garbage");
+    fs::permissions(dataDir_.path(), fs::perms::owner_read | fs::perms::owner_exec);  // no renames here
+    LogCapture log;
+    {
+        NoFileAccessOverride asAnyUser;
+        LevelDataManager& store = CreateStore();
+        store.AdvanceLevel(5, 5);
+    }
+    fs::permissions(dataDir_.path(), fs::perms::owner_all);
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1) << log.lines()[0].text;
+    EXPECT_TRUE(log.Contains("could not be kept aside (Permission denied)")) << log.lines()[0].text;
+    EXPECT_FALSE(log.Contains("kept as " + DataFile()));
+    EXPECT_EQ(ReadFile(DataFile()), "garbage");
+}
+
+// A record padded to the 1 MiB limit with some 100,000 extra keys is read like any other, not in minutes (the
+// keys used to be looked up one by one in a list). The generous budget only tells a stall from a read.
+TEST_F(LevelDataManagerTest, ARecordOfManyKeysIsReadWithoutStalling) {
+    std::string text = "{\"currentLevelToDisplay\":7";
+    for (int key = 0; text.size() < kMaxDataFileBytes - 16; ++key) {
+        text += ",\"k" + std::to_string(key) + "\":1";
+    }
+    text += "}";
+    WriteFile(DataFile(), text);
+    auto read = std::async(std::launch::async, [&] {
+        std::string problem;
+        return ParseRecord<LevelData>(text, &problem);
+    });
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "reading stalled";
+    ASSERT_TRUE(read.get());
+    RestartWorld();
+    EXPECT_EQ(CreateStore().currentLevelToDisplay(), 7);
 }
 
 TEST_F(LevelDataManagerTest, AnOlderSetAsideFileIsNotOverwritten) {
@@ -187,15 +309,15 @@ TEST_F(LevelDataManagerTest, RepeatPhaseWithoutRepeatableLevelsWarnsAndStillCoun
 TEST_F(LevelDataManagerTest, ASaveInterruptedBeforeTheRenameLeavesTheOldFileWhole) {
     WriteFile(DataFile(), Text(2, 3));
     LevelDataManager& store = CreateStore();
-    SetBeforeRenameHookForTests([](const std::string&) { throw std::runtime_error("power cut"); });
+    SetAtomicWriteFaultForTests(AtomicWriteStep::Rename, EIO);
     LogCapture log;
     store.AdvanceLevel(5, 5);
     EXPECT_EQ(ReadFile(DataFile()), Text(2, 3));  // untouched
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
-    EXPECT_TRUE(log.Contains("power cut"));
+    EXPECT_TRUE(log.Contains("cannot replace " + DataFile() + ": Input/output error")) << log.lines()[0].text;
     EXPECT_EQ(store.currentLevelToDisplay(), 4);  // still counted in memory
 
-    SetBeforeRenameHookForTests(nullptr);
+    SetAtomicWriteFaultForTests(AtomicWriteStep::Rename, 0);
     RestartWorld();
     EXPECT_EQ(CreateStore().currentLevelToDisplay(), 3);  // the last complete save
 }

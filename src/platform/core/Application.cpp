@@ -1,6 +1,11 @@
 #include "platform/core/Application.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/core/World.h"
@@ -15,6 +20,26 @@ std::string DefaultDataPath() {
         return std::string(home) + "/.local/share/bulwark";
     }
     return ".bulwark-data";
+}
+
+std::string PrepareDataFolder(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec)) {
+        return "is not a folder";
+    }
+    std::filesystem::create_directories(path, ec);
+    if (ec) {
+        return "cannot be made: " + ec.message();
+    }
+    // Only writing a file shows that we may: permissions, read-only mounts and /proc all answer differently.
+    std::string probe = path + "/.bulwark-write-check-" + std::to_string(::getpid());
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return std::string("cannot be written: ") + std::strerror(errno);
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
 }
 
 const std::string& persistentDataPath() {

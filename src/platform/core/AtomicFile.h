@@ -1,19 +1,25 @@
 #pragma once
 // Writing a file so that a reader never sees it half-written: the bytes go to
-// a temporary file in the same folder, which is then renamed over the target.
+// a temporary file of this writer's own in the same folder, which is flushed
+// to disk and then renamed over the target; the folder is flushed after the
+// rename so that the new name survives a power cut too. Whatever fails, the
+// temporary file is removed and no descriptor stays open.
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 namespace engine {
 
-/// Writes `bytes` to `path` atomically, creating the folder if needed. Throws std::runtime_error naming
-/// the path when any step fails; the old file, if any, is then left as it was.
+/// Writes `bytes` to `path` atomically, creating the folder if needed. Throws std::runtime_error naming the
+/// path and the reason when the new contents could not be put in place; the old file, if any, is then left
+/// as it was. A folder that cannot be flushed after the rename only logs a warning: the file is in place.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
-/// Test hook: called between writing the temporary file and renaming it. A hook that throws leaves the
-/// temporary file behind and the target untouched, as a crash at that moment would.
-void SetBeforeRenameHookForTests(std::function<void(const std::string& tempPath)> hook);
+/// The steps of an atomic write, in order.
+enum class AtomicWriteStep { Create, Write, Flush, Rename, FlushFolder };
+
+/// Test hook: from now on `step` of every atomic write fails with the errno value `error`, as the system
+/// call would (an `error` of 0 ends it). One fault at a time.
+void SetAtomicWriteFaultForTests(AtomicWriteStep step, int error);
 
 }  // namespace engine

@@ -1,10 +1,7 @@
 #include "platform/core/Preferences.h"
 
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
@@ -12,54 +9,77 @@
 
 namespace engine {
 
+bool ParsePreferences(std::string_view text, std::map<std::string, int>& values, std::string* problem) {
+    values.clear();
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded()) {
+        *problem = "not valid JSON";
+        return false;
+    }
+    if (!j.is_object()) {
+        *problem = std::string("the file holds ") + j.type_name() + ", not a JSON object";
+        return false;
+    }
+    std::string firstBad;
+    size_t bad = 0;
+    for (auto& [key, value] : j.items()) {
+        if (value.is_number_integer()) {
+            // Unsigned values above the signed range read as negative through get<long long>: ask which it
+            // is.
+            if (value.is_number_unsigned()
+                    ? value.get<unsigned long long>() <= std::numeric_limits<int>::max()
+                    : value.get<long long>() >= std::numeric_limits<int>::min() &&
+                          value.get<long long>() <= std::numeric_limits<int>::max()) {
+                values[key] = static_cast<int>(value.get<long long>());
+                continue;
+            }
+        }
+        if (bad++ == 0) {
+            firstBad = key;
+        }
+    }
+    if (bad > 0) {
+        *problem = "preference \"" + firstBad + "\" is not a 32-bit integer" +
+                   (bad > 1 ? " (nor are " + std::to_string(bad - 1) + " more)" : std::string());
+        return false;
+    }
+    return true;
+}
+
 void Preferences::Open(std::string path) {
     path_ = std::move(path);
-    loaded_ = false;
+    file_.reset();
     values_.clear();
 }
 
 void Preferences::Load() {
-    if (loaded_) {
+    if (file_ || path_.empty()) {
         return;
     }
-    loaded_ = true;
-    std::error_code ec;
-    if (path_.empty() || !std::filesystem::exists(path_, ec)) {
+    file_.emplace(path_, "using the defaults for what it held");
+    std::optional<std::string> text = file_->Read();
+    if (!text) {
         return;
     }
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        auto j = nlohmann::json::parse(text.str());
-        if (!j.is_object()) {
-            throw std::runtime_error("not a JSON object");
-        }
-        for (auto& [key, value] : j.items()) {
-            if (value.is_number_integer()) {
-                auto v = value.get<long long>();
-                if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-                    values_[key] = static_cast<int>(v);
-                    continue;
-                }
-            }
-            Log::Warning(path_ + ": preference \"" + key + "\" is not a 32-bit integer; ignored.");
-        }
-    } catch (const std::exception& e) {
-        Log::Warning(path_ + ": unreadable preferences (" + e.what() + "); using defaults, file kept as " +
-                     path_ + ".bad");
-        std::filesystem::copy_file(path_, path_ + ".bad", std::filesystem::copy_options::overwrite_existing,
-                                   ec);
-        values_.clear();
+    std::string problem;
+    if (!ParsePreferences(*text, values_, &problem)) {
+        file_->Damaged(problem);  // the values that could be read stay
     }
 }
 
 void Preferences::Save() {
+    if (!file_ || !file_->writable()) {
+        return;
+    }
     nlohmann::json j = nlohmann::json::object();
     for (auto& [key, value] : values_) {
         j[key] = value;
     }
-    WriteFileAtomically(path_, j.dump());
+    try {
+        WriteFileAtomically(path_, j.dump());
+    } catch (const std::exception& e) {
+        Log::Warning(std::string("preferences not saved: ") + e.what());
+    }
 }
 
 int Preferences::GetInt(const std::string& key, int defaultValue) {

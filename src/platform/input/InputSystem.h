@@ -9,45 +9,17 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/input/PointerEvent.h"
+#include "platform/input/Replay.h"
 #include "platform/math/Vector.h"
 
 union SDL_Event;
 
 namespace engine {
-
-enum class PointerEventType { Down, Move, Up };
-
-struct PointerEvent {
-    PointerEventType type = PointerEventType::Move;
-    /// View pixels, origin bottom-left.
-    Vector2 position;
-    /// For a release: the user did not lift the pointer, the system took it away (see ReleasePointer).
-    bool cancelled = false;
-};
-
-/// One line of a replay: at the sample of frame `frame` (1 is the first frame), apply `event`.
-struct ReplayEvent {
-    uint64_t frame = 1;
-    PointerEvent event;
-};
-
-/// A replay file that cannot be used; what() is "FILE:LINE: reason".
-class ReplayError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-/// Reads replay text: one JSON object a line, {"frame":12,"type":"down","x":270,"y":480}, with "type"
-/// one of "down", "move", "up", x and y in view pixels (origin bottom-left), frames >= 1 and never
-/// decreasing. Blank lines are skipped. `source` names the file in errors.
-std::vector<ReplayEvent> ParseReplay(const std::string& text, const std::string& source);
-/// Reads a replay file; a missing file is a ReplayError too.
-std::vector<ReplayEvent> ReadReplayFile(const std::string& path);
 
 class InputSystem : public WorldSystem {
 public:

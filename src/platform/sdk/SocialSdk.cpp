@@ -44,7 +44,8 @@ void SocialSdk::LogAppEvent(const std::string& name, std::optional<float> valueT
     line["event"] = name;
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     for (const auto& [key, value] : parameters) {
-        std::visit([&](const auto& v) { params[key] = v; }, value);
+        std::visit([&params, &name = key](const auto& v) { params[name] = v; },
+                   value);  // clang 14: no bound names in lambdas
     }
     line["params"] = params;
     if (valueToSum) {
