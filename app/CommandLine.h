@@ -13,6 +13,8 @@ struct Options {
     Command command = Command::Play;
 
     bool headless = false;
+    bool profile = false;  ///< print the frame profile's table at the end
+    bool overlay = false;  ///< show the frame-time overlay from the start
     bool autoplay = false;
     std::optional<int> levels;      ///< stop after this many level outcomes
     std::optional<int64_t> frames;  ///< stop after this many frames

@@ -11,6 +11,7 @@
 #include "Display.h"
 #include "Registration.h"
 #include "Startup.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ContentLoader.h"
@@ -20,6 +21,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/ProfileOverlay.h"
 #include "platform/sdk/SocialSdk.h"
 #include "save/LevelDataManager.h"
 
@@ -117,6 +119,10 @@ int RunGame(const Options& options) {
     auto& assets = world->GetSystem<engine::content::AssetStore>();
     assets.SetContentRoot(options.contentDir);
     engine::content::InstallSceneSource(*world);
+    world->profile().SetEnabled(options.profile);
+    if (options.overlay) {
+        world->GetSystem<engine::ProfileOverlay>().SetVisible(true);
+    }
     if (!options.eventsFile.empty()) {
         engine::sdk::Social().SetEventFile(options.eventsFile);
     }
@@ -128,6 +134,9 @@ int RunGame(const Options& options) {
         return Fail(error);
     }
     display->Attach(*world);
+    if (!display->headless()) {
+        engine::Audio::OpenDevice();  // headless runs stay silent and need no audio device
+    }
     int status = 0;
     try {
         // The display hands the window's pointer events to the input system; a replay queues its own.
@@ -177,6 +186,13 @@ int RunGame(const Options& options) {
         const unsigned long long frames = world->frameCount();
         std::printf("ran %llu frame%s (%.2f s of game time)\n", frames, frames == 1 ? "" : "s",
                     world->time());
+    }
+    if (options.profile) {
+        std::printf("%s%s", world->profile().Table().c_str(),
+                    display->headless()
+                        ? "  (headless frames are not drawn: interface and drawing hold only the "
+                          "cameras)\n"
+                        : "");
     }
     return status;
 }

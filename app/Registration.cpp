@@ -4,6 +4,7 @@
 #include "events/EventTypes.h"
 #include "flow/LevelContent.h"
 #include "platform/animation/AnimationTypes.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/InputTypes.h"
 #include "platform/navigation/NavigationTypes.h"
@@ -36,6 +37,7 @@ void RegisterAllTypes() {
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     engine::RegisterAnimationTypes();
+    engine::RegisterAudioTypes();
     engine::RegisterInputTypes();
     engine::RegisterSplineTypes();
     RegisterEventTypes();

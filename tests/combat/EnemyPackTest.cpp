@@ -125,6 +125,18 @@ TEST_F(EnemyPackTest, APlayerWithinTheRadiusEngagesEveryMember) {
     EXPECT_EQ(pack.RunningRoutineCount(), 1);
 }
 
+TEST_F(EnemyPackTest, APlayerIsDetectedOnWhateverLayerItStands) {
+    Json player = PlayerBody("Player", {0, 0, 0});
+    player["layer"] = 23;
+    Load(Json::array({player, Pack("Pack", {0, 0, 4}, Json::array({Enemy("A", {})}))}));
+    StepFrames(1);
+    EXPECT_TRUE(Get<EnemyPackController>("Pack").target);
+    Find("Player").SetLayer(5);
+    Find("Player").transform().SetPosition({0, 0, 1});
+    StepFrames(1);
+    EXPECT_EQ(Get<NavMeshAgent>("Pack/A").destination(), (Vector3{0, 0, 1})) << "found on its new layer";
+}
+
 TEST_F(EnemyPackTest, APlayerOutsideTheRadiusIsNotDetected) {
     Load(Json::array(
         {PlayerBody("Player", {0, 0, 0}), Pack("Pack", {0, 0, 8}, Json::array({Enemy("A", {})}), 5.0f)}));

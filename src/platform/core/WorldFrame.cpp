@@ -12,8 +12,10 @@ void World::Step(float dt) {
         throw std::logic_error("World::Step was called from inside a frame or a callback");
     }
     MakeCurrent();
+    profile_.BeginFrame(frame_ + 1);
     if (!pendingScene_.empty()) {
         ApplySceneLoad();
+        profile_.Lap(ProfilePhase::SceneLoads);
     }
     // Whatever a callback throws, the world is outside a frame again afterwards.
     struct FrameScope {
@@ -22,6 +24,7 @@ void World::Step(float dt) {
         ~FrameScope() {
             world.inFrame_ = false;
             world.inPhysicsStep_ = false;
+            world.profile_.DropFrame();  // counted only when it ran to its end
         }
     } frame(*this);
 
@@ -33,9 +36,11 @@ void World::Step(float dt) {
 
     phase_ = FramePhase::SampleInput;
     ForEachSystem([&](WorldSystem& s) { s.OnSampleInput(); });
+    profile_.Lap(ProfilePhase::Input);
 
     phase_ = FramePhase::Start;
     RunStarts();
+    profile_.Lap(ProfilePhase::Behaviours);
 
     phase_ = FramePhase::PhysicsSteps;
     int steps = 0;
@@ -53,38 +58,49 @@ void World::Step(float dt) {
         ResumeDue(RoutineWait::Kind::NextPhysicsStep);
         inPhysicsStep_ = false;
     }
+    profile_.Lap(ProfilePhase::Physics);
 
     phase_ = FramePhase::Frame;
     ForEachLiveBehaviour([](Behaviour& b) { b.OnFrame(); });
+    profile_.Lap(ProfilePhase::Behaviours);
 
     phase_ = FramePhase::AfterFrame;
     ForEachSystem([&](WorldSystem& s) { s.OnAfterFrame(deltaTime_); });
+    profile_.Lap(ProfilePhase::Navigation);
 
     phase_ = FramePhase::RoutinesInvokes;
     ResumeDue(RoutineWait::Kind::Seconds);
     RunDueInvokes();
+    profile_.Lap(ProfilePhase::Routines);
 
     phase_ = FramePhase::Tweens;
     ForEachSystem([&](WorldSystem& s) { s.OnTweenUpdate(deltaTime_); });
+    profile_.Lap(ProfilePhase::Tweens);
 
     phase_ = FramePhase::Animation;
     ForEachSystem([&](WorldSystem& s) { s.OnAnimate(deltaTime_); });
+    profile_.Lap(ProfilePhase::Animation);
 
     phase_ = FramePhase::LateFrame;
     ForEachLiveBehaviour([](Behaviour& b) { b.OnLateFrame(); });
+    profile_.Lap(ProfilePhase::Behaviours);
 
     // Every walk of the frame is over: this is where destroyed objects are freed.
     phase_ = FramePhase::EndOfFrame;
     ProcessDestroys();
     FreeDeadObjects();
     CollectFinishedRoutines();
+    profile_.Lap(ProfilePhase::Destroys);
     if (!pendingScene_.empty()) {
         ApplySceneLoad();
         FreeDeadObjects();
+        profile_.Lap(ProfilePhase::SceneLoads);
     }
 
     phase_ = FramePhase::Draw;
-    ForEachSystem([&](WorldSystem& s) { s.OnDraw(); });
+    ForEachSystem([&](WorldSystem& s) { s.OnDraw(); });  // a draw system may lap its interface part itself
+    profile_.Lap(ProfilePhase::Drawing);
+    profile_.EndFrame();
 }
 
 template <class F>

@@ -112,6 +112,13 @@ struct PhysicsWorld::Impl {
         bool hasMoveRotation = false;
         Vector3 movePosition;
         Quaternion moveRotation;
+        // Poses before and after the last step, for a body drawn between steps (Rigidbody::interpolate).
+        bool stepPosesKnown = false;
+        Vector3 stepStartPosition;
+        Quaternion stepStartRotation;
+        Vector3 stepEndPosition;
+        Quaternion stepEndRotation;
+        uint64_t stepEndStamp = 0;  // the transform chain's versions after the step: a later move is a jump
     };
 
     struct JointSlot {
@@ -183,6 +190,7 @@ struct PhysicsWorld::Impl {
     std::vector<char> written;
     bool delivering = false;
     bool simulating = false;
+    double stepTime = 0.0;  // game time of the last step's end
     uint64_t syncedFrame = ~0ull;
     uint64_t syncedStep = ~0ull;
     FramePhase syncedPhase = FramePhase::Draw;
