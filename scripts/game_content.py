@@ -288,11 +288,11 @@ def confetti():
     """The win's confetti, held in front of the main camera so it falls through the view wherever the
     level stands."""
     return {
-        "name": "Confetti", "tag": "Confetti", "transform": {"position": [0, -3.2, 7]},
+        "name": "Confetti", "tag": "Confetti", "transform": {"position": [0, 1.0, 10]},
         "components": [{
             "type": "ParticleSystem",
             "main": {"duration": 1.2, "loop": False, "playOnAwake": False, "startLifetime": {"min": 2.5, "max": 3.5},
-                     "startSpeed": {"min": 7, "max": 12}, "startSize": {"min": 0.14, "max": 0.24},
+                     "startSpeed": {"min": 7, "max": 12}, "startSize": {"min": 0.09, "max": 0.15},
                      "startRotation": {"min": 0, "max": 360},
                      "startColor": {"palette": [[1.0, 0.25, 0.35, 1], [1.0, 0.8, 0.1, 1], [0.2, 0.75, 1.0, 1],
                                                 [0.35, 0.9, 0.35, 1], [0.85, 0.4, 1.0, 1], [1, 1, 1, 1]]},
