@@ -76,6 +76,11 @@ float GroundDistance(Vector3 a, Vector3 b) {
 
 Autopilot::Autopilot(AutoplayMode mode, uint32_t seed) : mode_(mode), random_(seed) {}
 
+float Autopilot::AimTolerance(float distance) {
+    const float degrees = std::atan2(kAimHalfWidth, std::max(distance, 0.01f)) * 180.0f / 3.14159265358979f;
+    return std::clamp(degrees, kMinAimTolerance, kMaxAimTolerance);
+}
+
 int Autopilot::Between(int lo, int hi) {
     return lo + static_cast<int>(random_() % static_cast<uint32_t>(hi - lo + 1));
 }
@@ -90,10 +95,15 @@ const SeenButton* Autopilot::WantedButton(const std::vector<SeenButton>& buttons
 }
 
 const SeenEnemy* Autopilot::MostThreatening(const std::vector<SeenEnemy>& enemies, const SeenPlayer& player,
-                                            uint64_t current) {
+                                            uint64_t current, const std::set<uint64_t>& taken) {
+    const bool allTaken = std::all_of(enemies.begin(), enemies.end(),
+                                      [&](const SeenEnemy& e) { return taken.count(e.id) > 0; });
     const SeenEnemy* nearest = nullptr;
     const SeenEnemy* kept = nullptr;
     for (const SeenEnemy& e : enemies) {
+        if (!allTaken && taken.count(e.id)) {
+            continue;
+        }
         if (!nearest || GroundDistance(e.position, player.position) <
                             GroundDistance(nearest->position, player.position)) {
             nearest = &e;
@@ -188,6 +198,19 @@ Vector2 Autopilot::GripPoint(const SceneView& view) const {
     return {size.x * 0.5f, size.y * 0.3f};
 }
 
+void Autopilot::NoteShots(const SceneView& view) {
+    std::set<uint64_t> inFlight;
+    for (const SeenBullet& bullet : view.bullets) {
+        inFlight.insert(bullet.id);
+        if (bulletsSeen_.insert(bullet.id).second && onTarget_ && target_ != 0) {
+            shotAt_[bullet.id] = target_;
+        }
+    }
+    // Forget the bullets that are gone: their enemies are free to be aimed at again.
+    std::erase_if(bulletsSeen_, [&](uint64_t id) { return !inFlight.count(id); });
+    std::erase_if(shotAt_, [&](const auto& entry) { return !inFlight.count(entry.first); });
+}
+
 void Autopilot::Aim(const SceneView& view, std::vector<PointerEvent>& out) {
     if (!view.player) {
         lastPlayerPosition_.reset();
@@ -202,13 +225,20 @@ void Autopilot::Aim(const SceneView& view, std::vector<PointerEvent>& out) {
         lastPlayerPosition_ && GroundDistance(*lastPlayerPosition_, player.position) < kStillDistance;
     stillFrames_ = still ? stillFrames_ + 1 : 0;
     lastPlayerPosition_ = player.position;
+    NoteShots(view);
     if (restFrames_ > 0) {
         --restFrames_;
         return;
     }
 
-    const SeenEnemy* enemy =
-        stillFrames_ >= kStillFramesBeforeAiming ? MostThreatening(view.enemies, player, target_) : nullptr;
+    std::set<uint64_t> taken;
+    for (const auto& [bullet, enemy] : shotAt_) {
+        taken.insert(enemy);
+    }
+    const SeenEnemy* enemy = stillFrames_ >= kStillFramesBeforeAiming
+                                 ? MostThreatening(view.enemies, player, target_, taken)
+                                 : nullptr;
+    onTarget_ = false;
     if (!enemy) {
         target_ = 0;
         targetName_.clear();
@@ -221,9 +251,11 @@ void Autopilot::Aim(const SceneView& view, std::vector<PointerEvent>& out) {
     const float wanted = std::atan2(to.x, to.z) * 180.0f / 3.14159265358979f;
     const float error = WrapDegrees(wanted - player.heading);
     const float width = view.viewSize.x;
+    const float tolerance = AimTolerance(GroundDistance(enemy->position, player.position));
+    onTarget_ = std::fabs(error) <= tolerance;
 
     if (!fingerDown_) {
-        if (std::fabs(error) > kAimTolerance) {
+        if (!onTarget_) {
             Press(GripPoint(view), out);
             dragFrames_ = 0;
             checkFrames_ = 0;
@@ -245,7 +277,7 @@ void Autopilot::Aim(const SceneView& view, std::vector<PointerEvent>& out) {
             return;
         }
     }
-    if (std::fabs(error) <= kAimTolerance) {
+    if (onTarget_) {
         return;  // on target: hold the finger still
     }
     const float ease = std::min(1.0f, static_cast<float>(dragFrames_) / kEaseFrames);

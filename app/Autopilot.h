@@ -12,8 +12,10 @@
 // from the autopilot's own generator, never from the game's.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,12 +46,18 @@ struct SeenEnemy {
     engine::Vector3 position;  ///< world units
 };
 
+/// A bullet in flight.
+struct SeenBullet {
+    uint64_t id = 0;  ///< tells bullets apart from frame to frame
+};
+
 /// Everything the autopilot goes by, gathered after a frame (see SceneView.h).
 struct SceneView {
     engine::Vector2 viewSize{540.0f, 960.0f};  ///< view pixels
     std::vector<SeenButton> buttons;           ///< every pressable button
     std::optional<SeenPlayer> player;
     std::vector<SeenEnemy> enemies;
+    std::vector<SeenBullet> bullets;
 };
 
 class Autopilot {
@@ -58,8 +66,13 @@ public:
     static constexpr const char* kButtonWords[] = {"PLAY", "NEXT", "RETRY"};
     /// Degrees the aim turns for a drag across the whole view width.
     static constexpr float kDegreesPerViewWidth = 360.0f;
-    /// The aim is good enough within this many degrees of the target's direction.
-    static constexpr float kAimTolerance = 1.5f;
+    /// The aim is good enough when the aim line passes within this many world units of the target's
+    /// middle (a body is about twice as wide), and within these bounds in degrees.
+    static constexpr float kAimHalfWidth = 0.12f;
+    static constexpr float kMinAimTolerance = 0.25f;
+    static constexpr float kMaxAimTolerance = 1.5f;
+    /// The aim tolerance in degrees for a target `distance` world units away.
+    static float AimTolerance(float distance);
 
     Autopilot(AutoplayMode mode, uint32_t seed);
 
@@ -79,15 +92,18 @@ public:
     static const SeenButton* WantedButton(const std::vector<SeenButton>& buttons);
     /// The living enemy that threatens most: the one nearest `player` on the ground plane. The enemy
     /// with id `current` keeps its place unless another is nearer by more than kRetargetMargin, so that two
-    /// enemies at about the same distance do not make the aim swing between them.
+    /// enemies at about the same distance do not make the aim swing between them. Enemies in `taken`
+    /// (a shot fired while the aim was on them is already on its way) come only when no other is left.
     static const SeenEnemy* MostThreatening(const std::vector<SeenEnemy>& enemies, const SeenPlayer& player,
-                                            uint64_t current);
+                                            uint64_t current, const std::set<uint64_t>& taken = {});
     /// World units by which another enemy must be nearer before the aim leaves its current target.
     static constexpr float kRetargetMargin = 1.0f;
 
 private:
     /// One step of the button routine; false when no wanted button is in view.
     bool PressButtons(const SceneView& view, std::vector<engine::PointerEvent>& out);
+    /// Notes the shots fired since the last frame and forgets the bullets that are gone.
+    void NoteShots(const SceneView& view);
     /// One step of aiming at the most threatening enemy.
     void Aim(const SceneView& view, std::vector<engine::PointerEvent>& out);
     void Lift(std::vector<engine::PointerEvent>& out);
@@ -121,6 +137,11 @@ private:
     int stillFrames_ = 0;
     std::optional<engine::Vector3> lastPlayerPosition_;
     int restFrames_ = 0;
+    // Shots: every bullet seen, and for those that came up while the aim was held on an enemy, that
+    // enemy (the shot will fly back at it from the shield, so the aim moves on to another).
+    std::set<uint64_t> bulletsSeen_;
+    std::map<uint64_t, uint64_t> shotAt_;
+    bool onTarget_ = false;
     // The answer check: frames since the last check, finger travel since then (view pixels) and the
     // heading then (degrees).
     int checkFrames_ = 0;

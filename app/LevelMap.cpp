@@ -55,19 +55,21 @@ const Color kFailEdge{1.0f, 0.25f, 0.25f, 0.95f};
 const Color kPack{1.0f, 0.85f, 0.2f, 0.95f};
 const Color kEnemy{1.0f, 0.3f, 0.25f, 1.0f};
 const Color kPlayer{0.3f, 1.0f, 0.4f, 1.0f};
-const Color kMirror{0.6f, 0.9f, 1.0f, 1.0f};
+const Color kMirror{0.85f, 0.45f, 1.0f, 1.0f};
 const Color kBox{1.0f, 0.6f, 0.2f, 1.0f};
 const Color kText{0.95f, 0.95f, 0.95f, 1.0f};
 
 constexpr float kMargin = 40.0f;  // picture pixels around the level
 constexpr float kLegendHeight = 120.0f;
-constexpr float kLongSide = 1100.0f;  // the level's longer side at most, pixels
+constexpr float kLongSide = 1100.0f;     // the level's longer side at most, pixels
+constexpr float kInterestMargin = 3.0f;  // world units shown around the places of play
 
 // World to picture: x to the right, +z up the picture, as the player walks.
 struct Frame {
     float minX = 0, maxZ = 0, scale = 1;
+    Vector2 origin{kMargin, kMargin};  // where (minX, maxZ) lands, pixels
     Vector2 operator()(Vector3 p) const {
-        return {kMargin + (p.x - minX) * scale, kMargin + (maxZ - p.z) * scale};
+        return {origin.x + (p.x - minX) * scale, origin.y + (maxZ - p.z) * scale};
     }
 };
 
@@ -220,28 +222,47 @@ MapPicture Draw(SceneObject& root, const engine::NavMeshData* nav, const std::st
     const auto navPolygons =
         nav ? NavPolygons(*nav, root.transform().position()) : decltype(NavPolygons(*nav, {})){};
 
+    // The picture shows where play happens: the path, the packs with their circles, the fail zones,
+    // mirrors and boxes, a few units around them; the rest of the ground is cut off.
     Bounds bounds;
-    for (const Triangle& t : surfaces) {
-        bounds.Add(t.a);
-        bounds.Add(t.b);
-        bounds.Add(t.c);
-    }
-    for (const auto& polygon : navPolygons) {
-        for (const Vector3& v : polygon) {
-            bounds.Add(v);
+    for (SceneObject* o : objects) {
+        const Vector3 p = o->transform().position();
+        if (auto* pack = o->GetComponent<EnemyPackController>()) {
+            bounds.Add(p - Vector3{pack->radius, 0, pack->radius});
+            bounds.Add(p + Vector3{pack->radius, 0, pack->radius});
+        }
+        if (auto* box = o->GetComponent<engine::BoxCollider>();
+            box && (o->GetComponent<DeadController>() || o->CompareTag("Mirror") || o->CompareTag("Box"))) {
+            for (const Vector3& c : Footprint(*box)) {
+                bounds.Add(c);
+            }
+        }
+        if (auto* follower = o->GetComponent<engine::PathFollower>(); follower && follower->path) {
+            for (float d = 0; d <= follower->path->length(); d += 0.5f) {
+                bounds.Add(follower->path->PositionAt(d));
+            }
         }
     }
-    if (bounds.empty()) {
+    if (!bounds.empty()) {
+        bounds.Add({bounds.minX - kInterestMargin, 0, bounds.minZ - kInterestMargin});
+        bounds.Add({bounds.maxX + kInterestMargin, 0, bounds.maxZ + kInterestMargin});
+    } else {
         bounds.Add({-5, 0, -5});
         bounds.Add({5, 0, 5});
     }
     const float extentX = std::max(1.0f, bounds.maxX - bounds.minX);
     const float extentZ = std::max(1.0f, bounds.maxZ - bounds.minZ);
     const float scale = std::clamp(kLongSide / std::max(extentX, extentZ), 2.0f, 60.0f);
-    const Frame frame{bounds.minX, bounds.maxZ, scale};
-    const int width = std::max(520, static_cast<int>(std::ceil(extentX * scale + 2 * kMargin)));
+    const int width = std::max(600, static_cast<int>(std::ceil(extentX * scale + 2 * kMargin)));
     const int height = static_cast<int>(std::ceil(extentZ * scale + 2 * kMargin + kLegendHeight));
+    Frame frame;
+    frame.minX = bounds.minX;
+    frame.maxZ = bounds.maxZ;
+    frame.scale = scale;
+    frame.origin = {(width - extentX * scale) / 2, kMargin};
     MapPicture picture(width, height, kBackground);
+    // The level fills everything above the legend; whatever lies beyond the bounds is cut off there.
+    picture.SetClip(0, 0, width, static_cast<int>(height - kLegendHeight));
 
     // Ground and props, lit from above and a little from the side.
     const Vector3 light = Vector3{0.3f, 1.0f, 0.2f}.Normalized();
@@ -268,7 +289,7 @@ MapPicture Draw(SceneObject& root, const engine::NavMeshData* nav, const std::st
             picture.Outline(outline, 2.0f, kFailEdge);
         }
         if ((o->CompareTag("Mirror") || o->CompareTag("Box")) && box) {
-            picture.Outline(ToPicture(frame, Footprint(*box)), 2.5f,
+            picture.Outline(ToPicture(frame, Footprint(*box)), 3.0f,
                             o->CompareTag("Mirror") ? kMirror : kBox);
         }
     }
@@ -295,7 +316,8 @@ MapPicture Draw(SceneObject& root, const engine::NavMeshData* nav, const std::st
             if (Calls(trigger.onPass, "OnFinishLine")) {
                 finishSeen = true;
                 picture.Ring(at, 9.0f, 4.0f, kFinish);
-                picture.Text(at + Vector2{14, 5}, "finish", font, 15, kFinish);
+                picture.Text(at + Vector2{-MapPicture::TextWidth("finish", font, 15) / 2, -16}, "finish",
+                             font, 15, kFinish);
             } else if (Calls(trigger.onPass, "Stop")) {
                 ++stopNumber;
                 picture.Disc(at, 8.0f, kStop);
@@ -308,7 +330,8 @@ MapPicture Draw(SceneObject& root, const engine::NavMeshData* nav, const std::st
         if (!finishSeen && Calls(follower->onEnd, "OnFinishLine")) {
             const Vector2 at = frame(spline->PositionAt(length));
             picture.Ring(at, 9.0f, 4.0f, kFinish);
-            picture.Text(at + Vector2{14, 5}, "finish", font, 15, kFinish);
+            picture.Text(at + Vector2{-MapPicture::TextWidth("finish", font, 15) / 2, -16}, "finish", font,
+                         15, kFinish);
         }
     }
 
@@ -338,6 +361,7 @@ MapPicture Draw(SceneObject& root, const engine::NavMeshData* nav, const std::st
     }
 
     // Title and legend.
+    picture.ClearClip();
     picture.Text({kMargin * 0.5f, 26}, title, font, 20, kText);
     struct Key {
         const char* name;
@@ -355,7 +379,7 @@ MapPicture Draw(SceneObject& root, const engine::NavMeshData* nav, const std::st
     float x = kMargin * 0.5f;
     float y = height - kLegendHeight + 40;
     for (const Key& key : keys) {
-        const float w = 22 + font.Atlas(14).Get('n').advance * (std::string(key.name).size() * 0.62f + 1);
+        const float w = 30 + MapPicture::TextWidth(key.name, font, 14);
         if (x + w > width - 10) {
             x = kMargin * 0.5f;
             y += 26;

@@ -41,7 +41,9 @@ MapPicture::MapPicture(int width, int height, Color background)
     : width_(width),
       height_(height),
       rgb_(static_cast<size_t>(width) * height * 3),
-      height_buffer_(static_cast<size_t>(width) * height, -std::numeric_limits<float>::infinity()) {
+      height_buffer_(static_cast<size_t>(width) * height, -std::numeric_limits<float>::infinity()),
+      clipX1_(width),
+      clipY1_(height) {
     for (size_t i = 0; i < rgb_.size(); i += 3) {
         rgb_[i] = background.r;
         rgb_[i + 1] = background.g;
@@ -49,8 +51,15 @@ MapPicture::MapPicture(int width, int height, Color background)
     }
 }
 
+void MapPicture::SetClip(int x0, int y0, int x1, int y1) {
+    clipX0_ = std::clamp(x0, 0, width_);
+    clipY0_ = std::clamp(y0, 0, height_);
+    clipX1_ = std::clamp(x1, 0, width_);
+    clipY1_ = std::clamp(y1, 0, height_);
+}
+
 void MapPicture::Blend(int x, int y, Color color, float coverage) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    if (x < clipX0_ || y < clipY0_ || x >= clipX1_ || y >= clipY1_) {
         return;
     }
     const float a = std::clamp(color.a * coverage, 0.0f, 1.0f);
@@ -184,9 +193,27 @@ void MapPicture::Ring(Vector2 centre, float radius, float width, Color color) {
     }
 }
 
-float MapPicture::Text(Vector2 pen, const std::string& text, engine::Font& font, int pixelSize, Color color) {
+float MapPicture::TextWidth(const std::string& text, engine::Font& font, int pixelSize) {
     engine::GlyphAtlas& atlas = font.Atlas(pixelSize);
-    const float start = pen.x;
+    float width = 0;
+    for (uint32_t codepoint : engine::DecodeUtf8(text)) {
+        width += atlas.Get(codepoint).advance;
+    }
+    return width;
+}
+
+float MapPicture::Text(Vector2 pen, const std::string& text, engine::Font& font, int pixelSize, Color color) {
+    const Color shadow{0, 0, 0, 0.75f};
+    for (Vector2 offset : {Vector2{1, 1}, Vector2{-1, 1}, Vector2{1, -1}, Vector2{-1, -1}}) {
+        Glyphs(pen + offset, text, font, pixelSize, shadow);
+    }
+    Glyphs(pen, text, font, pixelSize, color);
+    return TextWidth(text, font, pixelSize);
+}
+
+void MapPicture::Glyphs(Vector2 pen, const std::string& text, engine::Font& font, int pixelSize,
+                        Color color) {
+    engine::GlyphAtlas& atlas = font.Atlas(pixelSize);
     for (uint32_t codepoint : engine::DecodeUtf8(text)) {
         const engine::Glyph& glyph = atlas.Get(codepoint);
         if (glyph.visible()) {
@@ -209,7 +236,6 @@ float MapPicture::Text(Vector2 pen, const std::string& text, engine::Font& font,
         }
         pen.x += glyph.advance;
     }
-    return pen.x - start;
 }
 
 bool MapPicture::WritePng(const std::string& path, std::string* error) const {

@@ -27,7 +27,7 @@ bool RunDriver::AfterFrame(engine::World& world) {
     outcomes_.AfterFrame(world);
     SceneView view;
     if (autopilot_ || tracing_) {
-        view = LookAt(world, &GameProbe::Standing);
+        view = LookAt(world, {&GameProbe::Standing, &GameProbe::Bullets});
     }
     last_ = probe_.Sample(world);
     last_.buttons = view.buttons;

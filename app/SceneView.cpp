@@ -34,7 +34,7 @@ uint64_t Key(engine::ObjectId id) {
 
 }  // namespace
 
-SceneView LookAt(engine::World& world, const EnemyStanding& standing) {
+SceneView LookAt(engine::World& world, const SceneRules& rules) {
     SceneView view;
     if (auto* ui = world.FindSystem<engine::UiSystem>()) {
         view.viewSize = ui->viewSize();
@@ -68,7 +68,7 @@ SceneView LookAt(engine::World& world, const EnemyStanding& standing) {
 
     const engine::Camera* camera = engine::Camera::main();
     for (engine::SceneObject* enemy : world.FindAllWithTag("Enemy")) {
-        if (!standing(*enemy)) {
+        if (rules.standing && !rules.standing(*enemy)) {
             continue;
         }
         const engine::Vector3 position = enemy->transform().position();
@@ -79,6 +79,11 @@ SceneView LookAt(engine::World& world, const EnemyStanding& standing) {
             }
         }
         view.enemies.push_back({Key(enemy->id()), enemy->name(), position});
+    }
+    if (rules.bullets) {
+        for (engine::SceneObject* bullet : rules.bullets(world)) {
+            view.bullets.push_back({Key(bullet->id())});
+        }
     }
     return view;
 }

@@ -5,6 +5,7 @@
 // enemies in front of the camera.
 
 #include <functional>
+#include <vector>
 
 #include "Autopilot.h"
 
@@ -15,11 +16,16 @@ class World;
 
 namespace app {
 
-/// Whether an object tagged "Enemy" is still standing (not fallen, not greyed out).
-using EnemyStanding = std::function<bool(const engine::SceneObject& enemy)>;
+/// What tells the game's pieces apart on screen, as a player tells them apart by their looks.
+struct SceneRules {
+    /// Whether an object tagged "Enemy" is still standing (not fallen, not greyed out); none: all are.
+    std::function<bool(const engine::SceneObject& enemy)> standing;
+    /// The bullets in flight; none: no bullets are seen.
+    std::function<std::vector<engine::SceneObject*>(engine::World& world)> bullets;
+};
 
 /// Looks at `world` as it was drawn after its last frame. The view size is the interface's.
-SceneView LookAt(engine::World& world, const EnemyStanding& standing);
+SceneView LookAt(engine::World& world, const SceneRules& rules);
 
 /// Whether a button's drawn rectangle counts as shown: this opaque at least (a panel fading in is not
 /// pressed before it has appeared).

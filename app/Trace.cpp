@@ -62,6 +62,14 @@ bool GameProbe::Standing(const engine::SceneObject& enemy) {
     return controller && !controller->dead;
 }
 
+std::vector<engine::SceneObject*> GameProbe::Bullets(engine::World& world) {
+    std::vector<engine::SceneObject*> out;
+    for (BulletScript* bullet : world.FindAll<BulletScript>()) {
+        out.push_back(&bullet->sceneObject());
+    }
+    return out;
+}
+
 FrameSample GameProbe::Sample(engine::World& world) {
     FrameSample s;
     s.frame = world.frameCount();
@@ -172,7 +180,9 @@ bool TraceWriter::Open(const std::string& path) {
 }
 
 void TraceWriter::Write(const FrameSample& sample) {
-    out_ << TraceLine(sample) << '\n';
+    // Each line goes out whole at the end of its frame, so that whoever follows the file during the run
+    // (the window test) reads the game as it stands.
+    out_ << TraceLine(sample) << '\n' << std::flush;
 }
 
 }  // namespace app

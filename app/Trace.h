@@ -64,6 +64,8 @@ public:
 
     /// Whether an object tagged "Enemy" is standing (no fallen, greyed-out member).
     static bool Standing(const engine::SceneObject& enemy);
+    /// The bullets in flight.
+    static std::vector<engine::SceneObject*> Bullets(engine::World& world);
 
 private:
     // Objects seen deflected or dead in the last frame: a new one counts once.

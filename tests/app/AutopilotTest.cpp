@@ -194,7 +194,7 @@ TEST(Autopilot, WinTurnsTheAimToTheNearestEnemyWithAnEasedDrag) {
     }
     EXPECT_EQ(pilot.aimTarget(), "Near");
     EXPECT_LT(AngleBetween(model.view.player->heading, model.HeadingTo(nearRight)),
-              Autopilot::kAimTolerance + 0.5f);
+              Autopilot::kMaxAimTolerance);
     ASSERT_GE(model.steps.size(), 3u);
     EXPECT_LT(model.steps[0], model.steps[2]) << "the drag eases in";
     EXPECT_TRUE(pilot.fingerDown()) << "the finger holds the aim";
@@ -218,8 +218,7 @@ TEST(Autopilot, AWideTurnGripsAgainBeforeTheFingerLeavesTheView) {
         model.Apply(events);
     }
     EXPECT_GE(presses, 2);
-    EXPECT_LT(AngleBetween(model.view.player->heading, model.HeadingTo(behind)),
-              Autopilot::kAimTolerance + 0.5f);
+    EXPECT_LT(AngleBetween(model.view.player->heading, model.HeadingTo(behind)), Autopilot::kMaxAimTolerance);
 }
 
 TEST(Autopilot, IdleNeverDragsAndNeverTouchesWithoutAButton) {
@@ -365,8 +364,7 @@ protected:
         auto& input = world().GetSystem<engine::InputSystem>();
         for (int i = 0; i < frames; ++i) {
             StepFrames(1);
-            for (const PointerEvent& e :
-                 pilot.Decide(app::LookAt(world(), [](const auto&) { return true; }))) {
+            for (const PointerEvent& e : pilot.Decide(app::LookAt(world(), {}))) {
                 input.Inject(e);
             }
         }
@@ -383,7 +381,7 @@ TEST_F(AutopilotOnAScene, PressesTheDrawnPlayButtonThenDragsTheCharacterRound) {
     Play(pilot, 60);
     EXPECT_EQ(clicks, 1);
     Play(pilot, 120);
-    EXPECT_NEAR(player->transform().eulerAngles().y, 45.0f, Autopilot::kAimTolerance + 0.5f);
+    EXPECT_NEAR(player->transform().eulerAngles().y, 45.0f, Autopilot::kMaxAimTolerance);
     EXPECT_EQ(pilot.aimTarget(), "Gunner");
 }
 

@@ -237,12 +237,16 @@ TEST_F(WindowTest, DISABLED_ClickingPlayAndDraggingTurnsTheCharacterInAWindow) {
     }
     drag += " sleep 0.2 mouseup 1";
     ASSERT_EQ(Xdotool(drag).status, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const double after = LastTraceLine()["heading"].get<double>();
-    const double turned = std::fabs(std::remainder(after - before, 360.0));
-    EXPECT_GT(turned, 15.0) << "a drag of 96 pixels (about 64 degrees, within the aim limit) turned the "
-                               "character from "
-                            << before << " to " << after;
+    auto turnedFrom = [before](const nlohmann::json& l) {
+        return l["heading"].is_number()
+                   ? std::fabs(std::remainder(l["heading"].get<double>() - before, 360.0))
+                   : 0.0;
+    };
+    nlohmann::json turned = WaitForTrace(10, [&](const nlohmann::json& l) { return turnedFrom(l) > 15.0; });
+    EXPECT_TRUE(turned.is_object())
+        << "a drag of 96 pixels (about 64 degrees, within the aim limit) left the "
+           "character at "
+        << LastTraceLine()["heading"] << " from " << before;
 
     // Closing the window ends the run; the picture it saves shows play, not the menu.
     kill(game_, SIGTERM);
