@@ -65,9 +65,7 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
         return fallBack("no display: DISPLAY and WAYLAND_DISPLAY are not set");
     }
     if (!driverChosen && x11.empty() && named("XDG_RUNTIME_DIR").empty()) {
-        return fallBack("no display: WAYLAND_DISPLAY=" + wayland +
-                        " is set but XDG_RUNTIME_DIR, where its socket "
-                        "lives, is not");
+        return fallBack("no display: WAYLAND_DISPLAY=" + wayland + " is set but XDG_RUNTIME_DIR is not");
     }
     // With one kind of display named, try only that one: SDL would otherwise go on to the other kinds, whose
     // own complaints (a Wayland library's XDG_RUNTIME_DIR line) hide why the named display failed.

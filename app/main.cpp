@@ -45,19 +45,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The content travels with the executable: beside it, or in the installed data folder.
-    const bool needsContent = options.command == app::Options::Command::Play ? options.contentDir.empty()
-                              : options.command == app::Options::Command::Validate
-                                  ? options.commandDir.empty()
-                                  : false;
-    if (needsContent) {
+    std::string* contentRoot = nullptr;  // where this command keeps its content root, if it reads content
+    if (options.command == app::Options::Command::Play) {
+        contentRoot = &options.contentDir;
+    } else if (options.command == app::Options::Command::Validate) {
+        contentRoot = &options.commandDir;
+    }
+    if (contentRoot && contentRoot->empty()) {
         std::string looked;
-        std::string root = app::FindContentRoot(app::ExecutablePath(argv[0]), &looked);
-        if (root.empty()) {
+        *contentRoot = app::FindContentRoot(app::ExecutablePath(argv[0]), &looked);
+        if (contentRoot->empty()) {
             std::fprintf(stderr, "bulwark: no content folder at %s; give one with --content DIR\n",
                          looked.c_str());
             return 1;
         }
-        (options.command == app::Options::Command::Play ? options.contentDir : options.commandDir) = root;
     }
     if (options.command == app::Options::Command::Validate) {
         bulwark::RegisterAllTypes();

@@ -107,12 +107,17 @@ TEST(ExecutableTest, NewAssetWritesTheDefaultsUnderTheDefaultNameOnce) {
     std::string text = testing_support::ReadFile(dir.File("New Level Content.asset.json"));
     EXPECT_NE(text.find("\"type\": \"LevelContent\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"prefab\""), std::string::npos) << text;
+    // Validated inside a folder the game could start from.
+    std::filesystem::create_directories(dir.File("scenes"));
+    std::filesystem::create_directories(dir.File("fonts"));
+    testing_support::WriteFile(dir.File("scenes/Boot.scene.json"), R"({"objects": []})");
+    testing_support::WriteFile(dir.File("fonts/DejaVuSans.ttf"), "");
     EXPECT_EQ(RunBulwark("validate " + dir.path()).status, 0);
 
     RunResult again = RunBulwark("new-asset \"Level/Level Content\" " + dir.path());
     EXPECT_EQ(again.status, 1);  // never overwrites
     RunResult unknown = RunBulwark("new-asset \"Level/Nothing\" " + dir.path());
-    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.status, 2);  // a bad argument
     EXPECT_NE(unknown.output.find("\"Level/Level Content\""), std::string::npos) << unknown.output;
 }
 
