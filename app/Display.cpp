@@ -8,6 +8,7 @@
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Offscreen.h"
+#include "platform/render/ProfileOverlay.h"
 #include "platform/render/RenderWorld.h"
 
 namespace bulwark {
@@ -191,7 +192,13 @@ bool Display::PumpEvents(engine::World& world) {
                                                  e.window.event == SDL_WINDOWEVENT_RESIZED)) {
             RefreshDrawableSize();
             UpdateInputViewSize(world);
+        } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
+            world.GetSystem<engine::ProfileOverlay>().Toggle();
         } else {
+            if (std::optional<WindowChange> change = WindowChangeOf(e)) {
+                focusPause_.Apply(world, *change);
+            }
+            // The input system also lets go of a held pointer when the window goes away.
             input.HandleSdlEvent(e);
         }
     }

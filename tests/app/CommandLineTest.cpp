@@ -17,9 +17,11 @@ namespace {
 
 TEST(CommandLineTest, GoodArguments) {
     auto r = ParseCommandLine({"--headless", "--frames", "30", "--seed", "7", "--data-dir", "d", "--events",
-                               "e.jsonl", "--size", "1080x1920"});
+                               "e.jsonl", "--size", "1080x1920", "--profile", "--overlay"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
+    EXPECT_TRUE(r.options.profile);
+    EXPECT_TRUE(r.options.overlay);
     EXPECT_EQ(r.options.frames, 30);
     EXPECT_EQ(r.options.seed, 7u);
     EXPECT_EQ(r.options.dataDir, "d");
@@ -33,6 +35,27 @@ TEST(CommandLineTest, GoodArguments) {
     auto n = ParseCommandLine({"new-asset", "Level/Level Content", "out"});
     EXPECT_EQ(n.options.command, app::Options::Command::NewAsset);
     EXPECT_EQ(n.options.menuPath, "Level/Level Content");
+}
+
+TEST(CommandLineTest, AutoplayLevelsTraceAndTheLevelTools) {
+    auto r = ParseCommandLine({"--autoplay", "idle", "--levels", "2", "--trace", "t.jsonl"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.autoplay, app::AutoplayMode::Idle);
+    EXPECT_EQ(r.options.levels, 2);
+    EXPECT_EQ(r.options.traceFile, "t.jsonl");
+    EXPECT_EQ(ParseCommandLine({"--autoplay", "win"}).options.autoplay, app::AutoplayMode::Win);
+    EXPECT_FALSE(ParseCommandLine({"--headless"}).options.autoplay.has_value());
+
+    auto p = ParseCommandLine({"playtest"});
+    EXPECT_EQ(p.options.command, app::Options::Command::Playtest);
+    EXPECT_EQ(p.options.commandDir, "");
+    EXPECT_EQ(ParseCommandLine({"playtest", "c"}).options.commandDir, "c");
+    auto m = ParseCommandLine({"map", "3", "three.png"});
+    ASSERT_EQ(m.error, "");
+    EXPECT_EQ(m.options.command, app::Options::Command::Map);
+    EXPECT_EQ(m.options.mapLevel, "3");
+    EXPECT_EQ(m.options.mapFile, "three.png");
+    EXPECT_EQ(ParseCommandLine({"map", "Bridge", "b.png", "c"}).options.commandDir, "c");
 }
 
 TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
@@ -51,6 +74,12 @@ TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
         {{"--fly"}, "unknown argument '--fly' (see bulwark --help)"},
         {{"--headless", "validate"}, "'validate' must come first on the command line"},
         {{"new-asset", "Level/Level Content"}, "new-asset needs a menu path and a folder"},
+        {{"--autoplay"}, "--autoplay needs a mode, win or idle"},
+        {{"--autoplay", "lose"}, "--autoplay needs win or idle, not 'lose'"},
+        {{"--levels", "0"}, "--levels needs a whole number of at least 1, not '0'"},
+        {{"playtest", "a", "b"}, "playtest takes at most one folder, got 2 arguments"},
+        {{"map", "3"}, "map needs a level and a picture file"},
+        {{"--headless", "playtest"}, "'playtest' must come first on the command line"},
     };
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);
@@ -67,6 +96,20 @@ TEST(ExecutableTest, HeadlessRunReportsTheProgressItLoaded) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("level index 2, shown level 3"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("ran 30 frames"), std::string::npos) << r.output;
+}
+
+TEST(ExecutableTest, ProfileEndsTheRunWithTheTableOfPhases) {
+    testing_support::TempDir data;
+    RunResult r = RunBulwark("--headless --frames 30 --profile --data-dir " + data.path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("frame profile: 30 frames, worst frame "), std::string::npos) << r.output;
+    for (const char* phase :
+         {"input", "physics steps", "navigation", "behaviours", "routines", "tweens", "animation", "destroys",
+          "scene loads", "interface", "drawing", "whole frame"}) {
+        EXPECT_NE(r.output.find("\n  " + std::string(phase) + " "), std::string::npos) << phase << r.output;
+    }
+    RunResult quiet = RunBulwark("--headless --frames 30 --data-dir " + data.path());
+    EXPECT_EQ(quiet.output.find("frame profile"), std::string::npos) << quiet.output;
 }
 
 TEST(ExecutableTest, BadArgumentsExitWithTwoAndOneLine) {

@@ -174,7 +174,8 @@ struct PhysicsWorld::Impl {
     std::vector<int> freeBodies;
     std::vector<JointSlot> joints;
     std::vector<int> freeJoints;
-    std::vector<int> writeOrder;  // body slots, parents before children
+    std::vector<int> writeOrder;       // body slots, parents before children
+    std::vector<uint8_t> heldByJoint;  // per body slot: a joint ties it to a simulated body (see SyncBodies)
     uint32_t nextSerial = 1;
     bool structureDirty = true;  // a body or collider came or went: owners must be found again
     bool filterDirty = false;    // the layer matrix changed: existing pairs must be filtered again

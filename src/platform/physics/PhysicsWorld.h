@@ -82,6 +82,8 @@ public:
     /// Bodies and colliders currently in the simulation (for tests and diagnostics).
     int simulatedBodyCount() const;
     int activeColliderCount() const;
+    /// Joints the simulation solves: those with at least one simulated body.
+    int simulatedJointCount() const;
 
     /// The layer's own tables and Bullet objects, defined in PhysicsInternal.h (not for game code).
     struct Impl;

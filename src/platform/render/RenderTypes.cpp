@@ -1,6 +1,7 @@
 #include "platform/render/RenderTypes.h"
 
 #include "platform/render/Camera.h"
+#include "platform/render/CameraShake.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderSettingsComponent.h"
@@ -185,6 +186,23 @@ void RegisterLightAndCameras() {
         .Field("fieldOfView", &VirtualCamera::fieldOfView)
         .Operation("SetPriority", [](VirtualCamera& c, int priority) { c.priority = priority; })
         .Operation("SnapToTarget", &VirtualCamera::SnapToTarget);
+    Types()
+        .Component<CameraShake>("CameraShake")
+        .Field("strength", &CameraShake::strength)
+        .Range(0.0, 10.0)
+        .Field("angle", &CameraShake::angle)
+        .Range(0.0, 45.0)
+        .Field("duration", &CameraShake::duration)
+        .Range(0.01, 60.0)
+        .Field("frequency", &CameraShake::frequency)
+        .Range(1.0, 240.0)
+        .Field("seed", &CameraShake::seed)
+        .Operation("Shake", &CameraShake::Shake)
+        .Operation("Stop", &CameraShake::Stop);
+    Types()
+        .Component<CameraShakeTrigger>("CameraShakeTrigger")
+        .Field("shakeOnStart", &CameraShakeTrigger::shakeOnStart)
+        .Operation("Shake", &CameraShakeTrigger::Shake);
 }
 
 void RegisterSceneSettings() {

@@ -168,7 +168,9 @@ void RenderWorld::Render() {
     if (!gpu_) {
         return;
     }
+    world_.profile().Lap(ProfilePhase::Drawing);  // the cameras, placed before this
     RecordOverlays(overlayBatch_);
+    world_.profile().Lap(ProfilePhase::Interface);
     stats_ = gpu_->DrawFrame(world_, *this, overlayBatch_);
 }
 

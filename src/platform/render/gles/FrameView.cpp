@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraShake.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderWorld.h"
 
@@ -46,6 +47,8 @@ FrameView MakeFrameView(World& world, const RenderWorld& rw) {
     if (v.camera) {
         v.cameraPosition = v.camera->transform().position();
         v.cameraRotation = v.camera->transform().rotation();
+        // Shakes move the drawn view only; the aim reads the camera's transform.
+        ApplyCameraShake(*v.camera, v.cameraPosition, v.cameraRotation);
         proj = v.camera->projectionMatrix();
     }
     v.viewProj = proj * Matrix4x4::ViewFrom(v.cameraPosition, v.cameraRotation);
