@@ -37,6 +37,27 @@ TEST(CommandLineTest, GoodArguments) {
     EXPECT_EQ(n.options.menuPath, "Level/Level Content");
 }
 
+TEST(CommandLineTest, AutoplayLevelsTraceAndTheLevelTools) {
+    auto r = ParseCommandLine({"--autoplay", "idle", "--levels", "2", "--trace", "t.jsonl"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.autoplay, app::AutoplayMode::Idle);
+    EXPECT_EQ(r.options.levels, 2);
+    EXPECT_EQ(r.options.traceFile, "t.jsonl");
+    EXPECT_EQ(ParseCommandLine({"--autoplay", "win"}).options.autoplay, app::AutoplayMode::Win);
+    EXPECT_FALSE(ParseCommandLine({"--headless"}).options.autoplay.has_value());
+
+    auto p = ParseCommandLine({"playtest"});
+    EXPECT_EQ(p.options.command, app::Options::Command::Playtest);
+    EXPECT_EQ(p.options.commandDir, "");
+    EXPECT_EQ(ParseCommandLine({"playtest", "c"}).options.commandDir, "c");
+    auto m = ParseCommandLine({"map", "3", "three.png"});
+    ASSERT_EQ(m.error, "");
+    EXPECT_EQ(m.options.command, app::Options::Command::Map);
+    EXPECT_EQ(m.options.mapLevel, "3");
+    EXPECT_EQ(m.options.mapFile, "three.png");
+    EXPECT_EQ(ParseCommandLine({"map", "Bridge", "b.png", "c"}).options.commandDir, "c");
+}
+
 TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
     struct Case {
         std::vector<std::string> args;
@@ -53,6 +74,12 @@ TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
         {{"--fly"}, "unknown argument '--fly' (see bulwark --help)"},
         {{"--headless", "validate"}, "'validate' must come first on the command line"},
         {{"new-asset", "Level/Level Content"}, "new-asset needs a menu path and a folder"},
+        {{"--autoplay"}, "--autoplay needs a mode, win or idle"},
+        {{"--autoplay", "lose"}, "--autoplay needs win or idle, not 'lose'"},
+        {{"--levels", "0"}, "--levels needs a whole number of at least 1, not '0'"},
+        {{"playtest", "a", "b"}, "playtest takes at most one folder, got 2 arguments"},
+        {{"map", "3"}, "map needs a level and a picture file"},
+        {{"--headless", "playtest"}, "'playtest' must come first on the command line"},
     };
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);
