@@ -22,6 +22,8 @@ const char* UsageText() {
   --replay FILE              scripted pointer input, one JSON object a line (see "Replay files")
   --screenshot FILE          after the run, draw the last frame offscreen and save a PNG
   --size WxH                 view size in pixels (default 540x960, portrait)
+  --profile                  at the end, milliseconds a frame per phase (average and worst) and the worst frame
+  --overlay                  frame-time overlay from the start (F3 shows and hides it in the window)
   --help                     this text
 bulwark validate [DIR]       check every content file (default: the content root); exit 1 with the errors
 bulwark new-asset MENU DIR   write a new asset of the type with that menu path into DIR
@@ -129,6 +131,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.command = Options::Command::Help;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--profile") {
+            o.profile = true;
+        } else if (a == "--overlay") {
+            o.overlay = true;
         } else if (a == "--autoplay") {
             const std::string* v = value("a mode, win or idle");
             if (!v) {

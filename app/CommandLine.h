@@ -15,6 +15,8 @@ struct Options {
     Command command = Command::Play;
 
     bool headless = false;
+    bool profile = false;                  ///< print the frame profile's table at the end
+    bool overlay = false;                  ///< show the frame-time overlay from the start
     std::optional<AutoplayMode> autoplay;  ///< none: nobody plays but the window's mouse or touch
     std::optional<int> levels;             ///< stop at the end of the frame of this many level outcomes
     std::optional<int64_t> frames;         ///< stop after this many frames

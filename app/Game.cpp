@@ -12,6 +12,7 @@
 #include "Registration.h"
 #include "RunDriver.h"
 #include "Startup.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ContentLoader.h"
@@ -21,6 +22,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/ProfileOverlay.h"
 #include "platform/sdk/SocialSdk.h"
 #include "save/LevelDataManager.h"
 
@@ -127,6 +129,10 @@ int RunGame(const Options& options) {
     auto& assets = world->GetSystem<engine::content::AssetStore>();
     assets.SetContentRoot(options.contentDir);
     engine::content::InstallSceneSource(*world);
+    world->profile().SetEnabled(options.profile);
+    if (options.overlay) {
+        world->GetSystem<engine::ProfileOverlay>().SetVisible(true);
+    }
     if (!options.eventsFile.empty()) {
         engine::sdk::Social().SetEventFile(options.eventsFile);
     }
@@ -138,6 +144,9 @@ int RunGame(const Options& options) {
         return Fail(error);
     }
     display->Attach(*world);
+    if (!display->headless()) {
+        engine::Audio::OpenDevice();  // headless runs stay silent and need no audio device
+    }
 
     // Asked for a window but there is no display, and told nothing about who plays or when to stop: the
     // win autopilot shows what the game does, headless, and the end of the run says what happened.
@@ -224,6 +233,13 @@ int RunGame(const Options& options) {
         const unsigned long long frames = world->frameCount();
         std::printf("ran %llu frame%s (%.2f s of game time)\n", frames, frames == 1 ? "" : "s",
                     world->time());
+    }
+    if (options.profile) {
+        std::printf("%s%s", world->profile().Table().c_str(),
+                    display->headless()
+                        ? "  (headless frames are not drawn: interface and drawing hold only the "
+                          "cameras)\n"
+                        : "");
     }
     return status;
 }

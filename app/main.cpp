@@ -27,22 +27,22 @@ int main(int argc, char** argv) {
         return 0;
     }
     // The content travels with the executable: beside it, or in the installed data folder.
+    std::string* contentRoot = nullptr;  // where this command keeps its content root, if it reads content
     using Command = app::Options::Command;
-    const bool playing = options.command == Command::Play;
-    const bool needsContent = playing ? options.contentDir.empty()
-                              : options.command == Command::Validate ||
-                                      options.command == Command::Playtest || options.command == Command::Map
-                                  ? options.commandDir.empty()
-                                  : false;
-    if (needsContent) {
+    if (options.command == Command::Play) {
+        contentRoot = &options.contentDir;
+    } else if (options.command == Command::Validate || options.command == Command::Playtest ||
+               options.command == Command::Map) {
+        contentRoot = &options.commandDir;
+    }
+    if (contentRoot && contentRoot->empty()) {
         std::string looked;
-        std::string root = app::FindContentRoot(app::ExecutablePath(argv[0]), &looked);
-        if (root.empty()) {
+        *contentRoot = app::FindContentRoot(app::ExecutablePath(argv[0]), &looked);
+        if (contentRoot->empty()) {
             std::fprintf(stderr, "bulwark: no content folder at %s; give one with --content DIR\n",
                          looked.c_str());
             return 1;
         }
-        (playing ? options.contentDir : options.commandDir) = root;
     }
     if (options.command == Command::Playtest) {
         app::PlaytestOptions playtest;

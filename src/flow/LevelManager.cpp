@@ -161,7 +161,10 @@ void LevelManager::LevelCompleted() {
     levelGO = next;
     levelGO2 = &PlaceNextInstance(*currentLevelContent2);
     PlaceNavMesh(*currentLevelContent2, *levelGO2);
-    engine::Navigation::AddNavMeshData(*currentLevelContent2->levelNavMesh);
+    // The won level's copy goes once its successor's is in: two copies stand, however long the run.
+    engine::Navigation::RemoveNavMeshData(playingNavMesh_);
+    playingNavMesh_ = nextNavMesh_;
+    nextNavMesh_ = engine::Navigation::AddNavMeshData(*currentLevelContent2->levelNavMesh);
     ReportLevelEvent(Consts::EventNames::LEVEL_START);
 }
 
@@ -183,6 +186,8 @@ void LevelManager::RestartGame() {
 
 void LevelManager::Reset() {
     engine::Navigation::RemoveAllNavMeshData();
+    playingNavMesh_ = {};
+    nextNavMesh_ = {};
 }
 
 engine::SceneObject& LevelManager::PlaceNextInstance(const LevelContent& content) {
@@ -199,8 +204,8 @@ void LevelManager::AddPairNavMeshes() {
     // Both are placed before either is added, the playing level's first.
     PlaceNavMesh(*currentLevelContent, *levelGO);
     PlaceNavMesh(*currentLevelContent2, *levelGO2);
-    engine::Navigation::AddNavMeshData(*currentLevelContent->levelNavMesh);
-    engine::Navigation::AddNavMeshData(*currentLevelContent2->levelNavMesh);
+    playingNavMesh_ = engine::Navigation::AddNavMeshData(*currentLevelContent->levelNavMesh);
+    nextNavMesh_ = engine::Navigation::AddNavMeshData(*currentLevelContent2->levelNavMesh);
 }
 
 void LevelManager::ReportLevelEvent(const char* eventName) const {

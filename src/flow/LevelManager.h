@@ -5,7 +5,8 @@
 // navigation data, points the cameras at the playing level's player, writes the
 // level labels, raises the level-ready channel and reports the level events.
 // Completing turns the next instance into the playing one; restarting rebuilds
-// both.
+// both. Only the two standing instances keep navigation data in the navigation
+// system: a won level's data goes with it, so nothing piles up over a long run.
 
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "foundation/Singleton.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "platform/navigation/NavigationWorld.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/TextLabel.h"
 
@@ -89,6 +91,10 @@ private:
     /// Places the navigation data of the playing and the next instance, then adds both.
     void AddPairNavMeshes();
     void ReportLevelEvent(const char* eventName) const;
+
+    /// The navigation copies added for the playing and the next instance (none before they are added).
+    engine::NavMeshInstanceId playingNavMesh_;
+    engine::NavMeshInstanceId nextNavMesh_;
 
     engine::Ref<engine::SceneObject> TargetCharacters;
     /// The playing level's "Player" object (its transform is the cameras' target).

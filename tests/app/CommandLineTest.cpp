@@ -17,9 +17,11 @@ namespace {
 
 TEST(CommandLineTest, GoodArguments) {
     auto r = ParseCommandLine({"--headless", "--frames", "30", "--seed", "7", "--data-dir", "d", "--events",
-                               "e.jsonl", "--size", "1080x1920"});
+                               "e.jsonl", "--size", "1080x1920", "--profile", "--overlay"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
+    EXPECT_TRUE(r.options.profile);
+    EXPECT_TRUE(r.options.overlay);
     EXPECT_EQ(r.options.frames, 30);
     EXPECT_EQ(r.options.seed, 7u);
     EXPECT_EQ(r.options.dataDir, "d");
@@ -94,6 +96,20 @@ TEST(ExecutableTest, HeadlessRunReportsTheProgressItLoaded) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("level index 2, shown level 3"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("ran 30 frames"), std::string::npos) << r.output;
+}
+
+TEST(ExecutableTest, ProfileEndsTheRunWithTheTableOfPhases) {
+    testing_support::TempDir data;
+    RunResult r = RunBulwark("--headless --frames 30 --profile --data-dir " + data.path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("frame profile: 30 frames, worst frame "), std::string::npos) << r.output;
+    for (const char* phase :
+         {"input", "physics steps", "navigation", "behaviours", "routines", "tweens", "animation", "destroys",
+          "scene loads", "interface", "drawing", "whole frame"}) {
+        EXPECT_NE(r.output.find("\n  " + std::string(phase) + " "), std::string::npos) << phase << r.output;
+    }
+    RunResult quiet = RunBulwark("--headless --frames 30 --data-dir " + data.path());
+    EXPECT_EQ(quiet.output.find("frame profile"), std::string::npos) << quiet.output;
 }
 
 TEST(ExecutableTest, BadArgumentsExitWithTwoAndOneLine) {

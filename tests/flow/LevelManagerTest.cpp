@@ -108,7 +108,7 @@ TEST_F(LevelManagerTest, CompletingLevelOneMovesOnToTheFormerNextInstance) {
     ASSERT_EQ(Probe().readies.size(), 2u);
     EXPECT_EQ(Probe().readies[1].gameCamTarget, "Player of Level 1");
     EXPECT_EQ(Probe().readies[1].navMeshInstances, 2);  // the new next's data comes after the raise
-    EXPECT_EQ(Navigation::InstanceCount(), 3);
+    EXPECT_EQ(Navigation::InstanceCount(), 2);          // and the won level's data has gone
 
     EXPECT_TRUE(won);  // destroyed at the end of the frame
     StepFrames(1);
@@ -225,14 +225,23 @@ TEST_F(LevelManagerTest, RestartAfterTheLastAuthoredLevelRebuildsTheChosenConten
     EXPECT_EQ(world().random().drawCount(), draws);
 }
 
-TEST_F(LevelManagerTest, NavigationDataAccumulatesOverCompletionsAndARestartLeavesTwo) {
+TEST_F(LevelManagerTest, OnlyTheTwoStandingLevelsKeepNavigationData) {
     LevelManager& m = LoadGame();
     EXPECT_EQ(Navigation::InstanceCount(), 2);
     for (int i = 0; i < 3; ++i) {
+        const float wonZ = m.levelGO->transform().position().z;
         m.LevelCompleted();
         StepFrames(1);
+        EXPECT_EQ(Navigation::InstanceCount(), 2) << "after completion " << i + 1;
+        NavMeshHit gone;
+        EXPECT_FALSE(Navigation::SamplePosition({0, 0, wonZ}, 0.5f, gone)) << "the won level's data stayed";
+        // The copies are those of the playing and the next instance, 14 units behind each.
+        for (const Ref<SceneObject>* level : {&m.levelGO, &m.levelGO2}) {
+            NavMeshHit hit;
+            EXPECT_TRUE(Navigation::SamplePosition({0, 0, (*level)->transform().position().z}, 0.5f, hit))
+                << Name(*level);
+        }
     }
-    EXPECT_EQ(Navigation::InstanceCount(), 5);  // two at creation, one per completion, none removed
     m.RestartGame();
     EXPECT_EQ(Navigation::InstanceCount(), 2);
     m.Reset();

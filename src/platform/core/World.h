@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/FrameProfile.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/OrderedSlots.h"
 #include "platform/core/Preferences.h"
@@ -100,6 +101,9 @@ public:
     /// True while Step runs.
     bool inFrame() const { return inFrame_; }
     FramePhase phase() const { return phase_; }
+    /// The frame profile: off unless switched on; times each phase of Step.
+    FrameProfile& profile() { return profile_; }
+    const FrameProfile& profile() const { return profile_; }
 
     RandomGenerator& random() { return random_; }
     Preferences& preferences() { return preferences_; }
@@ -273,6 +277,14 @@ private:
     void RunStarts();
     template <class F>
     void ForEachLiveBehaviour(F&& call);
+    /// Calls `call` on every system by index: a system made during the walk (GetSystem from a callback) is
+    /// appended and called too, and nothing the walk holds is moved.
+    template <class F>
+    void ForEachSystem(F&& call) {
+        for (size_t i = 0; i < systems_.size(); ++i) {
+            call(*systems_[i]);
+        }
+    }
     // Creation (WorldCreation.cpp)
     void RegisterBehaviour(Behaviour& behaviour);
     // Destruction (WorldDestruction.cpp)
@@ -312,6 +324,7 @@ private:
     bool inPhysicsStep_ = false;
     bool inFrame_ = false;
     FramePhase phase_ = FramePhase::EndOfFrame;
+    FrameProfile profile_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::vector<std::unique_ptr<Scene>> retiredScenes_;  // replaced; freed once no object refers to them

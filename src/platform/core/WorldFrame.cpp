@@ -12,8 +12,10 @@ void World::Step(float dt) {
         throw std::logic_error("World::Step was called from inside a frame or a callback");
     }
     MakeCurrent();
+    profile_.BeginFrame(frame_ + 1);
     if (!pendingScene_.empty()) {
         ApplySceneLoad();
+        profile_.Lap(ProfilePhase::SceneLoads);
     }
     // Whatever a callback throws, the world is outside a frame again afterwards.
     struct FrameScope {
@@ -22,6 +24,7 @@ void World::Step(float dt) {
         ~FrameScope() {
             world.inFrame_ = false;
             world.inPhysicsStep_ = false;
+            world.profile_.DropFrame();  // counted only when it ran to its end
         }
     } frame(*this);
 
@@ -32,12 +35,12 @@ void World::Step(float dt) {
     time_ += deltaTime_;
 
     phase_ = FramePhase::SampleInput;
-    for (auto& s : systems_) {
-        s->OnSampleInput();
-    }
+    ForEachSystem([&](WorldSystem& s) { s.OnSampleInput(); });
+    profile_.Lap(ProfilePhase::Input);
 
     phase_ = FramePhase::Start;
     RunStarts();
+    profile_.Lap(ProfilePhase::Behaviours);
 
     phase_ = FramePhase::PhysicsSteps;
     int steps = 0;
@@ -50,52 +53,54 @@ void World::Step(float dt) {
         fixedTime_ += kFixedDeltaTime;
         ++physicsSteps_;
         ForEachLiveBehaviour([](Behaviour& b) { b.OnPhysicsStep(); });
-        for (auto& s : systems_) {
-            s->OnSimulate(kFixedDeltaTime);  // contacts are delivered in here
-        }
+        ForEachSystem(
+            [&](WorldSystem& s) { s.OnSimulate(kFixedDeltaTime); });  // contacts are delivered in here
         ResumeDue(RoutineWait::Kind::NextPhysicsStep);
         inPhysicsStep_ = false;
     }
+    profile_.Lap(ProfilePhase::Physics);
 
     phase_ = FramePhase::Frame;
     ForEachLiveBehaviour([](Behaviour& b) { b.OnFrame(); });
+    profile_.Lap(ProfilePhase::Behaviours);
 
     phase_ = FramePhase::AfterFrame;
-    for (auto& s : systems_) {
-        s->OnAfterFrame(deltaTime_);
-    }
+    ForEachSystem([&](WorldSystem& s) { s.OnAfterFrame(deltaTime_); });
+    profile_.Lap(ProfilePhase::Navigation);
 
     phase_ = FramePhase::RoutinesInvokes;
     ResumeDue(RoutineWait::Kind::Seconds);
     RunDueInvokes();
+    profile_.Lap(ProfilePhase::Routines);
 
     phase_ = FramePhase::Tweens;
-    for (auto& s : systems_) {
-        s->OnTweenUpdate(deltaTime_);
-    }
+    ForEachSystem([&](WorldSystem& s) { s.OnTweenUpdate(deltaTime_); });
+    profile_.Lap(ProfilePhase::Tweens);
 
     phase_ = FramePhase::Animation;
-    for (auto& s : systems_) {
-        s->OnAnimate(deltaTime_);
-    }
+    ForEachSystem([&](WorldSystem& s) { s.OnAnimate(deltaTime_); });
+    profile_.Lap(ProfilePhase::Animation);
 
     phase_ = FramePhase::LateFrame;
     ForEachLiveBehaviour([](Behaviour& b) { b.OnLateFrame(); });
+    profile_.Lap(ProfilePhase::Behaviours);
 
     // Every walk of the frame is over: this is where destroyed objects are freed.
     phase_ = FramePhase::EndOfFrame;
     ProcessDestroys();
     FreeDeadObjects();
     CollectFinishedRoutines();
+    profile_.Lap(ProfilePhase::Destroys);
     if (!pendingScene_.empty()) {
         ApplySceneLoad();
         FreeDeadObjects();
+        profile_.Lap(ProfilePhase::SceneLoads);
     }
 
     phase_ = FramePhase::Draw;
-    for (auto& s : systems_) {
-        s->OnDraw();
-    }
+    ForEachSystem([&](WorldSystem& s) { s.OnDraw(); });  // a draw system may lap its interface part itself
+    profile_.Lap(ProfilePhase::Drawing);
+    profile_.EndFrame();
 }
 
 template <class F>

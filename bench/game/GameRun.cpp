@@ -1,0 +1,189 @@
+#include "GameRun.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "Registration.h"
+#include "events/GameEvent.h"
+#include "flow/LevelManager.h"
+#include "platform/animation/AnimationSystem.h"
+#include "platform/content/AssetStore.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/content/Template.h"
+#include "platform/navigation/NavMeshCache.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Offscreen.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/sdk/SocialSdk.h"
+#include "platform/tween/TweenManager.h"
+
+namespace bench_game {
+
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+int CountEvents(const engine::World& world, std::initializer_list<const char*> names) {
+    auto* sdk = const_cast<engine::World&>(world).FindSystem<engine::sdk::SocialSdk>();
+    if (!sdk) {
+        return 0;
+    }
+    int n = 0;
+    for (const engine::sdk::AppEvent& e : sdk->sentEvents()) {
+        for (const char* name : names) {
+            n += e.name == name ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "bulwark-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        throw std::runtime_error("cannot make a temporary folder");
+    }
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string ContentFolder() {
+    if (const char* dir = std::getenv("BULWARK_BENCH_CONTENT"); dir && *dir) {
+        return dir;
+    }
+    return BULWARK_CONTENT_DIR;
+}
+
+std::string Holdings::Describe() const {
+    return "objects " + std::to_string(objects) + ", behaviours " + std::to_string(behaviours) +
+           ", navigation copies " + std::to_string(navigationCopies) + ", assets " + std::to_string(assets) +
+           " (templates " + std::to_string(templates) + "), listeners " + std::to_string(listeners) +
+           ", tweens " + std::to_string(tweens) + ", bodies " + std::to_string(bodies) + ", animators " +
+           std::to_string(animators);
+}
+
+void RegisterGameTypes() {
+    static bool registered = false;
+    if (!registered) {
+        bulwark::RegisterAllTypes();
+        registered = true;
+    }
+}
+
+double NowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+struct GameRun::Drawing {
+    std::unique_ptr<engine::HeadlessContext> context;
+    std::unique_ptr<engine::OffscreenTarget> target;
+};
+
+GameRun::GameRun(const GameRunOptions& options) {
+    engine::NavMeshCache::SetDirectory(options.cacheFolder);
+    RegisterGameTypes();
+    engine::WorldSettings settings;
+    settings.dataDir = data_.path();
+    settings.seed = options.seed;
+    world_ = std::make_unique<engine::World>(settings);
+    engine::World& world = *world_;
+    auto& assets = world.GetSystem<engine::content::AssetStore>();
+    assets.SetContentRoot(ContentFolder());
+    engine::content::InstallSceneSource(world);
+    engine::sdk::Social().SetEventFile({});
+
+    auto& render = world.GetSystem<engine::RenderWorld>();
+    render.SetScreenSize(options.width, options.height);
+    if (options.draw) {
+        drawing_ = std::make_unique<Drawing>();
+        std::string error;
+        drawing_->context = engine::HeadlessContext::Create(&error);
+        if (drawing_->context) {
+            drawing_->target = engine::OffscreenTarget::Create(options.width, options.height, 4, &error);
+        }
+        if (!drawing_->target || !render.AttachGpu(&error)) {
+            throw std::runtime_error("cannot draw offscreen: " + error);
+        }
+        drawing_->target->Bind();
+    }
+    constexpr const char* kPhysicsSettings = "assets/settings/Physics.asset.json";
+    if (assets.Exists(kPhysicsSettings)) {
+        world.GetSystem<engine::PhysicsWorld>().ApplySettings(
+            assets.Load<engine::PhysicsSettings>(kPhysicsSettings));
+    }
+    world.LoadScene("Boot");
+}
+
+GameRun::~GameRun() {
+    if (drawing_) {
+        drawing_->context->MakeCurrent();
+        world_->GetSystem<engine::RenderWorld>().DetachGpu();
+    }
+    world_.reset();
+}
+
+void GameRun::Step() {
+    world_->Step(kFrameTime);
+}
+
+bool GameRun::BothLevelsPlaced() const {
+    const LevelManager* manager = LevelManager::Instance();
+    return manager && manager->levelGO.get() && manager->levelGO2.get();
+}
+
+int GameRun::levelsStarted() const {
+    return CountEvents(*world_, {"Level Started"});
+}
+
+int GameRun::levelOutcomes() const {
+    return CountEvents(*world_, {"Level Completed", "Level Failed"});
+}
+
+Holdings GameRun::Count() const {
+    engine::World& world = *world_;
+    Holdings h;
+    for (const engine::SceneObject* o : world.AllObjects()) {
+        ++h.objects;
+        h.behaviours += static_cast<int>(o->GetComponents<engine::Behaviour>().size());
+    }
+    if (auto* nav = world.FindSystem<engine::NavigationWorld>()) {
+        h.navigationCopies = nav->instanceCount();
+    }
+    if (auto* assets = world.FindSystem<engine::content::AssetStore>()) {
+        for (engine::Asset* a : assets->Loaded()) {
+            ++h.assets;
+            h.templates += dynamic_cast<engine::Template*>(a) ? 1 : 0;
+            if (auto* e = dynamic_cast<GameEvent*>(a)) {
+                h.listeners += static_cast<int>(e->listenerCount());
+            } else if (auto* k = dynamic_cast<EnemyKilledGameEvent*>(a)) {
+                h.listeners += static_cast<int>(k->listenerCount());
+            } else if (auto* f = dynamic_cast<FinishLineTouchGameEvent*>(a)) {
+                h.listeners += static_cast<int>(f->listenerCount());
+            }
+        }
+    }
+    if (auto* tweens = world.FindSystem<engine::TweenManager>()) {
+        h.tweens = tweens->ActiveCount();
+    }
+    if (auto* physics = world.FindSystem<engine::PhysicsWorld>()) {
+        h.bodies = physics->simulatedBodyCount();
+    }
+    if (auto* animation = world.FindSystem<engine::AnimationSystem>()) {
+        h.animators = animation->count();
+    }
+    return h;
+}
+
+}  // namespace bench_game

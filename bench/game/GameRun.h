@@ -1,0 +1,88 @@
+#pragma once
+// The real game, headless, built as the bulwark command builds it: every type registered, the content
+// (BULWARK_BENCH_CONTENT, else the shipped content), the project's physics settings, the Boot scene, and
+// frames of 1/60 s. It has its own data folder and navigation cache folder, so that no run reads the
+// user's, and it can draw every frame into an offscreen picture as a window would.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/core/World.h"
+
+namespace bench_game {
+
+/// A unique folder under the system temp folder, removed with the object (`keep` leaves it).
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+/// The content folder the benchmarks play: $BULWARK_BENCH_CONTENT, else the shipped content.
+std::string ContentFolder();
+
+/// What the game holds at one moment; a run that grows from level to level shows here.
+struct Holdings {
+    int objects = 0;
+    int behaviours = 0;
+    int navigationCopies = 0;
+    int assets = 0;
+    int templates = 0;
+    int listeners = 0;  ///< entries on every loaded channel
+    int tweens = 0;
+    int bodies = 0;  ///< simulated physics bodies
+    int animators = 0;
+
+    std::string Describe() const;
+};
+
+struct GameRunOptions {
+    /// Navigation cache folder; empty: caching off.
+    std::string cacheFolder;
+    uint32_t seed = 1;
+    /// Draw every frame offscreen at this size (as a window would); false: no drawing at all.
+    bool draw = false;
+    int width = 540;
+    int height = 960;
+};
+
+class GameRun {
+public:
+    explicit GameRun(const GameRunOptions& options);
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    engine::World& world() { return *world_; }
+    /// One frame of 1/60 s.
+    void Step();
+
+    /// Both level instances of the Game Scene stand (the playing one and the next).
+    bool BothLevelsPlaced() const;
+    /// "Level Started", "Level Completed" and "Level Failed" app events so far.
+    int levelsStarted() const;
+    int levelOutcomes() const;
+
+    Holdings Count() const;
+
+private:
+    struct Drawing;
+    TempFolder data_;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<Drawing> drawing_;
+};
+
+/// Registers every type of the game, once per process.
+void RegisterGameTypes();
+
+/// Milliseconds on a steady clock.
+double NowMs();
+
+}  // namespace bench_game
