@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     // The content travels with the executable: beside it, or in the installed data folder.
-    std::string* contentRoot = nullptr;  // where this command keeps its content root, if it reads content
     using Command = app::Options::Command;
+    std::string* contentRoot = nullptr;  // where this command keeps its content root, if it reads content
     if (options.command == Command::Play) {
         contentRoot = &options.contentDir;
     } else if (options.command == Command::Validate || options.command == Command::Playtest ||

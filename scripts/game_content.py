@@ -28,6 +28,7 @@ SETTINGS_PANEL = "Settings Panel"
 CANVAS = "Canvas"
 FLOW = "Game Flow"
 LEVEL_MANAGER = "Level Manager"
+SOUNDS = "Game Sounds"
 
 AUTHORED_LEVELS = 5
 REPEATABLE_LEVELS = 5
@@ -62,6 +63,11 @@ def call(target, operation, arg=None):
 
 
 # ------------------------------------------------------------------ interface building blocks
+
+
+def tap():
+    """The button tap, played by the scene's sounds."""
+    return call(ref(SOUNDS, "Sound"), "PlayOneShot", {"asset": "assets/audio/Button Tap.asset.json"})
 
 
 def rect(anchor_min=(0.5, 0.5), anchor_max=None, position=(0, 0), size=(100, 100), pivot=None):
@@ -178,10 +184,10 @@ def in_game_panel():
     settings = element("SETTINGS", [
         rect((1, 1), position=(-110, -110), size=(150, 150)),
         image([0.08, 0.1, 0.2, 0.45], "RoundedRectangle", 44),
-        {"type": "Button", "onClick": [call(ref(CANVAS + "/" + SETTINGS_PANEL, "PanelScreen"), "Show")]},
+        {"type": "Button", "onClick": [call(ref(CANVAS + "/" + SETTINGS_PANEL, "PanelScreen"), "Show"), tap()]},
     ], [element("Icon", [rect(size=(104, 104)), image(WHITE, sprite="Gear Sprite", raycast=False)])])
     play = button("PLAY", "PLAY", GREEN, GREEN_SHADE, rect((0.5, 0), position=(0, 330), size=(660, 210)),
-                  [call(ref(FLOW), "UImanager.PlayButton"), call(ref(FLOW), "CameraController.FocusGameCamera")],
+                  [call(ref(FLOW), "UImanager.PlayButton"), call(ref(FLOW), "CameraController.FocusGameCamera"), tap()],
                   caption_size=110)
     # The play button breathes so the eye finds it.
     play[1]["components"].append({"type": "Animator", "controller": {"asset": INTERFACE + "Pulse.asset.json"},
@@ -209,6 +215,7 @@ def success_panel():
                              call(ref(LEVEL_MANAGER), "LevelManager.LevelCompleted"),
                              call(ref(FLOW), "UImanager._ShowInGamePanel"),
                              call(ref(FLOW), "CameraController.FocusUIcamera"),
+                             tap(),
                          ], stars=True)
 
 
@@ -220,33 +227,39 @@ def fail_panel():
                              call(ref(LEVEL_MANAGER), "LevelManager.RestartGame"),
                              call(ref(FLOW), "UImanager._ShowInGamePanel"),
                              call(ref(FLOW), "CameraController.FocusUIcamera"),
+                             tap(),
                          ], stars=False)
+
+
+def switch_row(name, label_text, preference, y):
+    """A settings row: the switch's name, its state ("ON"/"OFF") and the switch itself, a track with a
+    sliding knob that flips the stored preference when pressed."""
+    row_path = CANVAS + "/" + SETTINGS_PANEL + "/Content/Card/" + name + " Row/"
+    switch = element(name + " Switch", [
+        rect((1, 0.5), position=(-150, 0), size=(190, 100)),
+        image([0.25, 0.75, 0.35, 1], "RoundedRectangle", 50),
+        {"type": "Button", "onClick": [call(ref(row_path + name + " Switch"), "PreferenceToggle.Toggle"), tap()]},
+        {"type": "PreferenceToggle", "preference": preference, "defaultValue": 1,
+         "label": ref(row_path + "State", "TextLabel"), "indicator": ref(row_path + name + " Switch", "Image"),
+         "knob": ref(row_path + name + " Switch/Knob", "RectTransform"), "knobOn": [45, 0], "knobOff": [-45, 0]},
+    ], [element("Knob", [rect(position=(45, 0), size=(84, 84)), image(WHITE, "RoundedRectangle", 42, raycast=False)])])
+    return element(name + " Row", [rect(position=(0, y), size=(740, 140))], [
+        label("Name", label_text, 64, INK, rect((0, 0.5), position=(210, 0), size=(400, 100)), "MiddleLeft"),
+        label("State", "ON", 52, [0.45, 0.47, 0.55, 1], rect((1, 0.5), position=(-330, 0), size=(140, 100))),
+        switch,
+    ])
 
 
 def settings_panel():
     path = CANVAS + "/" + SETTINGS_PANEL
-    card = CANVAS + "/" + SETTINGS_PANEL + "/Content/Card/"
-    switch = element("Haptics Switch", [
-        rect((1, 0.5), position=(-150, 0), size=(190, 100)),
-        image([0.25, 0.75, 0.35, 1], "RoundedRectangle", 50),
-        {"type": "Button", "onClick": [call(ref(card + "Haptics Row/Haptics Switch"), "PreferenceToggle.Toggle")]},
-        {"type": "PreferenceToggle", "preference": "haptic", "defaultValue": 1,
-         "label": ref(card + "Haptics Row/State", "TextLabel"),
-         "indicator": ref(card + "Haptics Row/Haptics Switch", "Image"),
-         "knob": ref(card + "Haptics Row/Haptics Switch/Knob", "RectTransform"), "knobOn": [45, 0],
-         "knobOff": [-45, 0]},
-    ], [element("Knob", [rect(position=(45, 0), size=(84, 84)), image(WHITE, "RoundedRectangle", 42, raycast=False)])])
-    row = element("Haptics Row", [rect(position=(0, 40), size=(740, 140))], [
-        label("Name", "HAPTICS", 64, INK, rect((0, 0.5), position=(210, 0), size=(400, 100)), "MiddleLeft"),
-        label("State", "ON", 52, [0.45, 0.47, 0.55, 1], rect((1, 0.5), position=(-330, 0), size=(140, 100))),
-        switch,
-    ])
-    close = button("CLOSE", "CLOSE", BLUE, BLUE_SHADE, rect((0.5, 0), position=(0, 120), size=(420, 150)),
-                   [call(ref(path, "PanelScreen"), "Hide")], caption_size=72)
-    card_node = element("Card", [rect(size=(860, 720)), image([0.97, 0.97, 1.0, 1], "RoundedRectangle", 60)], [
-        label("Title", "SETTINGS", 84, INK, rect((0.5, 1), position=(0, -110), size=(700, 120))),
-        row,
-    ] + close)
+    close = button("CLOSE", "CLOSE", BLUE, BLUE_SHADE, rect((0.5, 0), position=(0, 110), size=(420, 150)),
+                   [call(ref(path, "PanelScreen"), "Hide"), tap()], caption_size=72)
+    # Haptics are read by the haptics manager, sound and music by the audio system, each time they play.
+    rows = [switch_row("Haptics", "HAPTICS", "haptic", 150), switch_row("Sound", "SOUND", "sound", 10),
+            switch_row("Music", "MUSIC", "music", -130)]
+    card_node = element("Card", [rect(size=(860, 880)), image([0.97, 0.97, 1.0, 1], "RoundedRectangle", 60)], [
+        label("Title", "SETTINGS", 84, INK, rect((0.5, 1), position=(0, -100), size=(700, 120))),
+    ] + rows + close)
     return panel(SETTINGS_PANEL, [card_node], active=False, backdrop=[0.02, 0.03, 0.08, 0.6])
 
 
@@ -275,11 +288,11 @@ def confetti():
     """The win's confetti, held in front of the main camera so it falls through the view wherever the
     level stands."""
     return {
-        "name": "Confetti", "tag": "Confetti", "transform": {"position": [0, -3.2, 7]},
+        "name": "Confetti", "tag": "Confetti", "transform": {"position": [0, 1.0, 10]},
         "components": [{
             "type": "ParticleSystem",
             "main": {"duration": 1.2, "loop": False, "playOnAwake": False, "startLifetime": {"min": 2.5, "max": 3.5},
-                     "startSpeed": {"min": 7, "max": 12}, "startSize": {"min": 0.14, "max": 0.24},
+                     "startSpeed": {"min": 7, "max": 12}, "startSize": {"min": 0.09, "max": 0.15},
                      "startRotation": {"min": 0, "max": 360},
                      "startColor": {"palette": [[1.0, 0.25, 0.35, 1], [1.0, 0.8, 0.1, 1], [0.2, 0.75, 1.0, 1],
                                                 [0.35, 0.9, 0.35, 1], [0.85, 0.4, 1.0, 1], [1, 1, 1, 1]]},
@@ -296,7 +309,7 @@ def cameras():
     return [
         {"name": "Main Camera", "tag": "MainCamera",
          "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400,
-                         "clearFlags": "Sky"}],
+                         "clearFlags": "Sky"}, {"type": "SoundListener"}],
          "children": [confetti()]},
         # Behind and above the player, looking down the path.
         {"name": "GameCam", "transform": {"rotation": [32, 0, 0]},
@@ -361,6 +374,8 @@ def game_scene():
         element("EventSystem", [{"type": "EventSystem"}]),
         canvas(),
         flow(),
+        # Music and the outcome sounds, answering the channels.
+        {"template": "assets/audio/Game Sounds.template.json", "name": SOUNDS},
         level_manager(),
     ]}
 

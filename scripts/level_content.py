@@ -295,8 +295,9 @@ def water(z0, z1, width=60, y=-0.6):
 
 def mirror(name, x, y, z, heading=0, width=2.0, height=2.2):
     """A glass pane in a frame: a bullet shatters it (child 0 intact, child 1 the shards, off until then).
-    On the ray-pass layer so that the aim ray sees through it; its collider also keeps enemies walking
-    round it."""
+    On the ray-pass layer so that the aim ray sees through it. Panes stand under "Characters", out of the
+    navigation build: a thin pane carved into the walkable area held enemies up behind it, and the
+    enemies' own first shots shatter the panes in their way."""
     shards = []
     for i, (sx, sz, rot) in enumerate(((-0.5, 0.3, 20), (0.2, 0.5, -35), (0.6, 0.1, 60), (-0.1, -0.3, 5))):
         shards.append(decor("Shard %d" % (i + 1), [sx * width / 2, 0.05, sz], [0.5, 0.03, 0.35], "Glass Shard",
@@ -572,15 +573,16 @@ def level_glass_hall():
     return {
         "name": "Level 4", "title": "Glass Hall",
         "path": [[0, 0, -14], [0, 0, -3], [0, 0, 17], [0, 0, 36]],
-        "stops": [S(1, [0, 0, 9], [[-2, 0], [2, 0], [0, 2.5]], 1.1, (0.8, 1.5)),
+        "stops": [S(1, [0, 0, 9], [[-3, 0], [3, 0], [0, 2.5]], 1.1, (0.8, 1.5)),
                   S(2, [0, 0, 30], [[-3, 0], [-1, 1.5], [1, 1.5], [3, 0]], 1.2, (0.8, 1.4))],
+        # Across the side enemies' lines of fire: their first shots shatter the glass.
+        "moving": [mirror("Mirror 1", -2.4, 0, 5, 0, 1.6), mirror("Mirror 2", 2.4, 0, 5, 0, 1.6),
+                   mirror("Mirror 3", -6.5, 0, 10, 70), mirror("Mirror 4", 6.5, 0, 10, -70),
+                   mirror("Mirror 5", -2.6, 0, 24.5, 0, 1.8), mirror("Mirror 6", 2.6, 0, 24.5, 0, 1.8),
+                   mirror("Mirror 7", -6.5, 0, 32, 70), mirror("Mirror 8", 6.5, 0, 32, -70)],
         "props": [ground(-22, 46, -9, 9, "Marble"), ground(-22, 46, -30, -9, "Marble Dark", name="Left Floor"),
                   ground(-22, 46, 9, 30, "Marble Dark", name="Right Floor"), start_pad(0, 0, -14),
                   finish_line(0, 0, 36, 4),
-                  mirror("Mirror 1", -1.7, 0, 5, 0, 1.8), mirror("Mirror 2", 1.7, 0, 5, 0, 1.8),
-                  mirror("Mirror 3", -6.5, 0, 10, 70), mirror("Mirror 4", 6.5, 0, 10, -70),
-                  mirror("Mirror 5", -2.6, 0, 24.5, 0, 1.8), mirror("Mirror 6", 2.6, 0, 24.5, 0, 1.8),
-                  mirror("Mirror 7", -6.5, 0, 32, 70), mirror("Mirror 8", 6.5, 0, 32, -70),
                   pillar("Pillar 1", -8, -6, 3.5, "Marble"), pillar("Pillar 2", 8, -6, 3.5, "Marble"),
                   pillar("Pillar 3", -8, 16, 3.5, "Marble"), pillar("Pillar 4", 8, 16, 3.5, "Marble"),
                   pillar("Pillar 5", -8, 38, 3.5, "Marble"), pillar("Pillar 6", 8, 38, 3.5, "Marble")]
@@ -595,14 +597,15 @@ def level_ramparts():
         "name": "Level 5", "title": "Ramparts",
         "path": [[0, 0, -14], [0, 0, -5], [0, 0, 11], [0, 0, 14.2], [0, 2, 19.2], [0, 2, 27], [0, 2, 44]],
         "stops": [S(1, [0, 0, 6], [[0, 0], [0, 2], [0, 4]], 1.1, (0.7, 1.3)),
-                  S(2, [0, 2, 25], [[-1.2, 0], [1.2, 0], [-2.5, 2], [2.5, 2]], 1.2, (0.7, 1.3), radius=15),
+                  # Two by two down the ramp: enemies walk straight at the ramp's mouth, never into its corners.
+                  S(2, [0, 2, 24], [[-0.8, 0], [0.8, 0], [-0.8, 2.2], [0.8, 2.2]], 1.2, (0.7, 1.3), radius=15),
                   S(5, [0, 2, 39], [[-4, -1], [4, -1], [-2, 1], [2, 1], [0, 3]], 1.3, (0.6, 1.2), radius=15)],
         "props": [ground(-22, 0, -6, 6, "Stone"), water(-30, 60, 80),
                   solid("Walkway", [0, -0.25, 7], [2.6, 0.5, 14], "Wood"),
                   decor("Walkway Edge Left", [-1.35, 0.05, 7], [0.1, 0.12, 14], "Wood Dark"),
                   decor("Walkway Edge Right", [1.35, 0.05, 7], [0.1, 0.12, 14], "Wood Dark"),
-                  solid("Landing", [0, -0.5, 13], [6, 1, 2.4], "Stone"),
-                  ramp("Ramp", 0, 14.2, 19.2, 0, 2, 3.4, "Stone Dark"),
+                  solid("Landing", [0, -0.5, 13], [6, 1, 2.6], "Stone"),
+                  ramp("Ramp", 0, 14.2, 19.2, 0, 2, 4.4, "Stone Dark"),
                   solid("Rampart", [0, 1.5, 33.5], [16, 1, 29], "Stone"),
                   solid("Rampart Base", [0, 0.25, 33.5], [16.5, 1.5, 29.5], "Stone Dark"),
                   start_pad(0, 0, -14), finish_line(0, 2, 44, 4)]
@@ -658,19 +661,20 @@ def level_mirror_maze():
     """Bonus 3: rows of glass panes; packs of four and five behind them."""
     panes = []
     k = 0
-    for z, xs, h in ((3, (-4.5, -1.5, 1.5, 4.5), 0), (8.5, (-6, 6), 60), (23, (-4.5, -1.5, 1.5, 4.5), 0),
-                     (29, (-6.5, 6.5), 60)):
+    # Gaps between the panes wide enough for two enemies side by side, so that none is held up behind one.
+    for z, xs, h in ((3, (-4, 0, 4), 0), (8.5, (-6.5, 6.5), 60), (23, (-4, 0, 4), 0), (29, (-6.5, 6.5), 60)):
         for x in xs:
             k += 1
-            panes.append(mirror("Mirror %d" % k, x, 0, z, h if x < 0 else -h, 1.6, 2.0))
+            panes.append(mirror("Mirror %d" % k, x, 0, z, h if x < 0 else -h, 1.8, 2.0))
     return {
         "name": "Bonus Level 3", "title": "Mirror Maze",
+        "moving": panes,
         "path": [[0, 0, -14], [0, 0, -3], [0, 0, 17], [0, 0, 37]],
         "stops": [S(1, [0, 0, 8], [[-3, 0], [-1, 1.5], [1, 1.5], [3, 0]], 1.1, (0.8, 1.4)),
                   S(2, [0, 0, 29], [[-3.5, 0], [-1.7, 1.5], [0, 3], [1.7, 1.5], [3.5, 0]], 1.2, (0.7, 1.3))],
         "props": [ground(-22, 46, -10, 10, "Ice"), ground(-22, 46, -30, -10, "Snow", name="Left Snow"),
                   ground(-22, 46, 10, 30, "Snow", name="Right Snow"), start_pad(0, 0, -14),
-                  finish_line(0, 0, 37, 4)] + panes
+                  finish_line(0, 0, 37, 4)]
                  + [path_strip([[0, 0, -16], [0, 0, 39]], 2.2, "Snow Path"), hills("Snow")]
                  + [rock("Rock %d" % i, x, z, 1.4) for i, (x, z) in
                     enumerate(((-12, -10), (13, -4), (-14, 14), (12, 22), (-12, 36), (14, 40)))],
@@ -738,7 +742,7 @@ def write_level(root, level):
     # Colliders only: the looks (trees' crowns, rails, tiles) do not shape where enemies walk.
     write(root, "assets/levels/nav/%s.asset.json" % name, {
         "type": "NavMeshData", "sourceTemplate": asset(template), "origin": [0, 0, -14],
-        "sourceSettings": {"agentRadius": 0.4, "agentHeight": 1.9, "agentMaxSlope": 40, "agentClimb": 0.35},
+        "sourceSettings": {"agentRadius": 0.5, "agentHeight": 1.9, "agentMaxSlope": 40, "agentClimb": 0.35},
         "collectGeometry": 1})
 
 

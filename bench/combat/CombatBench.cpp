@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "combat/EnemyPackController.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/Template.h"
+#include "platform/core/FrameProfile.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshCache.h"
@@ -143,6 +145,9 @@ struct Fight {
 
 void Run(benchmark::State& state, Load load) {
     Fight fight(load);
+    // The world's own frame profile says which phases the time goes to (milliseconds a frame).
+    fight.world->profile().Reset();
+    fight.world->profile().SetEnabled(true);
     double bullets = 0.0;
     int samples = 0;
     int frame = 0;
@@ -154,7 +159,14 @@ void Run(benchmark::State& state, Load load) {
         }
     }
     state.counters["bullets"] = samples ? bullets / samples : 0.0;
-    state.counters["enemies"] = static_cast<double>(kPacks * kMembers);
+    const FrameProfile& profile = fight.world->profile();
+    for (auto [phase, name] : {std::pair{ProfilePhase::Physics, "physics_ms"},
+                               std::pair{ProfilePhase::Navigation, "navigation_ms"},
+                               std::pair{ProfilePhase::Behaviours, "behaviours_ms"},
+                               std::pair{ProfilePhase::Routines, "routines_ms"},
+                               std::pair{ProfilePhase::Animation, "animation_ms"}}) {
+        state.counters[name] = profile.phase(phase).averageMs;
+    }
 }
 
 void WholeFight(benchmark::State& state) {

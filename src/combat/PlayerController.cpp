@@ -41,9 +41,15 @@ std::string PlayerController::AuthoringProblem(const PlayerController& p) {
 void PlayerController::OnStart() {
     cam = engine::Camera::main();
     touch = false;
+    if (!cam) {
+        combat::Warn("PlayerController", sceneObject(), "the scene has no main camera; drags do not aim");
+    }
 }
 
 void PlayerController::OnFrame() {
+    if (!cam) {
+        return;
+    }
     if (engine::Input::GetPointerDown() && touch) {
         previousPosition = cam->ScreenToViewportPoint(engine::Vector3(engine::Input::pointerPosition()));
         return;

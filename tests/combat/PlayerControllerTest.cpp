@@ -32,7 +32,7 @@ protected:
 
     /// The player at the origin facing +z on a straight 20-unit path along +z with a stop at 6, its pivot
     /// 10 units behind it, a camera, and whatever `extra` holds.
-    void LoadPlayer(Json extra = Json::array(), bool followAtStart = false) {
+    void LoadPlayer(Json extra = Json::array(), bool followAtStart = false, bool withCamera = true) {
         Json path = combat_test::Node("Path");
         path["components"] = {{{"type", "PathSpline"},
                                {"interpolation", "Linear"},
@@ -62,7 +62,10 @@ protected:
         Json camera = combat_test::Node("Camera", {0, 10, -10});
         camera["tag"] = "MainCamera";
         camera["components"] = {{{"type", "Camera"}}};
-        Json objects = Json::array({path, player, combat_test::Node("Pivot", {0, 0, -10}), camera});
+        Json objects = Json::array({path, player, combat_test::Node("Pivot", {0, 0, -10})});
+        if (withCamera) {
+            objects.push_back(camera);
+        }
         for (auto& e : extra) {
             objects.push_back(e);
         }
@@ -140,6 +143,15 @@ TEST_F(PlayerControllerTest, AHeadingOf265SetsThePivotToMinus90ThatIs270) {
     Find("Player").transform().SetEulerAngles({0, 265, 0});
     Drag(200, 190);
     EXPECT_NEAR(pivot().eulerAngles().y, 270.0f, 1e-3f);
+}
+
+TEST_F(PlayerControllerTest, WithoutAMainCameraDragsDoNotAimAndOneWarningSaysSo) {
+    testing_support::LogCapture log;
+    LoadPlayer(Json::array(), false, false);
+    player().Stop();
+    Drag(100, 300);
+    EXPECT_NEAR(pivot().eulerAngles().y, 0.0f, 1e-4f);
+    EXPECT_EQ(combat_test::Warnings(log, "has no main camera").size(), 1u);
 }
 
 TEST_F(PlayerControllerTest, TheLimitComparesPlainNumbersAroundTheStopHeading) {

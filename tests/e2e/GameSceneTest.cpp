@@ -4,7 +4,7 @@
 //
 // Presses are view pixels (origin bottom-left) of the 540x960 view, where the interface draws the
 // buttons: PLAY (270, 165), RETRY (270, 290), the settings button (485, 905) and, once the settings
-// screen is up, the haptics switch (380, 500).
+// screen is up, the haptics switch (380, 555).
 
 #include <gtest/gtest.h>
 
@@ -124,7 +124,7 @@ TEST_F(GameSceneTest, AnEnemyAtTheFailLineLosesTheLevelAndRetryRebuildsIt) {
 }
 
 TEST_F(GameSceneTest, TheHapticsSwitchStoresOffThenOn) {
-    const std::string openAndSwitch = Press(20, 485, 905) + Press(50, 380, 500);
+    const std::string openAndSwitch = Press(20, 485, 905) + Press(50, 380, 555);
     RunResult off = Play(70, openAndSwitch);
     ASSERT_EQ(off.status, 0) << off.output;
     EXPECT_EQ(Preferences().value("haptic", -1), 0) << ReadFile(dataDir_ + "/preferences.json");

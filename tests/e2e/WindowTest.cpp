@@ -211,6 +211,8 @@ TEST_F(WindowTest, ClickingPlayAndDraggingTurnsTheCharacterInAWindow) {
     RunResult window = Xdotool("search --sync --onlyvisible --name '^Bulwark$'");
     ASSERT_EQ(window.status, 0) << window.output;
     const std::string id = window.output.substr(0, window.output.find('\n'));
+    // The game stands still while its window has no focus, and Xvfb runs no window manager to give it.
+    ASSERT_EQ(Xdotool("windowfocus --sync " + id).status, 0);
     const auto rect = (*ButtonCaptioned(menu, "PLAY"))["rect"];
     const int viewHeight = 960;
     const int x = static_cast<int>(rect[0].get<double>() + rect[2].get<double>() / 2);
