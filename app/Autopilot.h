@@ -4,7 +4,9 @@
 // pointer events, as a person would: it presses PLAY, NEXT and RETRY where
 // those buttons are drawn and, in `win` mode, drags horizontally with a held
 // finger to turn the aim towards the living enemy that threatens most (the
-// one nearest the player). `idle` presses the buttons and never drags.
+// one nearest the player). A bullet that comes up while the aim is held on an
+// enemy will fly back at that enemy from the shield, so the aim moves on to
+// the next one meanwhile. `idle` presses the buttons and never drags.
 //
 // Human touches: a short pause before each press, a press held for a few
 // frames, a drag that eases in and lifts the finger to grip again before it
@@ -128,9 +130,9 @@ private:
     int holdFor_ = 0;
     int cooldown_ = 0;
 
-    // Aiming: the age of the drag in frames, how long the
-    // player has stood still, where it stood in the last frame, and frames of rest after a drag that
-    // the game did not answer.
+    // Aiming: the enemy aimed at (its id and name), the age of the drag in frames, how long the character
+    // has stood still and where it stood in the last frame, and frames of rest after a drag that the
+    // game did not answer.
     uint64_t target_ = 0;
     std::string targetName_;
     int dragFrames_ = 0;
@@ -141,7 +143,7 @@ private:
     // enemy (the shot will fly back at it from the shield, so the aim moves on to another).
     std::set<uint64_t> bulletsSeen_;
     std::map<uint64_t, uint64_t> shotAt_;
-    bool onTarget_ = false;
+    bool onTarget_ = false;  // the aim was on its enemy after the last frame
     // The answer check: frames since the last check, finger travel since then (view pixels) and the
     // heading then (degrees).
     int checkFrames_ = 0;

@@ -217,15 +217,15 @@ void MapPicture::Glyphs(Vector2 pen, const std::string& text, engine::Font& font
     for (uint32_t codepoint : engine::DecodeUtf8(text)) {
         const engine::Glyph& glyph = atlas.Get(codepoint);
         if (glyph.visible()) {
-            // One coverage byte a pixel, rows from the top down (atlas row y is page row kPageSize - 1 - y).
-            const std::vector<uint8_t>& page = atlas.PageTexture(glyph.page).pixels();
-            constexpr int kPage = engine::GlyphAtlas::kPageSize;
-            // Glyph boxes are y up from the baseline, atlas rows bottom to top; the picture is y down.
+            // One coverage byte a pixel, page rows from the top down; glyph boxes and atlas rows count y up
+            // from the bottom, and the picture counts y down.
+            const engine::Texture2D& page = atlas.PageTexture(glyph.page);
+            const int size = engine::GlyphAtlas::kPageSize;
             for (int gy = 0; gy < glyph.y1 - glyph.y0; ++gy) {
                 for (int gx = 0; gx < glyph.x1 - glyph.x0; ++gx) {
-                    const int row = kPage - 1 - (glyph.atlasY + gy);
+                    const int row = size - 1 - (glyph.atlasY + gy);
                     const float coverage =
-                        page[static_cast<size_t>(row) * kPage + static_cast<size_t>(glyph.atlasX + gx)] / 255.0f;
+                        page.pixels()[static_cast<size_t>(row) * size + glyph.atlasX + gx] / 255.0f;
                     const int x = static_cast<int>(std::lround(pen.x)) + glyph.x0 + gx;
                     const int y = static_cast<int>(std::lround(pen.y)) - (glyph.y0 + gy) - 1;
                     if (coverage > 0) {

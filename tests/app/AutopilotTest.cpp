@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,35 @@ TEST(Autopilot, WinTurnsTheAimToTheNearestEnemyWithAnEasedDrag) {
     EXPECT_FALSE(model.leftTheView);
 }
 
+TEST(Autopilot, AShotFiredWhileTheAimIsOnAnEnemyMovesTheAimToTheNextOne) {
+    const SeenEnemy nearer{1, "Nearer", {-3, 0, 6}};
+    const SeenEnemy farther{2, "Farther", {3, 0, 9}};
+    DragModel model = StandingBefore({nearer, farther});
+    Autopilot pilot(AutoplayMode::Win, 1);
+    for (int i = 0; i < 90; ++i) {
+        model.Apply(pilot.Decide(model.view));
+    }
+    ASSERT_EQ(pilot.aimTarget(), "Nearer");
+    // A bullet comes up while the aim is held on the nearer enemy: it will fly back at that one.
+    model.view.bullets.push_back({77});
+    for (int i = 0; i < 90; ++i) {
+        model.Apply(pilot.Decide(model.view));
+    }
+    EXPECT_EQ(pilot.aimTarget(), "Farther");
+    EXPECT_LT(AngleBetween(model.view.player->heading, model.HeadingTo(farther)),
+              Autopilot::kMaxAimTolerance);
+    // A second bullet while on the farther one: both are taken, so the nearer comes first again.
+    model.view.bullets.push_back({78});
+    model.Apply(pilot.Decide(model.view));
+    EXPECT_EQ(pilot.aimTarget(), "Nearer");
+    // Both bullets gone: nothing is taken, the nearer stays.
+    model.view.bullets.clear();
+    for (int i = 0; i < 90; ++i) {
+        model.Apply(pilot.Decide(model.view));
+    }
+    EXPECT_EQ(pilot.aimTarget(), "Nearer");
+}
+
 TEST(Autopilot, AWideTurnGripsAgainBeforeTheFingerLeavesTheView) {
     // 170 degrees to the left: almost half the view width of drag, from a grip in the middle.
     const SeenEnemy behind{1, "Behind", {-1.7f, 0, -9.8f}};
@@ -284,6 +314,7 @@ struct ThreatCase {
     std::vector<SeenEnemy> enemies;
     uint64_t current;
     std::string expected;
+    std::set<uint64_t> taken = {};
 };
 
 void PrintTo(const ThreatCase& c, std::ostream* os) {
@@ -294,7 +325,8 @@ class Threat : public ::testing::TestWithParam<ThreatCase> {};
 
 TEST_P(Threat, TheNearestOnTheGroundWithSomeLoyaltyToTheCurrentTarget) {
     const ThreatCase& c = GetParam();
-    const SeenEnemy* pick = Autopilot::MostThreatening(c.enemies, SeenPlayer{{0, 0, 0}, 0}, c.current);
+    const SeenEnemy* pick =
+        Autopilot::MostThreatening(c.enemies, SeenPlayer{{0, 0, 0}, 0}, c.current, c.taken);
     EXPECT_EQ(pick ? pick->name : "", c.expected);
 }
 

@@ -60,7 +60,8 @@ protected:
 };
 
 TEST_F(AutopilotRunTest, PlaytestWinsEveryLevelWithWinAndLosesItWithIdle) {
-    RunResult run = Bulwark("playtest " + Quoted(BULWARK_CONTENT_DIR));
+    // A failing playtest keeps its runs in a temporary folder: this test's own.
+    RunResult run = Bulwark("playtest " + Quoted(BULWARK_CONTENT_DIR), "TMPDIR=" + Quoted(dir_.path()));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("all 10 levels won by win and lost by idle"), std::string::npos) << run.output;
     for (const char* row : {"\n1 ", "\n5 ", "\n6 ", "\n10 "}) {

@@ -195,10 +195,7 @@ std::optional<nlohmann::json> ButtonCaptioned(const nlohmann::json& line, const 
     return std::nullopt;
 }
 
-// Disabled while it fails: since the game's levels and the autopilot came together, the character stands
-// at its first stop in the window but a mouse drag sent by xdotool leaves its heading at 0 (headless, the
-// same drag through the autopilot's pointer input turns it). To be found before it is enabled again.
-TEST_F(WindowTest, DISABLED_ClickingPlayAndDraggingTurnsTheCharacterInAWindow) {
+TEST_F(WindowTest, ClickingPlayAndDraggingTurnsTheCharacterInAWindow) {
     const std::string shot = dir_.File("window.png");
     game_ = Start(Env() + BULWARK_EXE + " --content " + Quoted(BULWARK_CONTENT_DIR) + " --data-dir " +
                       Quoted(dir_.File("data")) + " --seed 3 --trace " + Quoted(trace_) + " --screenshot " +
