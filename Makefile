@@ -6,7 +6,7 @@ BUILD_DIR := build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test build configure deps bench fuzz format clean
+.PHONY: play test build configure deps bench fuzz screenshots format clean
 
 play: build
 	./$(BUILD_DIR)/app/bulwark $(ARGS)
@@ -32,6 +32,10 @@ fuzz:
 	@if [ ! -f build-fuzz/build.ninja ]; then cmake --preset fuzz; fi
 	cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run build-fuzz
+
+# The README's four pictures of the game (menu, mid-fight, success, fail), drawn from autopilot runs.
+screenshots: build
+	scripts/screenshots $(BUILD_DIR) docs/screenshots
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

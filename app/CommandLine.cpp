@@ -7,16 +7,18 @@ namespace app {
 
 // The README's command section shows this text as it stands (a test compares the two).
 const char* UsageText() {
-    return R"(bulwark [options]            play in a window (mouse or touch); without a display it says so and plays headless
+    return R"(bulwark [options]            play in a window (mouse or touch); without a display it says so and the win
+                             autopilot plays three levels headless
   --headless                 no window
-  --autoplay                 an autopilot plays through pointer input (not in this build yet)
-  --levels N                 stop after N level outcomes, won or lost (not in this build yet)
-  --frames N                 stop after N frames (headless runs stop after 180 frames unless told otherwise)
-  --seed N                   seed of the shared random generator
+  --autoplay MODE            an autopilot plays, through pointer input only: win aims like a good player,
+                             idle presses PLAY, NEXT and RETRY and never aims
+  --levels N                 stop at the end of the frame in which the N-th level was won or lost
+  --frames N                 stop after N frames (headless runs without --levels stop after 180 frames)
+  --seed N                   seed of the shared random generator and of the autopilot
   --data-dir DIR             persistent data folder, a writable folder (progress "level.dat", preferences)
   --content DIR              content root (default: "content" beside the executable, or the installed one)
   --events FILE              app events, one JSON object a line (default: app-events.jsonl in the data folder)
-  --trace FILE               per-frame game state, one JSON object a line (not in this build yet)
+  --trace FILE               per-frame game state, one JSON object a line (see "Traces")
   --replay FILE              scripted pointer input, one JSON object a line (see "Replay files")
   --screenshot FILE          after the run, draw the last frame offscreen and save a PNG
   --size WxH                 view size in pixels (default 540x960, portrait)
@@ -25,8 +27,14 @@ const char* UsageText() {
   --help                     this text
 bulwark validate [DIR]       check every content file (default: the content root); exit 1 with the errors
 bulwark new-asset MENU DIR   write a new asset of the type with that menu path into DIR
+bulwark playtest [DIR]       play every level headless with both autopilots from a fresh start of it and
+                             print a table; exit 1 when win does not win a level or idle does not lose it
+bulwark map LEVEL FILE.png [DIR]
+                             draw a top-down picture of one level (LEVEL: its number in the playtest
+                             table, or its name)
 
-Exit status: 0 done; 1 content or data error (one line); 2 bad arguments (one line).
+Exit status: 0 done; 1 content or data error (one line), or a playtest that failed; 2 bad arguments (one
+line).
 )";
 }
 
@@ -73,6 +81,31 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         return r;
     }
+    if (!args.empty() && args[0] == "playtest") {
+        o.command = Options::Command::Playtest;
+        if (args.size() > 2) {
+            return fail("playtest takes at most one folder, got " + std::to_string(args.size() - 1) +
+                        " arguments");
+        }
+        if (args.size() == 2) {
+            o.commandDir = args[1];
+        }
+        return r;
+    }
+    if (!args.empty() && args[0] == "map") {
+        o.command = Options::Command::Map;
+        if (args.size() < 3 || args.size() > 4) {
+            return fail(
+                "map needs a level and a picture file, and at most a content folder, for example: map 3 "
+                "level3.png");
+        }
+        o.mapLevel = args[1];
+        o.mapFile = args[2];
+        if (args.size() == 4) {
+            o.commandDir = args[3];
+        }
+        return r;
+    }
     if (!args.empty() && args[0] == "new-asset") {
         o.command = Options::Command::NewAsset;
         if (args.size() != 3) {
@@ -103,7 +136,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--overlay") {
             o.overlay = true;
         } else if (a == "--autoplay") {
-            o.autoplay = true;
+            const std::string* v = value("a mode, win or idle");
+            if (!v) {
+                return r;
+            }
+            o.autoplay = ParseAutoplayMode(*v);
+            if (!o.autoplay) {
+                return fail("--autoplay needs win or idle, not '" + *v + "'");
+            }
         } else if (a == "--levels") {
             const std::string* v = value("a number of levels");
             int n = 0;
@@ -155,7 +195,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                   : a == "--replay"  ? o.replayFile
                                                      : o.screenshotFile;
             target = *v;
-        } else if (a == "validate" || a == "new-asset") {
+        } else if (a == "validate" || a == "new-asset" || a == "playtest" || a == "map") {
             return fail("'" + a + "' must come first on the command line");
         } else {
             return fail("unknown argument '" + a + "' (see bulwark --help)");

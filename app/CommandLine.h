@@ -6,18 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "AutoplayMode.h"
+
 namespace app {
 
 struct Options {
-    enum class Command { Play, Validate, NewAsset, Help };
+    enum class Command { Play, Validate, NewAsset, Playtest, Map, Help };
     Command command = Command::Play;
 
     bool headless = false;
-    bool profile = false;  ///< print the frame profile's table at the end
-    bool overlay = false;  ///< show the frame-time overlay from the start
-    bool autoplay = false;
-    std::optional<int> levels;      ///< stop after this many level outcomes
-    std::optional<int64_t> frames;  ///< stop after this many frames
+    bool profile = false;                  ///< print the frame profile's table at the end
+    bool overlay = false;                  ///< show the frame-time overlay from the start
+    std::optional<AutoplayMode> autoplay;  ///< none: nobody plays but the window's mouse or touch
+    std::optional<int> levels;             ///< stop at the end of the frame of this many level outcomes
+    std::optional<int64_t> frames;         ///< stop after this many frames
     std::optional<uint32_t> seed;
     std::string dataDir;
     std::string contentDir;
@@ -28,9 +30,11 @@ struct Options {
     int width = 540;
     int height = 960;
 
-    // validate [DIR]; new-asset MENU DIR
+    // validate [DIR]; new-asset MENU DIR; playtest [DIR]; map LEVEL FILE.png [DIR]
     std::string commandDir;
     std::string menuPath;
+    std::string mapLevel;
+    std::string mapFile;
 };
 
 struct ParseResult {

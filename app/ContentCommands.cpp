@@ -16,6 +16,21 @@ namespace fs = std::filesystem;
 using namespace engine;
 using namespace engine::content;
 
+namespace {
+
+/// Every error line of the executable starts so.
+constexpr const char* kPrefix = "bulwark: ";
+
+}  // namespace
+
+const std::vector<RequiredContent>& GameContentRequirements() {
+    static const std::vector<RequiredContent> required{
+        {"scenes/Boot.scene.json", "the scene the game starts with"},
+        {"fonts/DejaVuSans.ttf", "the font of the interface"},
+    };
+    return required;
+}
+
 int RunValidate(const std::string& contentDir) {
     World* previous = World::CurrentOrNull();
     std::vector<std::string> errors;
@@ -25,13 +40,13 @@ int RunValidate(const std::string& contentDir) {
         settings.dataDir = (fs::temp_directory_path() / "bulwark-validate").string();
         World world(settings);
         world.GetSystem<AssetStore>().SetContentRoot(contentDir);
-        errors = ValidateContent(world);
+        errors = ValidateContent(world, GameContentRequirements());
     }
     if (previous) {
         previous->MakeCurrent();
     }
     for (const std::string& line : errors) {
-        std::cerr << line << "\n";
+        std::cerr << kPrefix << line << "\n";
     }
     if (!errors.empty()) {
         return 1;
@@ -54,20 +69,20 @@ int RunNewAsset(const std::string& menuPath, const std::string& dir) {
         for (const auto& k : known) {
             list += (list.empty() ? "" : ", ") + k;
         }
-        std::cerr << "new-asset: unknown asset menu path \"" << menuPath
+        std::cerr << kPrefix << "new-asset: unknown asset menu path \"" << menuPath
                   << "\"; known: " << (list.empty() ? "none" : list) << "\n";
-        return 1;
+        return 2;
     }
     std::string name = type->defaultFileName.empty() ? type->name : type->defaultFileName;
     fs::path file = fs::path(dir) / (name + ".asset.json");
     std::error_code ec;
     if (fs::exists(file, ec)) {
-        std::cerr << "new-asset: " << file.string() << " already exists\n";
+        std::cerr << kPrefix << "new-asset: " << file.string() << " already exists\n";
         return 1;
     }
     fs::create_directories(dir, ec);
     if (ec) {
-        std::cerr << "new-asset: cannot make the folder " << dir << " (" << ec.message() << ")\n";
+        std::cerr << kPrefix << "new-asset: cannot make the folder " << dir << " (" << ec.message() << ")\n";
         return 1;
     }
     std::unique_ptr<engine::Asset> asset = type->makeAsset();
@@ -80,7 +95,7 @@ int RunNewAsset(const std::string& menuPath, const std::string& dir) {
     try {
         WriteFileAtomically(file.string(), document.dump(2) + "\n");
     } catch (const std::exception& e) {
-        std::cerr << "new-asset: cannot write " << file.string() << " (" << e.what() << ")\n";
+        std::cerr << kPrefix << "new-asset: cannot write " << file.string() << " (" << e.what() << ")\n";
         return 1;
     }
     std::cout << file.string() << "\n";

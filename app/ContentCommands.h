@@ -1,19 +1,27 @@
 #pragma once
 // The content commands of the `bulwark` executable. Both expect every layer's
-// Register...Types() to have run, so that all authored types are known.
+// Register...Types() to have run, so that all authored types are known. Their
+// error lines start with "bulwark: ", as every error line of the executable does.
 
 #include <string>
+#include <vector>
+
+#include "platform/content/ContentValidation.h"
 
 namespace bulwark {
 
+/// The files a content root must hold for the game to start: the first scene and the interface font.
+const std::vector<engine::content::RequiredContent>& GameContentRequirements();
+
 /// `bulwark validate [DIR]`: checks every *.scene.json, *.template.json and *.asset.json under
-/// `contentDir` without running any creation step. Prints one line per bad file on standard error;
-/// returns 0 when all is well, 1 otherwise.
+/// `contentDir` without running any creation step, and that the folder holds what the game needs to start.
+/// Prints every problem of every bad file, one a line, on standard error; returns 0 when all is well,
+/// 1 otherwise.
 int RunValidate(const std::string& contentDir);
 
 /// `bulwark new-asset MENU DIR`: writes "<default file name>.asset.json" into `dir` with the defaults of
-/// the asset type whose menu path is `menuPath`. An unknown menu path (listing the known ones) or an
-/// existing file is an error; returns 0 or 1.
+/// the asset type whose menu path is `menuPath`. Returns 0 when written; 1 when the file exists or cannot
+/// be written; 2 for an unknown menu path (a bad argument; the known ones are listed).
 int RunNewAsset(const std::string& menuPath, const std::string& dir);
 
 }  // namespace bulwark

@@ -66,9 +66,7 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
         return fallBack("no display: DISPLAY and WAYLAND_DISPLAY are not set");
     }
     if (!driverChosen && x11.empty() && named("XDG_RUNTIME_DIR").empty()) {
-        return fallBack("no display: WAYLAND_DISPLAY=" + wayland +
-                        " is set but XDG_RUNTIME_DIR, where its socket "
-                        "lives, is not");
+        return fallBack("no display: WAYLAND_DISPLAY=" + wayland + " is set but XDG_RUNTIME_DIR is not");
     }
     // With one kind of display named, try only that one: SDL would otherwise go on to the other kinds, whose
     // own complaints (a Wayland library's XDG_RUNTIME_DIR line) hide why the named display failed.
@@ -197,6 +195,10 @@ bool Display::PumpEvents(engine::World& world) {
         } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
             world.GetSystem<engine::ProfileOverlay>().Toggle();
         } else {
+            if (std::optional<WindowChange> change = WindowChangeOf(e)) {
+                focusPause_.Apply(world, *change);
+            }
+            // The input system also lets go of a held pointer when the window goes away.
             input.HandleSdlEvent(e);
         }
     }

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "FocusPause.h"
+
 namespace engine {
 class World;
 }
@@ -56,8 +58,8 @@ public:
     void Detach(engine::World& world);
 
     /// Reads window events: mouse and touch events go to `world`'s input system
-    /// (InputSystem::HandleSdlEvent), resizes update its view size. Returns false once the window was closed
-    /// (or quit was asked for).
+    /// (InputSystem::HandleSdlEvent), resizes update its view size, and the game pauses while the window is
+    /// hidden or out of focus (FocusPause). Returns false once the window was closed (or quit was asked for).
     bool PumpEvents(engine::World& world);
     /// Before World::Step: follows window resizes and binds the window for drawing.
     void BeginFrame(engine::World& world);
@@ -74,6 +76,7 @@ private:
     void RefreshDrawableSize();
     void UpdateInputViewSize(engine::World& world) const;
 
+    FocusPause focusPause_;
     void* window_ = nullptr;     // SDL_Window
     void* glContext_ = nullptr;  // SDL_GLContext
     bool sdlStarted_ = false;

@@ -10,7 +10,9 @@
 
 #include "Display.h"
 #include "Registration.h"
+#include "RunDriver.h"
 #include "Startup.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ContentLoader.h"
@@ -30,6 +32,10 @@ namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr int64_t kDefaultHeadlessFrames = 180;  // three seconds when nothing else says when to stop
+// Without a display and without instructions, the win autopilot plays this many levels headless, each
+// given at most this many frames (four minutes of game time) so that a level it cannot finish ends the run.
+constexpr int kNoDisplayLevels = 3;
+constexpr int64_t kNoDisplayFramesPerLevel = 60 * 240;
 
 std::string DescribeProgress(const LevelDataManager& store) {
     std::string queue;
@@ -89,6 +95,11 @@ int RunGame(const Options& options) {
             return BadArgument("--events " + options.eventsFile + ": " + why);
         }
     }
+    if (!options.traceFile.empty()) {
+        if (std::string why = CheckWritableFile(options.traceFile, /*createFolders=*/true); !why.empty()) {
+            return BadArgument("--trace " + options.traceFile + ": " + why);
+        }
+    }
     if (!options.screenshotFile.empty()) {
         if (std::string why = CheckWritableFile(options.screenshotFile, /*createFolders=*/false);
             !why.empty()) {
@@ -133,6 +144,36 @@ int RunGame(const Options& options) {
         return Fail(error);
     }
     display->Attach(*world);
+    if (!display->headless()) {
+        engine::Audio::OpenDevice();  // headless runs stay silent and need no audio device
+    }
+
+    // Asked for a window but there is no display, and told nothing about who plays or when to stop: the
+    // win autopilot shows what the game does, headless, and the end of the run says what happened.
+    std::optional<AutoplayMode> autoplay = options.autoplay;
+    std::optional<int> levels = options.levels;
+    std::optional<int64_t> frames = options.frames;
+    const bool noDisplayDemo = !options.headless && display->headless() && !autoplay && !levels && !frames &&
+                               options.replayFile.empty();
+    if (noDisplayDemo) {
+        std::printf("no display here (%s), so the win autopilot plays %d levels headless\n",
+                    display->fallbackReason().c_str(), kNoDisplayLevels);
+        autoplay = AutoplayMode::Win;
+        levels = kNoDisplayLevels;
+        frames = kNoDisplayLevels * kNoDisplayFramesPerLevel;
+    }
+    // A window plays until it is closed; headless runs stop on their own.
+    if (!frames && !levels && display->headless()) {
+        frames = kDefaultHeadlessFrames;
+    }
+    RunDriver driver;
+    if (!driver.Start(
+            {.autoplay = autoplay, .seed = settings.seed, .levels = levels, .traceFile = options.traceFile},
+            &error)) {
+        display->Detach(*world);
+        return Fail(error);
+    }
+
     int status = 0;
     try {
         // The display hands the window's pointer events to the input system; a replay queues its own.
@@ -146,11 +187,6 @@ int RunGame(const Options& options) {
                 assets.Load<engine::PhysicsSettings>(kPhysicsSettings));
         }
         world->LoadScene("Boot");
-        // A window plays until it is closed; headless runs stop on their own.
-        std::optional<int64_t> frames = options.frames;
-        if (!frames && display->headless()) {
-            frames = kDefaultHeadlessFrames;
-        }
         bool reported = false;
         FrameClock clock(display->headless());
         while ((!frames || static_cast<int64_t>(world->frameCount()) < *frames) && !world->quitRequested() &&
@@ -164,6 +200,21 @@ int RunGame(const Options& options) {
                     reported = true;
                 }
             }
+            if (!driver.AfterFrame(*world)) {
+                break;
+            }
+        }
+        if (autoplay || levels) {
+            std::fputs(driver.Summary().c_str(), stdout);
+        }
+        if (noDisplayDemo) {
+            if (LevelDataManager* store = LevelDataManager::Instance()) {
+                std::printf("progress saved in %s: shown level %d comes next\n", store->path().c_str(),
+                            store->currentLevelToDisplay());
+            }
+            std::printf(
+                "for a picture of the game: bulwark --headless --autoplay win --frames 900 --screenshot "
+                "shot.png\n");
         }
         world->Quit();
         if (!options.screenshotFile.empty() &&

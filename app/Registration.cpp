@@ -1,8 +1,10 @@
 #include "Registration.h"
 
+#include "combat/CombatTypes.h"
 #include "events/EventTypes.h"
 #include "flow/LevelContent.h"
 #include "platform/animation/AnimationTypes.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/InputTypes.h"
 #include "platform/navigation/NavigationTypes.h"
@@ -35,12 +37,14 @@ void RegisterAllTypes() {
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     engine::RegisterAnimationTypes();
+    engine::RegisterAudioTypes();
     engine::RegisterInputTypes();
     engine::RegisterSplineTypes();
     RegisterEventTypes();
     RegisterServicesTypes();
     RegisterTweenTypes();
     RegisterFlowTypes();
+    RegisterCombatTypes();
     RegisterScreenTypes();
     RegisterGameTypes();
 }

@@ -1,32 +1,18 @@
 // bulwark: the game, its headless runner and its content tools.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CommandLine.h"
 #include "ContentCommands.h"
 #include "Game.h"
+#include "LevelMap.h"
+#include "Playtest.h"
 #include "Registration.h"
 #include "Startup.h"
-
-namespace {
-
-// Options that parse but whose feature has not been built yet.
-std::string Unsupported(const app::Options& o) {
-    if (o.autoplay) {
-        return "--autoplay";
-    }
-    if (o.levels) {
-        return "--levels";
-    }
-    if (!o.traceFile.empty()) {
-        return "--trace";
-    }
-    return {};
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -40,30 +26,39 @@ int main(int argc, char** argv) {
         std::fputs(app::UsageText(), stdout);
         return 0;
     }
-    if (std::string missing = Unsupported(options); !missing.empty()) {
-        std::fprintf(stderr, "bulwark: %s is not available in this build yet\n", missing.c_str());
-        return 2;
-    }
     // The content travels with the executable: beside it, or in the installed data folder.
-    const bool needsContent = options.command == app::Options::Command::Play ? options.contentDir.empty()
-                              : options.command == app::Options::Command::Validate
-                                  ? options.commandDir.empty()
-                                  : false;
-    if (needsContent) {
+    using Command = app::Options::Command;
+    std::string* contentRoot = nullptr;  // where this command keeps its content root, if it reads content
+    if (options.command == Command::Play) {
+        contentRoot = &options.contentDir;
+    } else if (options.command == Command::Validate || options.command == Command::Playtest ||
+               options.command == Command::Map) {
+        contentRoot = &options.commandDir;
+    }
+    if (contentRoot && contentRoot->empty()) {
         std::string looked;
-        std::string root = app::FindContentRoot(app::ExecutablePath(argv[0]), &looked);
-        if (root.empty()) {
+        *contentRoot = app::FindContentRoot(app::ExecutablePath(argv[0]), &looked);
+        if (contentRoot->empty()) {
             std::fprintf(stderr, "bulwark: no content folder at %s; give one with --content DIR\n",
                          looked.c_str());
             return 1;
         }
-        (options.command == app::Options::Command::Play ? options.contentDir : options.commandDir) = root;
     }
-    if (options.command == app::Options::Command::Validate) {
+    if (options.command == Command::Playtest) {
+        app::PlaytestOptions playtest;
+        playtest.executable = app::ExecutablePath(argv[0]).string();
+        playtest.contentDir = options.commandDir;
+        playtest.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        return app::RunPlaytest(playtest, stdout);
+    }
+    if (options.command == Command::Map) {
+        return app::RunLevelMap(options.commandDir, options.mapLevel, options.mapFile);
+    }
+    if (options.command == Command::Validate) {
         bulwark::RegisterAllTypes();
         return bulwark::RunValidate(options.commandDir);
     }
-    if (options.command == app::Options::Command::NewAsset) {
+    if (options.command == Command::NewAsset) {
         bulwark::RegisterAllTypes();
         return bulwark::RunNewAsset(options.menuPath, options.commandDir);
     }

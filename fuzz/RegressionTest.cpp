@@ -1,6 +1,6 @@
 // Replays a fuzz target's inputs through its entry point in the ordinary test
 // suite: each file of fuzz/regressions/<target>/ (inputs that once crashed)
-// and of the target's seed corpus is one test. The entry point aborts when the
+// and of the target's seed corpus is one test (the build lists them). The entry point aborts when the
 // reader breaks a promise; an exception that escapes fails the test here.
 
 #include <gtest/gtest.h>
@@ -26,29 +26,19 @@ struct Input {
     std::string path;
 };
 
-// Every regular file in the folders BULWARK_FUZZ_INPUTS lists (separated by '|'): first the regression
-// folder, then the seed corpus. A folder that does not exist yet has no inputs.
+// The files BULWARK_FUZZ_INPUTS lists (separated by '|'): those of the regression folder, then the seed
+// corpus.
 std::vector<Input> ListInputs() {
     std::vector<Input> inputs;
-    std::string folders = BULWARK_FUZZ_INPUTS;
-    bool first = true;
-    for (size_t start = 0; start <= folders.size();) {
-        size_t end = std::min(folders.find('|', start), folders.size());
-        fs::path folder = folders.substr(start, end - start);
+    const std::string files = BULWARK_FUZZ_INPUTS;
+    const std::string regressions = std::string(BULWARK_FUZZ_REGRESSIONS) + "/";
+    for (size_t start = 0; start < files.size();) {
+        size_t end = std::min(files.find('|', start), files.size());
+        std::string path = files.substr(start, end - start);
         start = end + 1;
-        const std::string kind = first ? "regression_" : "seed_";
-        first = false;
-        std::error_code ec;
-        if (!fs::is_directory(folder, ec)) {
-            continue;
-        }
-        for (const auto& entry : fs::directory_iterator(folder, ec)) {
-            if (entry.is_regular_file() && entry.path().filename().string()[0] != '.') {
-                inputs.push_back({kind + entry.path().filename().string(), entry.path().string()});
-            }
-        }
+        const bool regression = path.rfind(regressions, 0) == 0;
+        inputs.push_back({(regression ? "regression_" : "seed_") + fs::path(path).filename().string(), path});
     }
-    std::sort(inputs.begin(), inputs.end(), [](const Input& a, const Input& b) { return a.path < b.path; });
     return inputs;
 }
 

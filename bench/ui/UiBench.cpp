@@ -1,8 +1,13 @@
 // The interface's share of a frame: laying out and collecting the quads of a
 // game-sized interface (panels, level label and banners, buttons, the hint),
-// and finding what lies under the pointer.
+// and finding what lies under the pointer. Labels keep their layouts, so a
+// frame in which no label changed lays nothing out ("layouts" counts the
+// layouts made a frame).
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
 
 #include "platform/core/World.h"
 #include "platform/render/Batch2D.h"
@@ -13,11 +18,20 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/UiSystem.h"
 
 using namespace engine;
 
 namespace {
+
+/// A frame's interface (its quads recorded into the batch) may take this long, microseconds: a small
+/// share of the 16 ms frame.
+constexpr double kBudgetMicroseconds = 25.0;
+
+std::string BudgetLabel() {
+    return "budget " + std::to_string(static_cast<int>(kBudgetMicroseconds)) + " us a frame";
+}
 
 RectTransform& Element(World& w, Transform& parent, Vector2 anchor, Vector2 pos, Vector2 size) {
     auto& rt = w.CreateObject("E", &parent).AddComponent<RectTransform>();
@@ -29,7 +43,7 @@ RectTransform& Element(World& w, Transform& parent, Vector2 anchor, Vector2 pos,
 
 // Three full-screen panels (in game, success, fail), each with a banner, a rounded button and its
 // caption; the level label with an outline; the hint hand and its pulsing text.
-void BuildGameInterface(World& w) {
+TextLabel* BuildGameInterface(World& w) {
     w.GetSystem<RenderWorld>().SetScreenSize(1080, 1920);
     w.CreateObject("EventSystem").AddComponent<EventSystem>();
     SceneObject& c = w.CreateObject("Canvas");
@@ -59,6 +73,7 @@ void BuildGameInterface(World& w) {
     auto& hint =
         Element(w, c.transform(), {.5f, .5f}, {0, -500}, {900, 120}).sceneObject().AddComponent<TextLabel>();
     hint.text = "DRAG TO AIM THE SHIELD";
+    return &hint;
 }
 
 void BM_InterfaceDrawList(benchmark::State& state) {
@@ -75,19 +90,40 @@ void BM_InterfaceDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_InterfaceDrawList)->Unit(benchmark::kMicrosecond);
 
-void BM_InterfaceRecordBatch(benchmark::State& state) {
+// Records one frame; with `changing`, one label gets a new text every frame (a counting label).
+void RecordFrames(benchmark::State& state, bool changing) {
     World world;
-    BuildGameInterface(world);
+    TextLabel* counting = BuildGameInterface(world);
     UiSystem& ui = world.GetSystem<UiSystem>();
     Batch2D batch;
+    batch.Begin({1080, 1920});
+    ui.Record(batch);  // the first frame lays everything out
+    const uint64_t layoutsBefore = TextLayoutsMade();
+    int frame = 0;
     for (auto _ : state) {
+        if (changing) {
+            counting->text = "DRAG TO AIM " + std::to_string(frame++ % 100);
+        }
         batch.Begin({1080, 1920});
         ui.Record(batch);
         benchmark::DoNotOptimize(batch.vertices().data());
     }
     state.counters["commands"] = static_cast<double>(batch.commands().size());
+    state.counters["layouts"] =
+        static_cast<double>(TextLayoutsMade() - layoutsBefore) /
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.SetLabel(BudgetLabel());
+}
+
+void BM_InterfaceRecordBatch(benchmark::State& state) {
+    RecordFrames(state, false);
 }
 BENCHMARK(BM_InterfaceRecordBatch)->Unit(benchmark::kMicrosecond);
+
+void BM_InterfaceRecordBatchOneLabelChanging(benchmark::State& state) {
+    RecordFrames(state, true);
+}
+BENCHMARK(BM_InterfaceRecordBatchOneLabelChanging)->Unit(benchmark::kMicrosecond);
 
 void BM_InterfaceRaycast(benchmark::State& state) {
     World world;

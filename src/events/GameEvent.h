@@ -56,6 +56,28 @@ private:
     }
 };
 
+/// Bounds raises nested inside raises: a response that raises its own channel (or a ring of channels
+/// raising each other) would otherwise recurse until the stack overflows. A raise nested deeper than kLimit
+/// is refused with one error line, and so is every raise until the outermost one has ended, so that the
+/// runaway chain unwinds at once and the game goes on.
+class RaiseScope {
+public:
+    /// Raises nested deeper than this are refused.
+    static constexpr int kLimit = 32;
+
+    /// Enters a raise of `channel` (named in the error line).
+    explicit RaiseScope(const engine::Asset& channel);
+    ~RaiseScope();
+    RaiseScope(const RaiseScope&) = delete;
+    RaiseScope& operator=(const RaiseScope&) = delete;
+
+    /// Whether this raise must call nobody.
+    bool refused() const { return refused_; }
+
+private:
+    bool refused_ = false;
+};
+
 /// The ordered registration list shared by both channel families.
 template <class... Args>
 class GameEventActions {
@@ -97,8 +119,14 @@ class GameEvent : public engine::Asset {
 public:
     using Action = GameEventAction<>;
 
-    /// Calls every registered entry in registration order; an error from one ends the raise.
-    void Invoke() const { _action.Invoke(); }
+    /// Calls every registered entry in registration order; an error from one ends the raise. A raise
+    /// nested too deep is refused (RaiseScope).
+    void Invoke() const {
+        RaiseScope raise(*this);
+        if (!raise.refused()) {
+            _action.Invoke();
+        }
+    }
     /// Appends `item` to the end of the list.
     void AddListener(Action item) { _action.Add(std::move(item)); }
     /// Removes the last entry equal to `item`; nothing changes when there is none.
@@ -116,8 +144,14 @@ class BaseGameEvent : public engine::Asset {
 public:
     using Action = GameEventAction<T>;
 
-    /// Calls every registered entry with `item`, in registration order.
-    void Invoke(const T& item) const { _action.Invoke(item); }
+    /// Calls every registered entry with `item`, in registration order. A raise nested too deep is refused
+    /// (RaiseScope).
+    void Invoke(const T& item) const {
+        RaiseScope raise(*this);
+        if (!raise.refused()) {
+            _action.Invoke(item);
+        }
+    }
     void AddListener(Action item) { _action.Add(std::move(item)); }
     void RemoveListener(const Action& item) { _action.Remove(item); }
     size_t listenerCount() const { return _action.size(); }

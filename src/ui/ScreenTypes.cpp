@@ -4,6 +4,8 @@
 
 #include "platform/content/TypeRegistry.h"
 #include "ui/BaseUI.h"
+#include "ui/PanelScreen.h"
+#include "ui/PreferenceToggle.h"
 #include "ui/UIManager.h"
 #include "ui/UIUtils.h"
 
@@ -45,4 +47,25 @@ void RegisterScreenTypes() {
             return {};
         });
     Types().Component<UIUtils>("UIUtils");
+    Types()
+        .Component<PanelScreen>("PanelScreen")
+        .Field("_group", &PanelScreen::_group)
+        .Check(PanelScreen::AuthoringProblem);
+    Types()
+        .Component<PreferenceToggle>("PreferenceToggle")
+        .Field("preference", &PreferenceToggle::preference)
+        .Field("defaultValue", &PreferenceToggle::defaultValue)
+        .Field("label", &PreferenceToggle::label)
+        .Field("onText", &PreferenceToggle::onText)
+        .Field("offText", &PreferenceToggle::offText)
+        .Field("indicator", &PreferenceToggle::indicator)
+        .Field("onColor", &PreferenceToggle::onColor)
+        .Field("offColor", &PreferenceToggle::offColor)
+        .Field("knob", &PreferenceToggle::knob)
+        .Field("knobOn", &PreferenceToggle::knobOn)
+        .Field("knobOff", &PreferenceToggle::knobOff)
+        .Operation("Toggle", &PreferenceToggle::Toggle)
+        .Operation("SetOn", &PreferenceToggle::SetOn)
+        .Operation("Refresh", &PreferenceToggle::Refresh)
+        .Check(PreferenceToggle::AuthoringProblem);
 }

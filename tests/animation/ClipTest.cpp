@@ -9,6 +9,7 @@
 
 #include "animation/AnimationTestSupport.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InterfaceGroup.h"
 #include "platform/ui/RectTransform.h"
 
 using namespace engine;
@@ -102,6 +103,8 @@ TEST_F(ClipOnObjectsTest, EveryPropertyIsWrittenOnTheObjectAtItsPath) {
                         {Key(0, AnimationValue::Of(1, 0, 0)), Key(1, AnimationValue::Of(0, 0, 1, 0))}),
                   Curve("Badge", AnimationProperty::Alpha,
                         {Key(0, AnimationValue::Of(1)), Key(1, AnimationValue::Of(0))}),
+                  Curve("Badge", AnimationProperty::GroupAlpha,
+                        {Key(0, AnimationValue::Of(0)), Key(1, AnimationValue::Of(0.8f))}),
                   Curve("Light", AnimationProperty::Active,
                         {Key(0, AnimationValue::Of(0)), Key(0.4f, AnimationValue::Of(1))})});
     AnimatorController& controller = MakeController();
@@ -114,6 +117,7 @@ TEST_F(ClipOnObjectsTest, EveryPropertyIsWrittenOnTheObjectAtItsPath) {
     badge.AddComponent<RectTransform>();
     auto& badgeImage = badge.AddComponent<Image>();
     badgeImage.color = {0.2f, 0.4f, 0.6f, 1.0f};
+    auto& badgeGroup = badge.AddComponent<InterfaceGroup>();
     SceneObject& light = world().CreateObject("Light", &f.root->transform());
     light.SetActive(false);  // an inactive object is still found by its path
 
@@ -135,7 +139,24 @@ TEST_F(ClipOnObjectsTest, EveryPropertyIsWrittenOnTheObjectAtItsPath) {
     EXPECT_NEAR(image.color.a, 0.5f, 1e-3f);  // a colour without alpha means alpha 1
     EXPECT_NEAR(badgeImage.color.a, 0.5f, 1e-3f);
     EXPECT_NEAR(badgeImage.color.g, 0.4f, 1e-6f);  // an alpha curve leaves the colour alone
+    EXPECT_NEAR(badgeGroup.alpha, 0.4f, 1e-3f);    // the whole group fades, apart from the image's own
     EXPECT_TRUE(light.activeSelf());
+}
+
+TEST_F(ClipOnObjectsTest, AFadeCurveOnAnObjectWithoutAnInterfaceGroupIsSkippedWithOneWarning) {
+    AnimationClip& clip =
+        MakeClip("Fade", 1.0f, false,
+                 {Curve("", AnimationProperty::GroupAlpha, {Key(0, AnimationValue::Of(0))}),
+                  Curve("", AnimationProperty::LocalScale, {Key(0, AnimationValue::Of(2, 2, 2))})});
+    AnimatorController& controller = MakeController();
+    AddState(controller, "Fade", &clip);
+    testing_support::LogCapture log;
+    Figure f = MakeFigure(&controller);
+    StepFrames(3);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(
+        log.Contains("the object at '' of clip 'Fade' has no InterfaceGroup; its fade curves are skipped"));
+    EXPECT_NEAR(f.root->transform().localScale().x, 2.0f, 1e-6f);
 }
 
 }  // namespace

@@ -37,6 +37,27 @@ TEST(CommandLineTest, GoodArguments) {
     EXPECT_EQ(n.options.menuPath, "Level/Level Content");
 }
 
+TEST(CommandLineTest, AutoplayLevelsTraceAndTheLevelTools) {
+    auto r = ParseCommandLine({"--autoplay", "idle", "--levels", "2", "--trace", "t.jsonl"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.autoplay, app::AutoplayMode::Idle);
+    EXPECT_EQ(r.options.levels, 2);
+    EXPECT_EQ(r.options.traceFile, "t.jsonl");
+    EXPECT_EQ(ParseCommandLine({"--autoplay", "win"}).options.autoplay, app::AutoplayMode::Win);
+    EXPECT_FALSE(ParseCommandLine({"--headless"}).options.autoplay.has_value());
+
+    auto p = ParseCommandLine({"playtest"});
+    EXPECT_EQ(p.options.command, app::Options::Command::Playtest);
+    EXPECT_EQ(p.options.commandDir, "");
+    EXPECT_EQ(ParseCommandLine({"playtest", "c"}).options.commandDir, "c");
+    auto m = ParseCommandLine({"map", "3", "three.png"});
+    ASSERT_EQ(m.error, "");
+    EXPECT_EQ(m.options.command, app::Options::Command::Map);
+    EXPECT_EQ(m.options.mapLevel, "3");
+    EXPECT_EQ(m.options.mapFile, "three.png");
+    EXPECT_EQ(ParseCommandLine({"map", "Bridge", "b.png", "c"}).options.commandDir, "c");
+}
+
 TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
     struct Case {
         std::vector<std::string> args;
@@ -53,6 +74,12 @@ TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
         {{"--fly"}, "unknown argument '--fly' (see bulwark --help)"},
         {{"--headless", "validate"}, "'validate' must come first on the command line"},
         {{"new-asset", "Level/Level Content"}, "new-asset needs a menu path and a folder"},
+        {{"--autoplay"}, "--autoplay needs a mode, win or idle"},
+        {{"--autoplay", "lose"}, "--autoplay needs win or idle, not 'lose'"},
+        {{"--levels", "0"}, "--levels needs a whole number of at least 1, not '0'"},
+        {{"playtest", "a", "b"}, "playtest takes at most one folder, got 2 arguments"},
+        {{"map", "3"}, "map needs a level and a picture file"},
+        {{"--headless", "playtest"}, "'playtest' must come first on the command line"},
     };
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);
@@ -123,12 +150,17 @@ TEST(ExecutableTest, NewAssetWritesTheDefaultsUnderTheDefaultNameOnce) {
     std::string text = testing_support::ReadFile(dir.File("New Level Content.asset.json"));
     EXPECT_NE(text.find("\"type\": \"LevelContent\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"prefab\""), std::string::npos) << text;
+    // Validated inside a folder the game could start from.
+    std::filesystem::create_directories(dir.File("scenes"));
+    std::filesystem::create_directories(dir.File("fonts"));
+    testing_support::WriteFile(dir.File("scenes/Boot.scene.json"), R"({"objects": []})");
+    testing_support::WriteFile(dir.File("fonts/DejaVuSans.ttf"), "");
     EXPECT_EQ(RunBulwark("validate " + dir.path()).status, 0);
 
     RunResult again = RunBulwark("new-asset \"Level/Level Content\" " + dir.path());
     EXPECT_EQ(again.status, 1);  // never overwrites
     RunResult unknown = RunBulwark("new-asset \"Level/Nothing\" " + dir.path());
-    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.status, 2);  // a bad argument
     EXPECT_NE(unknown.output.find("\"Level/Level Content\""), std::string::npos) << unknown.output;
 }
 

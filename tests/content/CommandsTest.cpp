@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "ContentCommands.h"
+#include "Registration.h"
 #include "platform/content/TypeRegistry.h"
 #include "support/TestWorld.h"
 
@@ -11,6 +15,8 @@ using namespace engine::content;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,37 +36,129 @@ protected:
             .Field("steps", &Tuning::steps)
             .Field("fallback", &Tuning::fallback);
     }
+    /// Makes `dir` a content root the game could start from (an empty first scene, a font file).
+    static void MakeGameRoot(const TempDir& dir) {
+        for (const RequiredContent& r : bulwark::GameContentRequirements()) {
+            fs::create_directories(fs::path(dir.File(r.path)).parent_path());
+        }
+        WriteFile(dir.File("scenes/Boot.scene.json"), R"({"objects": []})");
+        WriteFile(dir.File("fonts/DejaVuSans.ttf"), "");
+    }
+    /// Runs `validate DIR` and returns what it wrote on standard error.
+    static std::string Validate(const std::string& dir, int expectedStatus) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(bulwark::RunValidate(dir), expectedStatus) << dir;
+        return testing::internal::GetCapturedStderr();
+    }
     TempDir dir_;
 };
 
 TEST_F(CommandsTest, NewAssetWritesDefaultsThatValidate) {
+    MakeGameRoot(dir_);
     std::string assets = dir_.File("assets/tuning");
     ASSERT_EQ(bulwark::RunNewAsset("Game/Tuning", assets), 0);
     std::string text = ReadFile(assets + "/New Tuning.asset.json");
     EXPECT_EQ(Json::parse(text),
               Json::parse(R"({"type": "Tuning", "speed": 2.5, "steps": [1, 2], "fallback": null})"));
-    EXPECT_EQ(bulwark::RunValidate(dir_.path()), 0);
+    EXPECT_EQ(Validate(dir_.path(), 0), "");
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(bulwark::RunNewAsset("Game/Tuning", assets), 1);  // never overwrites
     EXPECT_NE(testing::internal::GetCapturedStderr().find("already exists"), std::string::npos);
 }
 
-TEST_F(CommandsTest, UnknownMenuPathListsTheKnownOnes) {
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(bulwark::RunNewAsset("Game/Tunning", dir_.path()), 1);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("unknown asset menu path \"Game/Tunning\""), std::string::npos) << err;
-    EXPECT_NE(err.find("\"Game/Tuning\""), std::string::npos) << err;
-    EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+TEST_F(CommandsTest, EveryMenuPathOfTheGameWritesAnAssetThatValidates) {
+    bulwark::RegisterAllTypes();
+    int menus = 0;
+    for (const TypeInfo* type : Types().All()) {
+        if (type->kind != TypeKind::Asset || type->menuPath.empty() || !type->makeAsset) {
+            continue;
+        }
+        SCOPED_TRACE(type->menuPath);
+        ++menus;
+        TempDir root;
+        MakeGameRoot(root);
+        ASSERT_EQ(bulwark::RunNewAsset(type->menuPath, root.File("assets/new")), 0);
+        EXPECT_EQ(Validate(root.path(), 0), "");
+    }
+    EXPECT_GE(menus, 17);  // the game's own menu paths, and this file's "Game/Tuning"
 }
 
-TEST_F(CommandsTest, ValidateFailsWithTheFileAndLocation) {
-    WriteFile(dir_.File("a.asset.json"), R"({"type": "Tuning", "steps": [1, "two"]})");
+TEST_F(CommandsTest, AnUnknownMenuPathIsABadArgumentListingTheKnownOnes) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(bulwark::RunValidate(dir_.path()), 1);
+    EXPECT_EQ(bulwark::RunNewAsset("Game/Tunning", dir_.path()), 2);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, dir_.File("a.asset.json") + ": /steps/1: expected a whole number, got a string\n");
+    EXPECT_EQ(err.rfind("bulwark: new-asset: unknown asset menu path \"Game/Tunning\"; known: ", 0), 0u)
+        << err;
+    EXPECT_NE(err.find("\"Game/Tuning\""), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+TEST_F(CommandsTest, ValidateListsEveryProblemWithTheFileAndLocation) {
+    MakeGameRoot(dir_);
+    WriteFile(dir_.File("a.asset.json"), R"({"type": "Tuning", "steps": [1, "two", 3.5], "sped": 1})");
+    EXPECT_EQ(Validate(dir_.path(), 1),
+              "bulwark: " + dir_.File("a.asset.json") +
+                  ": /steps/1: expected a whole number, got a string\n" +
+                  "bulwark: " + dir_.File("a.asset.json") + ": /steps/2: expected a whole number, got 3.5\n" +
+                  "bulwark: " + dir_.File("a.asset.json") + ": /sped: unknown field 'sped' of Tuning\n");
+}
+
+TEST_F(CommandsTest, AFolderWithoutWhatTheGameNeedsIsNotValid) {
+    // An empty folder, the file system's root and a process folder hold no content: one line each, and
+    // nothing below them is read.
+    for (const std::string& folder : {dir_.path(), std::string("/"), std::string("/proc/self")}) {
+        EXPECT_EQ(Validate(folder, 1),
+                  "bulwark: " + folder +
+                      ": not a content folder: it has no scenes/Boot.scene.json (the scene the game starts "
+                      "with), no fonts/DejaVuSans.ttf (the font of the interface)\n");
+    }
+    // A folder with only some of it says what is missing, and is checked.
+    WriteFile(dir_.File("broken.asset.json"), "{");
+    fs::create_directories(dir_.File("scenes"));
+    WriteFile(dir_.File("scenes/Boot.scene.json"), R"({"objects": []})");
+    std::string err = Validate(dir_.path(), 1);
+    EXPECT_EQ(err.rfind("bulwark: " + dir_.path() +
+                            ": missing fonts/DejaVuSans.ttf (the font of the interface)\nbulwark: " +
+                            dir_.File("broken.asset.json") + ": line 1, column 2: malformed JSON",
+                        0),
+              0u)
+        << err;
+}
+
+TEST_F(CommandsTest, LinksThatLoopOrLeadNowhereAreOneLineEach) {
+    MakeGameRoot(dir_);
+    fs::create_symlink(".", dir_.File("again"));                          // a folder loop: not followed
+    fs::create_symlink("self", dir_.File("self"));                        // loops, not content: ignored
+    fs::create_symlink("Loop.asset.json", dir_.File("Loop.asset.json"));  // loops, named as content
+    EXPECT_EQ(Validate(dir_.path(), 1), "bulwark: " + dir_.File("Loop.asset.json") +
+                                            ": the link leads nowhere (Too many levels of symbolic links)\n");
+
+    fs::create_symlink("loop", dir_.File("loop"));
+    EXPECT_EQ(Validate(dir_.File("loop"), 1),
+              "bulwark: " + dir_.File("loop") +
+                  ": the content folder cannot be read (Too many levels of symbolic links)\n");
+    EXPECT_EQ(Validate(dir_.File("scenes/Boot.scene.json"), 1),
+              "bulwark: " + dir_.File("scenes/Boot.scene.json") + ": not a folder\n");
+}
+
+TEST_F(CommandsTest, AnUnreadableFolderIsOneLine) {
+    MakeGameRoot(dir_);
+    fs::create_directories(dir_.File("assets/locked"));
+    WriteFile(dir_.File("assets/locked/x.asset.json"), "{");
+    chmod(dir_.File("assets/locked").c_str(), 0);
+    chmod(dir_.path().c_str(), 0755);
+    // The superuser reads every folder, so the check runs as an ordinary user in a child process.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+                std::exit(99);
+            }
+            std::exit(bulwark::RunValidate(dir_.path()));
+        },
+        testing::ExitedWithCode(1),
+        "^bulwark: [^\n]*/assets/locked: the folder cannot be read \\(Permission denied\\)\n$");
+    chmod(dir_.File("assets/locked").c_str(), 0755);
 }
 
 }  // namespace

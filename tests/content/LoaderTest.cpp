@@ -66,6 +66,7 @@ public:
 class ContentTest : public ContentFolderTest {
 protected:
     ContentTest() {
+        CreationLog().clear();  // the record is shared by every test in this process
         Types()
             .Asset<Settings>("Settings", "Test/Settings", "New Settings")
             .Field("level", &Settings::level)

@@ -54,7 +54,7 @@ void RegisterTestTypes() {
     Types()
         .Component<Mover>("Mover")
         .Field("speed", &Mover::speed)
-        .Range(0, 100)
+        .Range(0.0, 100.0)
         .Field("count", &Mover::count)
         .Field("loop", &Mover::loop)
         .Field("label", &Mover::label)
@@ -159,21 +159,75 @@ TEST_F(RegistryTest, ParameterlessOperationsAreFoundByInvoke) {
     EXPECT_EQ(Types().FindOperation(m, "Moov"), nullptr);
 }
 
+// One family of types per registration order, since registrations last for the whole process.
+template <int Family>
+class Bell : public Behaviour {
+public:
+    std::vector<std::string> rung;
+};
+template <int Family>
+class Chime : public Bell<Family> {};
+/// Not registered itself: it finds what its registered bases have.
+template <int Family>
+class WindChime : public Chime<Family> {};
+
+class OperationLookupTest : public RegistryTest {
+protected:
+    /// Registers Bell and Chime, each with its own "Ring", in the order asked; then rings a WindChime
+    /// through Invoke(name, seconds) and through a callback list, and says which operations answered.
+    template <int Family>
+    std::vector<std::string> Ring(bool baseFirst) {
+        std::string family = std::to_string(Family);
+        auto base = [&] {
+            Types().Component<Bell<Family>>("Bell" + family).Operation("Ring", [](Bell<Family>& b) {
+                b.rung.push_back("bell");
+            });
+        };
+        auto derived = [&] {
+            Types().Component<Chime<Family>>("Chime" + family).Operation("Ring", [](Chime<Family>& c) {
+                c.rung.push_back("chime");
+            });
+        };
+        if (baseFirst) {
+            base();
+            derived();
+        } else {
+            derived();
+            base();
+        }
+        auto& chime = world().CreateObject("Wind Chime").AddComponent<WindChime<Family>>();
+        chime.Invoke("Ring", 0.0f);
+        StepFrames(2);
+        CallbackList<> list;
+        list.Add(chime, "Ring");
+        list.Invoke();
+        return chime.rung;
+    }
+};
+
+TEST_F(OperationLookupTest, InvokeAndCallbackListsBothPickTheMostDerivedOperation) {
+    const std::vector<std::string> chimes{"chime", "chime"};
+    EXPECT_EQ(Ring<1>(true), chimes) << "base registered first";
+    EXPECT_EQ(Ring<2>(false), chimes) << "derived registered first";
+}
+
 TEST_F(RegistryTest, RegisteringAgainIsHarmlessButNamesAreUnique) {
     RegisterTestTypes();
     EXPECT_EQ(Types().Find("Mover")->fields.size(), 12u);
-    // The limit stays on the field it was given to, not on the type's last field.
+    EXPECT_EQ(Types().Find("Mode")->enumValues.size(), 2u);
+    // The range still limits the field it was given for, not the last one in the list.
     FastMover& m = NewMover();
     PlainContext context;
-    EXPECT_THROW(ReadFields(m, Json::parse(R"({"speed": 101})"), context), ContentError);
-    EXPECT_NO_THROW(ReadFields(m, Json::parse(R"({"spans": []})"), context));
+    EXPECT_THROW(ReadFields(m, Json::parse(R"({"speed": -1})"), context), ContentError);
+    EXPECT_NO_THROW(ReadFields(m, Json::parse(R"({"spans": [{}]})"), context));
     EXPECT_THROW(Types().Component<Mover>("Walker"), std::logic_error);
     EXPECT_THROW(Types().Component<FastMover>("Mover"), std::logic_error);
 }
 
 // ------------------------------------------------------------------ callback lists built in code
 
-struct Hit {
+// Registered names are shared by the whole process: each test file names its own types.
+struct Knock {
     int damage = 0;
 };
 
@@ -183,20 +237,20 @@ public:
     void Ping() { calls.push_back("Ping"); }
     void SetLevel(int level) { calls.push_back("SetLevel " + std::to_string(level)); }
     void Say(const std::string& text) { calls.push_back("Say " + text); }
-    void TakeHit(const Hit& hit) { calls.push_back("TakeHit " + std::to_string(hit.damage)); }
+    void TakeKnock(const Knock& knock) { calls.push_back("TakeKnock " + std::to_string(knock.damage)); }
     void Follow(Mover* mover) { calls.push_back(std::string("Follow ") + (mover ? "mover" : "none")); }
 };
 
 class CallbackListTest : public RegistryTest {
 protected:
     CallbackListTest() {
-        Types().Record<Hit>("Hit").Field("damage", &Hit::damage);
+        Types().Record<Knock>("Knock").Field("damage", &Knock::damage);
         Types()
             .Component<Target>("Target")
             .Operation("Ping", &Target::Ping)
             .Operation("SetLevel", &Target::SetLevel)
             .Operation("Say", &Target::Say)
-            .Operation("TakeHit", &Target::TakeHit)
+            .Operation("TakeKnock", &Target::TakeKnock)
             .Operation("Follow", &Target::Follow);
     }
     Target& target_ = world().CreateObject("Target").AddComponent<Target>();
@@ -204,23 +258,23 @@ protected:
 
 TEST_F(CallbackListTest, CallsInOrderWithFixedArgumentsAndPayload) {
     FastMover& mover = NewMover();
-    CallbackList<Hit> list;
+    CallbackList<Knock> list;
     list.Add(target_, "Ping");
-    list.Add(target_, "TakeHit");
+    list.Add(target_, "TakeKnock");
     list.Add(target_, "SetLevel", 3);
     list.Add(target_, "Say", std::string("hi"));
     list.Add(target_, "Follow", Ref<Object>(&mover));
     list.Add(target_.sceneObject(), "Target.Ping");
-    list.Invoke(Hit{5});
-    EXPECT_EQ(target_.calls, (std::vector<std::string>{"Ping", "TakeHit 5", "SetLevel 3", "Say hi",
+    list.Invoke(Knock{5});
+    EXPECT_EQ(target_.calls, (std::vector<std::string>{"Ping", "TakeKnock 5", "SetLevel 3", "Say hi",
                                                        "Follow mover", "Ping"}));
 }
 
 TEST_F(CallbackListTest, RefusesCallsItCannotMake) {
     CallbackList<> plain;
-    EXPECT_THROW(plain.Add(target_, "TakeHit"), std::invalid_argument);   // no payload to pass
-    EXPECT_THROW(plain.Add(target_, "SetLevel"), std::invalid_argument);  // needs an argument
-    EXPECT_THROW(plain.Add(target_, "Ping", 1), std::invalid_argument);   // takes none
+    EXPECT_THROW(plain.Add(target_, "TakeKnock"), std::invalid_argument);  // no payload to pass
+    EXPECT_THROW(plain.Add(target_, "SetLevel"), std::invalid_argument);   // needs an argument
+    EXPECT_THROW(plain.Add(target_, "Ping", 1), std::invalid_argument);    // takes none
     EXPECT_THROW(plain.Add(target_, "SetLevel", true), std::invalid_argument);
     EXPECT_THROW(plain.Add(target_, "Pong"), std::invalid_argument);
     EXPECT_TRUE(plain.empty());

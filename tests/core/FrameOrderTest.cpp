@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/core/Operations.h"
+#include "platform/content/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "support/TestWorld.h"
 
@@ -59,7 +59,7 @@ private:
 using FrameOrderTest = WorldTest;
 
 TEST_F(FrameOrderTest, EveryPhaseRunsInTheWrittenOrder) {
-    Operations::Register<PhaseBehaviour>("Ring", &PhaseBehaviour::Ring);
+    content::Types().Component<PhaseBehaviour>("PhaseBehaviour").Operation("Ring", &PhaseBehaviour::Ring);
     world().GetSystem<PhaseSystem>();
     auto& first = world().CreateObject("First").AddComponent<PhaseBehaviour>();
     world().Step(kFrame);  // the routine and the invoke fall due in the next frame

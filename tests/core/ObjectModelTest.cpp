@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Operations.h"
+#include "platform/content/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "support/TestWorld.h"
 
@@ -248,8 +248,15 @@ public:
     int rings = 0;
 };
 
+/// Invoke finds operations through the content layer's registry, like authored callback lists.
+struct DoorbellOperations {
+    DoorbellOperations() {
+        content::Types().Component<Doorbell>("Doorbell").Operation("Ring", &Doorbell::Ring);
+    }
+};
+
 TEST_F(ObjectModelTest, InvokeCallsTheNamedOperationLater) {
-    Operations::Register<Doorbell>("Ring", &Doorbell::Ring);
+    DoorbellOperations operations;
     auto& bell = world().CreateObject("Bell").AddComponent<Doorbell>();
     bell.Invoke("Ring", 0.5f);
     StepSeconds(0.45);
@@ -278,10 +285,12 @@ TEST_F(ObjectModelTest, InvokesDueInTheSameFrameRunInDueOrderAndTiesInTheOrderAs
         void TieSecond() { calls.push_back("TieSecond"); }
         std::vector<std::string> calls;
     };
-    Operations::Register<Caller>("Late", &Caller::Late);
-    Operations::Register<Caller>("Early", &Caller::Early);
-    Operations::Register<Caller>("TieFirst", &Caller::TieFirst);
-    Operations::Register<Caller>("TieSecond", &Caller::TieSecond);
+    content::Types()
+        .Component<Caller>("Caller")
+        .Operation("Late", &Caller::Late)
+        .Operation("Early", &Caller::Early)
+        .Operation("TieFirst", &Caller::TieFirst)
+        .Operation("TieSecond", &Caller::TieSecond);
     auto& caller = world().CreateObject("Caller").AddComponent<Caller>();
     caller.Invoke("Late", 0.3f);
     caller.Invoke("TieFirst", 0.2f);
@@ -292,7 +301,7 @@ TEST_F(ObjectModelTest, InvokesDueInTheSameFrameRunInDueOrderAndTiesInTheOrderAs
 }
 
 TEST_F(ObjectModelTest, InvokeOnADestroyedComponentDoesNothing) {
-    Operations::Register<Doorbell>("Ring", &Doorbell::Ring);
+    DoorbellOperations operations;
     SceneObject& o = world().CreateObject("Bell");
     o.AddComponent<Doorbell>().Invoke("Ring", 0.1f);
     world().Destroy(o);

@@ -299,7 +299,7 @@ protected:
         g_ledger = &ledger;
         std::tie(g_when, g_act) = GetParam();
         content::Types().Component<Ledgered>("Ledgered");
-        Operations::Register<Meddler>("Meddle", &Meddler::Meddle);
+        content::Types().Component<Meddler>("Meddler").Operation("Meddle", &Meddler::Meddle);
         // Never loaded before the act: its first load builds and takes back a trial copy.
         Write("templates/Spark.template.json", R"({"name": "Spark", "components": [{"type": "Ledgered"}],
             "children": [{"name": "Ember", "components": [{"type": "Ledgered"}]}]})");

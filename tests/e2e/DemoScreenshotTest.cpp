@@ -1,9 +1,9 @@
 // Runs the bulwark executable headless for 30 frames, lets it write its screenshot, reads the PNG back and
 // looks at known places: the red box in the middle of the view, sky in the top corners, grass below.
 //
-// The game scene instances the drawing demo until the game's own content exists. While the shipped
-// "Game Scene" does not yet do so, the run uses a copy of the shipped content whose game scene adds the
-// demo instance, through --content; everything else is the shipped content.
+// The boot scene always loads "Game Scene", so each run uses a copy of the shipped content (through
+// --content) whose "Game Scene" is the drawing demo with its interface; everything else is the shipped
+// content.
 
 #include <gtest/gtest.h>
 
@@ -14,20 +14,13 @@
 
 #include <nlohmann/json.hpp>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
+#include "e2e/Picture.h"
 #include "support/RunProgram.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
+using e2e::Picture;
+using e2e::Rgb;
 using testing_support::ReadFile;
 using testing_support::RunBulwark;
 using testing_support::RunResult;
@@ -40,38 +33,18 @@ std::string Quoted(const std::string& s) {
     return "'" + s + "'";
 }
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-std::ostream& operator<<(std::ostream& out, Rgb c) {
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-/// A decoded PNG; pixel (x, y) with the origin at the bottom-left, like pointer positions.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-
-    static Picture Read(const std::string& path) {
-        Picture p;
-        int channels = 0;
-        unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
-        if (data) {
-            p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
-            stbi_image_free(data);
-        }
-        return p;
-    }
-    Rgb At(int x, int y) const {
-        size_t i = (static_cast<size_t>(height - 1 - y) * width + x) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
-
 class DemoScreenshotTest : public ::testing::Test {
 protected:
+    DemoScreenshotTest() {
+        CopyContent();
+        WriteFile(content_ + "/scenes/Game Scene.scene.json", R"({"objects": [
+  {"name": "LevelDataManager", "components": [{"type": "LevelDataManager"}]},
+  {"template": "templates/Demo.template.json"},
+  {"template": "templates/Rig Demo.template.json"},
+  {"template": "templates/Demo Interface.template.json"}
+]})");
+    }
+
     void CopyContent() {
         if (fs::exists(content_)) {
             return;
@@ -80,7 +53,7 @@ protected:
     }
     std::string HeadlessRun(const std::string& extraArguments = {}) {
         return "--headless --frames 30 --seed 7 --screenshot " + Quoted(screenshot_) + " --data-dir " +
-               Quoted(dir_.File("data")) + extraArguments;
+               Quoted(dir_.File("data")) + " --content " + Quoted(content_) + extraArguments;
     }
 
     TempDir dir_;
@@ -192,11 +165,10 @@ TEST_F(DemoScreenshotTest, AnUnwritableScreenshotOrBadContentFailWithOneLine) {
               "bulwark: --screenshot " + screenshot_ + ": cannot be written: No such file or directory\n");
 
     // A demo material with a shading kind that does not exist: the game refuses to start half-loaded.
-    CopyContent();
     WriteFile(content_ + "/assets/materials/Red.asset.json",
               R"({"type": "Material", "color": [1, 0, 0, 1], "shading": "Shiny"})");
     fs::create_directories(fs::path(screenshot_).parent_path());
-    RunResult bad = RunBulwark(HeadlessRun(" --content " + Quoted(content_)));
+    RunResult bad = RunBulwark(HeadlessRun());
     EXPECT_EQ(bad.status, 1) << bad.output;
     EXPECT_NE(bad.output.find("Red.asset.json: /shading: unknown value 'Shiny'"), std::string::npos)
         << bad.output;

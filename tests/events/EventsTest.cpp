@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -38,6 +39,7 @@ public:
 class EventsTest : public ContentFolderTest {
 protected:
     EventsTest() {
+        Log().clear();  // the record is shared by every test in this process
         RegisterEventTypes();
         Types()
             .Component<Recorder>("Recorder")
@@ -172,6 +174,41 @@ TEST_F(EventsTest, AnErrorInAResponseEndsTheRaiseAndReachesTheSender) {
          PlayListener("B", {"B"}));
     EXPECT_THROW(play().Invoke(), std::runtime_error);
     EXPECT_EQ(Log(), std::vector<std::string>{"A"});
+}
+
+TEST_F(EventsTest, AResponseThatRaisesItsOwnChannelIsCutShortWithOneErrorLine) {
+    // Each raise notes "self" and raises the channel again: it would recurse until the stack overflows.
+    Load(PlayListener("Self", {"self"}, 0.0f,
+                      R"({"target": {"asset": "assets/events/Play.asset.json"}, "call": "Invoke"})") +
+         ", " + PlayListener("After", {"after"}));
+    testing_support::LogCapture log;
+    for (int raise = 1; raise <= 2; ++raise) {
+        SCOPED_TRACE("raise " + std::to_string(raise));
+        Log().clear();
+        log.Clear();
+        EXPECT_NO_THROW(play().Invoke());
+        EXPECT_EQ(std::count(Log().begin(), Log().end(), "self"), RaiseScope::kLimit);
+        EXPECT_EQ(std::count(Log().begin(), Log().end(), "after"), RaiseScope::kLimit);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+        EXPECT_EQ(log.lines()[0].text,
+                  "the channel 'assets/events/Play.asset.json' was raised inside 32 nested raises; refused "
+                  "(does a response raise its own channel?)");
+    }
+    StepFrames(1);  // the game goes on
+}
+
+TEST_F(EventsTest, ChannelsRaisingEachOtherInARingAreCutShortToo) {
+    Write("assets/events/Echo.asset.json", R"({"type": "GameEvent"})");
+    Load(PlayListener("Ping", {"ping"}, 0.0f,
+                      R"({"target": {"asset": "assets/events/Echo.asset.json"}, "call": "Invoke"})") +
+         R"(, {"name": "Pong", "components": [{"type": "GameEventListener",
+               "_event": {"asset": "assets/events/Echo.asset.json"},
+               "Response": [{"target": {"asset": "assets/events/Play.asset.json"}, "call": "Invoke"}]}]})");
+    testing_support::LogCapture log;
+    play().Invoke();
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "ping"), RaiseScope::kLimit / 2);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
 
 TEST_F(EventsTest, EachRaiseWithinADelayGetsItsOwnDelayedResponse) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "physics/PhysicsFixture.h"
+#include "platform/physics/CharacterJoint.h"
 
 namespace physics_test {
 namespace {
@@ -148,6 +149,41 @@ TEST_F(PhysicsTest, BodyOnAnInactiveObjectLeavesTheSimulation) {
     o.SetActive(true);
     StepPhysics();
     EXPECT_EQ(physics().simulatedBodyCount(), 1);
+}
+
+TEST_F(PhysicsTest, AKinematicBodyWithoutALiveColliderWaitsOutsideTheSimulation) {
+    // A ragdoll part of an animated character: kinematic, its collider off.
+    SceneObject& part = MakeBox("part", {0, 1, 0}, {0.3f, 0.3f, 0.3f});
+    part.GetComponent<BoxCollider>()->enabled = false;
+    Rigidbody& rb = part.AddComponent<Rigidbody>();
+    rb.isKinematic = true;
+    StepPhysics();
+    EXPECT_EQ(physics().simulatedBodyCount(), 0);
+    part.transform().SetPosition({0, 2, 0});  // the animation moves it meanwhile
+    StepPhysics();
+    // The ragdoll takes over: it comes in where the animation left it, and falls.
+    part.GetComponent<BoxCollider>()->enabled = true;
+    rb.isKinematic = false;
+    StepPhysics();
+    EXPECT_EQ(physics().simulatedBodyCount(), 1);
+    EXPECT_NEAR(part.transform().position().y, 2.0f, 0.01f);
+    StepPhysics(10);
+    EXPECT_LT(part.transform().position().y, 1.95f);
+}
+
+TEST_F(PhysicsTest, AJointKeepsAShapelessKinematicBodyInTheSimulationForItsSimulatedPartner) {
+    SceneObject& hook = world().CreateObject("hook");
+    hook.transform().SetPosition({0, 5, 0});
+    hook.AddComponent<Rigidbody>().isKinematic = true;  // no collider at all
+    SceneObject& weight = MakeBox("weight", {0, 4.5f, 0}, {0.2f, 0.6f, 0.2f});
+    weight.AddComponent<Rigidbody>();
+    CharacterJoint& joint = weight.AddComponent<CharacterJoint>();
+    joint.anchor = {0, 0.3f, 0};
+    joint.connectedBody = hook.GetComponent<Rigidbody>();
+    StepPhysics(100);
+    EXPECT_EQ(physics().simulatedBodyCount(), 2);
+    EXPECT_LT(Vector3::Distance(weight.transform().position(), {0, 4.5f, 0}), 0.03f)
+        << "it hangs from the hook";
 }
 
 TEST_F(PhysicsTest, DestroyedBodiesAndCollidersLeaveNoTrace) {

@@ -38,6 +38,32 @@ TEST_F(PhysicsTest, JointWithoutConnectedBodyPinsItsBodyAtItsRestPlace) {
     EXPECT_LT(Vector3::Distance(lamp.transform().TransformPoint(joint.anchor), {0, 5.5f, 0}), 0.02f);
 }
 
+TEST_F(PhysicsTest, AJointBetweenKinematicBodiesWaitsOutsideTheSimulationWithItsRestPose) {
+    // An animated limb: both bodies kinematic, as a ragdoll's parts are until the ragdoll takes over.
+    SceneObject& parent = MakeBox("parent", {0, 5, 0}, {0.3f, 0.3f, 0.3f});
+    parent.AddComponent<Rigidbody>().isKinematic = true;
+    SceneObject& limb = MakeBox("limb", {0, 4.5f, 0}, {0.2f, 0.6f, 0.2f});
+    Rigidbody& body = limb.AddComponent<Rigidbody>();
+    body.isKinematic = true;
+    CharacterJoint& joint = limb.AddComponent<CharacterJoint>();
+    joint.anchor = {0, 0.3f, 0};
+    joint.connectedBody = parent.GetComponent<Rigidbody>();
+    StepPhysics(2);
+    EXPECT_EQ(physics().simulatedJointCount(), 0) << "nothing to hold between two kinematic bodies";
+
+    // The animation swings the limb aside; then the limb is let go and hangs from its joint again.
+    limb.transform().SetPositionAndRotation({0.2f, 4.6f, 0}, Quaternion::Euler(0, 0, 30));
+    StepPhysics(2);
+    body.isKinematic = false;
+    StepPhysics(150);
+    EXPECT_EQ(physics().simulatedJointCount(), 1);
+    EXPECT_LT(Vector3::Distance(limb.transform().TransformPoint(joint.anchor), {0, 4.8f, 0}), 0.03f)
+        << "held at the joint point it was made with";
+    body.isKinematic = true;
+    StepPhysics(1);
+    EXPECT_EQ(physics().simulatedJointCount(), 0);
+}
+
 struct LimitCase {
     const char* name;
     Vector3 localAxis;  // driven axis in the joint object's own axes

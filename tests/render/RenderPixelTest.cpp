@@ -3,19 +3,49 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/render/Batch2D.h"
+#include "platform/render/Camera.h"
 #include "platform/render/DemoScene.h"
 #include "platform/render/Light.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "platform/render/gles/DrawItems.h"
+#include "platform/render/gles/GpuResources.h"
 #include "support/PixelTest.h"
 
 using namespace engine;
 
 namespace {
 
+using testing_support::LogCapture;
 using testing_support::Rgb;
 using RenderPixelTest = testing_support::PixelTest;
+
+// A black view from (0, 0, -12) looking along +z, with fog off.
+Camera& DarkView(World& world) {
+    auto& o = world.CreateObject("Main Camera");
+    o.SetTag("MainCamera");
+    o.transform().SetPosition({0, 0, -12});
+    auto& cam = o.AddComponent<Camera>();
+    cam.clearFlags = CameraClear::SolidColor;
+    cam.backgroundColor = Color::Black();
+    world.GetSystem<RenderWorld>().settings.fog = false;
+    return cam;
+}
+
+MeshRenderer& AddPiece(World& world, MeshKind mesh, Material& material, Vector3 position, float size) {
+    auto& o = world.CreateObject("Piece");
+    o.transform().SetPosition(position);
+    o.transform().SetLocalScale({size, size, size});
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.mesh = mesh;
+    r.SetSharedMaterial(Ref<Material>(material));
+    return r;
+}
 
 TEST_F(RenderPixelTest, DemoSceneShowsTheRedBoxAtTheCentreAndSkyAbove) {
     BuildRenderDemo(world());
@@ -93,6 +123,89 @@ TEST_F(RenderPixelTest, OverlayQuadsDrawOverTheSceneAndClip) {
     EXPECT_EQ(inside.r, 255);
     EXPECT_EQ(inside.b, 255);
     EXPECT_FALSE(outside.r == 255 && outside.g == 0 && outside.b == 255) << "scissor did not clip";
+}
+
+TEST_F(RenderPixelTest, EveryInstanceOfEveryBatchIsDrawnWhereItStands) {
+    Camera& cam = DarkView(world());
+    Material red, green, blue;
+    red.color = {1, 0, 0, 1};
+    green.color = {0, 1, 0, 1};
+    blue.color = {0, 0, 1, 1};
+    for (Material* m : {&red, &green, &blue}) {
+        m->shading = ShadingKind::Unlit;
+    }
+    // Three rows of five, one batch each (and the blue row two batches: near ones are finer meshes).
+    struct Row {
+        MeshKind mesh;
+        Material* material;
+        float y;
+        Rgb expected;
+    };
+    const Row rows[] = {{MeshKind::Box, &red, 3, {255, 0, 0}},
+                        {MeshKind::Sphere, &green, 0, {0, 255, 0}},
+                        {MeshKind::Capsule, &blue, -3, {0, 0, 255}}};
+    for (const Row& row : rows) {
+        for (int i = 0; i < 5; ++i) {
+            AddPiece(world(), row.mesh, *row.material, {static_cast<float>(i - 2) * 1.6f, row.y, i * 0.5f},
+                     0.8f);
+        }
+    }
+    StepFrames(1);
+    Capture();
+    EXPECT_GE(world().GetSystem<RenderWorld>().lastStats().meshes, 15);
+    for (const Row& row : rows) {
+        for (int i = 0; i < 5; ++i) {
+            Vector3 p = cam.WorldToScreenPoint({static_cast<float>(i - 2) * 1.6f, row.y, i * 0.5f});
+            Rgb c = At(static_cast<int>(p.x), static_cast<int>(p.y));
+            EXPECT_NEAR(c.r, row.expected.r, 8) << "mesh " << static_cast<int>(row.mesh) << " #" << i;
+            EXPECT_NEAR(c.g, row.expected.g, 8) << "mesh " << static_cast<int>(row.mesh) << " #" << i;
+            EXPECT_NEAR(c.b, row.expected.b, 8) << "mesh " << static_cast<int>(row.mesh) << " #" << i;
+        }
+    }
+}
+
+TEST_F(RenderPixelTest, AdditiveSurfacesAddTheirLightToWhatIsBehind) {
+    Camera& cam = DarkView(world());
+    Material wall;
+    wall.color = {0.4f, 0.1f, 0.1f, 1};
+    wall.shading = ShadingKind::Unlit;
+    Material glow;
+    glow.color = {0.2f, 0.5f, 0.9f, 1};
+    glow.shading = ShadingKind::Additive;
+    AddPiece(world(), MeshKind::Box, wall, {-1.5f, 0, 2}, 2.0f);
+    AddPiece(world(), MeshKind::Sphere, glow, {-1.5f, 0, 0}, 1.0f);  // over the wall
+    AddPiece(world(), MeshKind::Sphere, glow, {2.0f, 0, 0}, 1.0f);   // over the black background
+    StepFrames(1);
+    Capture();
+    Vector3 onWall = cam.WorldToScreenPoint({-1.5f, 0, 0});
+    Vector3 onBlack = cam.WorldToScreenPoint({2.0f, 0, 0});
+    Rgb a = At(static_cast<int>(onWall.x), static_cast<int>(onWall.y));
+    Rgb b = At(static_cast<int>(onBlack.x), static_cast<int>(onBlack.y));
+    EXPECT_NEAR(b.r, 51, 6);
+    EXPECT_NEAR(b.g, 128, 6);
+    EXPECT_NEAR(b.b, 230, 6);
+    EXPECT_NEAR(a.r, 51 + 102, 8) << "the wall's red shows through the glow";
+    EXPECT_NEAR(a.b, 230 + 26, 8);
+}
+
+TEST_F(RenderPixelTest, EverySurfaceProgramVariantBuilds) {
+    GpuResources gpu;
+    std::string error;
+    ASSERT_TRUE(gpu.Create(&error)) << error;
+    LogCapture log;
+    std::vector<GLuint> ids;
+    for (bool textured : {false, true}) {
+        for (int taps : {0, 1, 4}) {
+            for (SurfaceKind kind : {SurfaceKind{false, false, true}, SurfaceKind{false, false, false},
+                                     SurfaceKind{true, false, false}, SurfaceKind{true, true, false}}) {
+                ids.push_back(gpu.SurfaceProgram(kind, textured, taps).id);
+            }
+        }
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << "a variant failed to build";
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    EXPECT_EQ(ids.size(), gpu.surfaces.size()) << "each variant is a program of its own";
 }
 
 }  // namespace

@@ -120,13 +120,23 @@ TEST_F(TextLayoutTest, GlyphsAreRasterisedIntoTheAtlas) {
     ASSERT_EQ(l.glyphs.size(), 1u);
     GlyphAtlas& atlas = font.Atlas(32);
     const Glyph& g = atlas.Get('L');
-    const UiBitmap& page = atlas.page(g.page);
+    const Texture2D& page = atlas.PageTexture(g.page);
+    ASSERT_EQ(page.format(), TextureFormat::Coverage8) << "one byte a pixel, not RGBA";
+    ASSERT_EQ(page.pixels().size(), static_cast<size_t>(GlyphAtlas::kPageSize) * GlyphAtlas::kPageSize);
+    // Coverage at atlas row y (from the bottom) is texture row kPageSize - 1 - y.
+    auto coverage = [&](int x, int y) {
+        return page.pixels()[(GlyphAtlas::kPageSize - 1 - y) * page.width() + x];
+    };
     int covered = 0;
-    for (int y = g.atlasY; y < g.atlasY + (g.y1 - g.y0); ++y) {
+    int footRow = 0;  // covered pixels in the lowest third of the box
+    const int boxHeight = g.y1 - g.y0;
+    for (int y = g.atlasY; y < g.atlasY + boxHeight; ++y) {
         for (int x = g.atlasX; x < g.atlasX + (g.x1 - g.x0); ++x) {
-            covered += page.Pixel(x, y)[3] > 128;
+            covered += coverage(x, y) > 128;
+            footRow += coverage(x, y) > 128 && y < g.atlasY + boxHeight / 3;
         }
     }
+    EXPECT_GT(footRow, covered / 4) << "the foot of the L is at the bottom of its box, not the top";
     // An 'L' at 32 px: a stem about 20 px tall and a foot, each a few pixels thick.
     EXPECT_GT(covered, 60);
     EXPECT_LT(covered, (g.x1 - g.x0) * (g.y1 - g.y0) / 2);

@@ -124,4 +124,30 @@ TEST_F(UiPixelTest, DemoSceneShowsTheTitleAndTheButtonAndCountsClicks) {
     EXPECT_EQ(world().FindByName("Canvas/Title")->GetComponent<RichTextLabel>()->text, "CLICKS 1");
 }
 
+TEST_F(UiPixelTest, AFullScreenFlashBlendsOverTheSceneByItsAlpha) {
+    BuildRenderDemo(world());
+    world().Step(1.0f / 60.0f);
+    Draw();
+    const std::vector<uint8_t> scene = pixels_;
+    Canvas& canvas = ui_test::MakeCanvas(world());
+    RectTransform& panel =
+        ui_test::MakeElement(world(), canvas, "RedPanel", {0, 0}, {.5f, .5f}, {0, 0}, {0, 0});
+    panel.Stretch();
+    auto& flash = panel.sceneObject().AddComponent<Image>();
+    flash.raycastTarget = false;
+    flash.color = {1, 0, 0, 0};
+    Draw();
+    EXPECT_EQ(pixels_, scene) << "a transparent flash leaves the view as it was";
+    flash.SetAlpha(0.5f);
+    Draw();
+    // Sky, ground and the red box, each half way to full red.
+    for (Vector2 p : {Vector2{270, 940}, Vector2{20, 280}, Vector2{270, 480}, Vector2{500, 20}}) {
+        const Rgb before = PixelAt(scene, static_cast<int>(p.x), static_cast<int>(p.y));
+        const Rgb after = At(static_cast<int>(p.x), static_cast<int>(p.y));
+        EXPECT_NEAR(after.r, (before.r + 255) / 2, 3) << p.x << "," << p.y;
+        EXPECT_NEAR(after.g, before.g / 2, 3) << p.x << "," << p.y;
+        EXPECT_NEAR(after.b, before.b / 2, 3) << p.x << "," << p.y;
+    }
+}
+
 }  // namespace

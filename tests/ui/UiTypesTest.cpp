@@ -121,7 +121,12 @@ TEST_F(UiTypesTest, SpriteReadsItsPngFromTheContentRootOrNamesWhatIsWrong) {
     EXPECT_EQ(list[0].texture, sprite.texture());
     EXPECT_FLOAT_EQ(list[0].color.a, 0.5f);
 
-    for (const char* bad : {"missing.png", ""}) {
+    // A sprite without a file is blank (new sprites are); a file outside the content root is refused.
+    Sprite blank;
+    blank.SetAssetPath("assets/ui/Blank.asset.json");
+    EXPECT_NO_THROW(blank.OnLoaded());
+    EXPECT_EQ(blank.texture(), nullptr);
+    for (const char* bad : {"missing.png", "../hand.png", "/tmp/hand.png"}) {
         Sprite broken;
         broken.SetAssetPath("assets/ui/Broken.asset.json");
         broken.file = bad;

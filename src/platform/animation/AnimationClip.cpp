@@ -22,6 +22,7 @@ int ValueCount(AnimationProperty property) {
             return 4;
         case AnimationProperty::Active:
         case AnimationProperty::Alpha:
+        case AnimationProperty::GroupAlpha:
             return 1;
     }
     return 1;
@@ -51,6 +52,8 @@ const char* PropertyName(AnimationProperty property) {
             return "Color";
         case AnimationProperty::Alpha:
             return "Alpha";
+        case AnimationProperty::GroupAlpha:
+            return "GroupAlpha";
     }
     return "?";
 }

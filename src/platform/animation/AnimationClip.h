@@ -32,6 +32,7 @@
 //   AnchoredPosition, SizeDelta [x, y] of the object's RectTransform, canvas units
 //   Color                       [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB[AA]", of its first Graphic
 //   Alpha                       a number in 0..1: the alpha of its first Graphic's colour
+//   GroupAlpha                  a number in 0..1: the alpha of its InterfaceGroup (a whole panel fades)
 // Before the first key a curve holds the first value, after the last key the last value.
 // Interpolation between a key and the next: Linear at constant speed; Smooth eases out of the key and
 // into the next (zero speed at both, as a pendulum at its turning points); Step holds the key's value
@@ -64,6 +65,7 @@ enum class AnimationProperty {
     SizeDelta,         ///< the RectTransform's size delta, 2 values
     Color,             ///< the first Graphic's colour, 4 values
     Alpha,             ///< the alpha of the first Graphic's colour, 1 value
+    GroupAlpha,        ///< the alpha of the object's InterfaceGroup, 1 value
 };
 
 /// How a curve moves from one key to the next.

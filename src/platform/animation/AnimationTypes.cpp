@@ -23,7 +23,8 @@ void RegisterClipTypes() {
         .Value("AnchoredPosition", AnimationProperty::AnchoredPosition)
         .Value("SizeDelta", AnimationProperty::SizeDelta)
         .Value("Color", AnimationProperty::Color)
-        .Value("Alpha", AnimationProperty::Alpha);
+        .Value("Alpha", AnimationProperty::Alpha)
+        .Value("GroupAlpha", AnimationProperty::GroupAlpha);
     Types()
         .Enum<KeyInterpolation>("KeyInterpolation")
         .Value("Linear", KeyInterpolation::Linear)

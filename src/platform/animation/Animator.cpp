@@ -10,6 +10,7 @@
 #include "platform/core/World.h"
 #include "platform/math/Mathf.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InterfaceGroup.h"
 #include "platform/ui/RectTransform.h"
 
 namespace engine {
@@ -187,6 +188,14 @@ int Animator::BindCurve(const AnimationClip& clip, const AnimationCurve& curve) 
             return -1;
         }
         channel.component = graphic->id();
+    } else if (curve.property == AnimationProperty::GroupAlpha) {
+        InterfaceGroup* group = target->GetComponent<InterfaceGroup>();
+        if (!group) {
+            WarnOnce("group:" + curve.path, "the object at '" + curve.path + "' of clip '" + clip.name() +
+                                                "' has no InterfaceGroup; its fade curves are skipped");
+            return -1;
+        }
+        channel.component = group->id();
     }
     for (size_t i = 0; i < channels_.size(); ++i) {
         const Channel& c = channels_[i];
@@ -667,6 +676,11 @@ PoseValue Animator::ReadChannel(const Channel& channel) const {
                             : std::array<float, 4>{color.a, 0.0f, 0.0f, 0.0f};
             }
             break;
+        case AnimationProperty::GroupAlpha:
+            if (component) {
+                out.v[0] = static_cast<InterfaceGroup&>(*component).alpha;
+            }
+            break;
     }
     return out;
 }
@@ -713,6 +727,11 @@ void Animator::WriteChannel(const Channel& channel, const PoseValue& value) cons
         case AnimationProperty::Alpha:
             if (component) {
                 static_cast<Graphic&>(*component).color.a = v[0];
+            }
+            break;
+        case AnimationProperty::GroupAlpha:
+            if (component) {
+                static_cast<InterfaceGroup&>(*component).alpha = v[0];
             }
             break;
     }

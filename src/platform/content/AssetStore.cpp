@@ -3,17 +3,13 @@
 #include <filesystem>
 
 #include "platform/content/Builder.h"
-#include "platform/content/ContentLoader.h"
+#include "platform/content/ContentFiles.h"
 
 namespace engine::content {
 
 namespace fs = std::filesystem;
 
 namespace {
-bool EndsWith(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 std::string UnderRoot(const std::string& root, std::string_view relativePath) {
     fs::path p{std::string(relativePath)};
     if (p.is_absolute()) {
@@ -52,6 +48,9 @@ std::string AssetStore::FullPath(std::string_view relativePath) const {
 }
 
 bool AssetStore::Exists(std::string_view relativePath) const {
+    if (!ContentPathProblem(relativePath).empty()) {
+        return false;
+    }
     std::error_code ec;
     return fs::is_regular_file(FullPath(relativePath), ec);
 }
@@ -62,37 +61,51 @@ engine::Asset* AssetStore::Find(std::string_view relativePath) const {
 }
 
 engine::Asset& AssetStore::Load(std::string_view relativePath) {
+    return LoadWith(relativePath, [](const std::string& file) { return ReadJsonFile(file); });
+}
+
+engine::Asset& AssetStore::LoadFromText(std::string_view relativePath, std::string_view text) {
+    return LoadWith(relativePath, [text](const std::string& file) { return ParseJson(text, file); });
+}
+
+template <class Read>
+engine::Asset& AssetStore::LoadWith(std::string_view relativePath, Read&& read) {
+    if (std::string problem = ContentPathProblem(relativePath); !problem.empty()) {
+        throw ContentError(FullPath(relativePath), "", problem);
+    }
     std::string path = Normalise(relativePath);
     if (auto it = byPath_.find(path); it != byPath_.end()) {
         return *it->second;
     }
+    std::string file = FullPath(path);
+    bool isTemplate = path.ends_with(".template.json");
+    if (!isTemplate && !path.ends_with(".asset.json")) {
+        throw ContentError(file, "", "not an asset file (*.asset.json) or a template (*.template.json)");
+    }
     size_t mark = Mark();
     try {
-        return LoadFile(path);
+        Json document = read(file);
+        return isTemplate ? BuildTemplate(path, file, std::move(document)) : BuildAsset(path, file, document);
     } catch (...) {
         RollbackTo(mark);
         throw;
     }
 }
 
-engine::Asset& AssetStore::LoadFile(const std::string& path) {
-    std::string file = FullPath(path);
-    if (EndsWith(path, ".template.json")) {
-        Json document = ReadJsonFile(file);
-        if (!document.is_object()) {
-            throw ContentError(file, "", "a template is one object node, got " + JsonKind(document));
-        }
-        auto original = std::make_unique<Template>();
-        original->SetDocument(std::move(document));
-        Template& t = static_cast<Template&>(Adopt(std::move(original), path));
-        CheckTemplate(world_, t);
-        t.OnLoaded();
-        return t;
+engine::Asset& AssetStore::BuildTemplate(const std::string& path, const std::string& file, Json document) {
+    if (!document.is_object()) {
+        throw ContentError(file, "", "a template is one object node, got " + JsonKind(document));
     }
-    if (!EndsWith(path, ".asset.json")) {
-        throw ContentError(file, "", "not an asset file (*.asset.json) or a template (*.template.json)");
-    }
-    Json document = ReadJsonFile(file);
+    auto original = std::make_unique<Template>();
+    original->SetDocument(std::move(document));
+    Template& t = static_cast<Template&>(Adopt(std::move(original), path));
+    CheckTemplate(world_, t);
+    OnLoaded(t, file);
+    return t;
+}
+
+engine::Asset& AssetStore::BuildAsset(const std::string& path, const std::string& file,
+                                      const Json& document) {
     if (!document.is_object() || !document.contains("type") || !document["type"].is_string()) {
         throw ContentError(file, document.is_object() ? "/type" : "",
                            "an asset is an object with its \"type\" and its fields");
@@ -107,8 +120,17 @@ engine::Asset& AssetStore::LoadFile(const std::string& path) {
     }
     engine::Asset& asset = Adopt(type->makeAsset(), path);
     ReadAssetFields(*this, asset, document, file);
-    asset.OnLoaded();
+    OnLoaded(asset, file);
     return asset;
+}
+
+void AssetStore::OnLoaded(engine::Asset& asset, const std::string& file) {
+    try {
+        asset.OnLoaded();
+    } catch (const ContentError& e) {
+        // Assets name themselves by their path inside the content root; error lines name the file.
+        throw e.file() == asset.assetPath() ? ContentError(file, e.location(), e.problem()) : e;
+    }
 }
 
 engine::Asset& AssetStore::Adopt(std::unique_ptr<engine::Asset> asset, std::string path) {
@@ -120,7 +142,7 @@ engine::Asset& AssetStore::Adopt(std::unique_ptr<engine::Asset> asset, std::stri
         if (ref.name().empty()) {
             std::string stem = fs::path(path).filename().string();
             for (std::string_view suffix : {".asset.json", ".template.json"}) {
-                if (EndsWith(stem, suffix)) {
+                if (stem.ends_with(suffix)) {
                     stem.resize(stem.size() - suffix.size());
                 }
             }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/content/ContentError.h"
 #include "platform/core/Asset.h"
 #include "platform/core/World.h"
@@ -30,11 +32,12 @@ public:
     void SetContentRoot(std::string root);
     /// `relativePath` under the content root, as shown in error lines.
     std::string FullPath(std::string_view relativePath) const;
-    /// Whether the content file exists (loaded or not).
+    /// Whether the content file exists (loaded or not); false for a path that leaves the content root.
     bool Exists(std::string_view relativePath) const;
 
     /// The shared asset of this *.asset.json or *.template.json, loading it on first use. Throws a
-    /// ContentError when the file is missing or bad; nothing of a failed load is kept.
+    /// ContentError when the file is missing or bad, or when the path is absolute or climbs out of the
+    /// content root; nothing of a failed load is kept.
     engine::Asset& Load(std::string_view relativePath);
     /// As Load, but the asset must be a T.
     template <class T>
@@ -45,6 +48,9 @@ public:
         }
         throw ContentError(FullPath(relativePath), "", "the asset is not of the type asked for");
     }
+    /// As Load, but the asset (or template) of this path is made from `text` instead of its file (tools,
+    /// tests and fuzzing); the same checks apply and the same errors name the path's file.
+    engine::Asset& LoadFromText(std::string_view relativePath, std::string_view text);
     /// The loaded asset of this path, or nullptr.
     engine::Asset* Find(std::string_view relativePath) const;
 
@@ -70,7 +76,14 @@ public:
 
 private:
     static std::string Normalise(std::string_view relativePath);
-    engine::Asset& LoadFile(const std::string& path);
+    template <class Read>
+    engine::Asset& LoadWith(std::string_view relativePath, Read&& read);
+    engine::Asset& BuildTemplate(const std::string& path, const std::string& file,
+                                 nlohmann::ordered_json document);
+    engine::Asset& BuildAsset(const std::string& path, const std::string& file,
+                              const nlohmann::ordered_json& document);
+    /// Runs the asset's own loading step; its errors name `file`.
+    static void OnLoaded(engine::Asset& asset, const std::string& file);
 
     World& world_;
     std::string root_;

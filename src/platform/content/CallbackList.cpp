@@ -1,5 +1,6 @@
 #include "platform/content/CallbackList.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace engine {
@@ -167,7 +168,8 @@ CallArg ReadArgument(const OperationInfo& op, const Json& value, ReadContext& co
             return static_cast<int32_t>(content::detail::ReadInteger(value, context, INT32_MIN, INT32_MAX));
         }
         case ArgKind::Float:
-            return static_cast<float>(content::detail::ReadNumber(value, context));
+            return static_cast<float>(
+                content::detail::ReadNumber(value, context, std::numeric_limits<float>::max()));
         case ArgKind::String: {
             std::string s;
             FieldTraits<std::string>::Read(s, value, context);
@@ -211,61 +213,65 @@ void CallbackListBase::Add(Object& target, std::string_view call, CallArg fixedA
     AddResolved(target, call, true, std::move(fixedArgument));
 }
 
+CallbackEntry CallbackListBase::ReadEntry(const Json& item, size_t index, ReadContext& context) const {
+    ReadContext::Enter at(context, index);
+    if (!item.is_object()) {
+        context.Fail("expected a call {\"target\": ..., \"call\": ...}, got " + JsonKind(item));
+    }
+    for (const auto& [key, v] : item.items()) {
+        if (key != "target" && key != "call" && key != "arg") {
+            ReadContext::Enter atKey(context, key);
+            context.Fail("unknown key '" + key + "' of a call (expected target, call, arg)");
+        }
+    }
+    if (!item.contains("target")) {
+        context.Fail("the call has no \"target\"");
+    }
+    if (!item.contains("call") || !item["call"].is_string()) {
+        ReadContext::Enter atKey(context, "call");
+        context.Fail("expected the operation's name as a string");
+    }
+    Object* target = nullptr;
+    {
+        ReadContext::Enter atKey(context, "target");
+        target = context.ResolveReference(item["target"], RefTarget{});
+        if (!target) {
+            context.Fail("the call has no target");
+        }
+    }
+    std::string call = item["call"].get<std::string>();
+    ResolvedCall r;
+    {
+        ReadContext::Enter atKey(context, "call");
+        r = Resolve(*target, call);
+        if (!r.operation) {
+            context.Fail(r.error);
+        }
+        bool hasArg = item.contains("arg");
+        if (std::string problem = CheckArgument(*r.operation, hasArg, payloadType_); !problem.empty()) {
+            context.Fail(problem);
+        }
+    }
+    CallbackEntry e;
+    e.target = Ref<Object>(r.target);
+    e.call = std::move(call);
+    e.operation = r.operation;
+    if (item.contains("arg")) {
+        ReadContext::Enter atKey(context, "arg");
+        e.hasArg = true;
+        e.arg = ReadArgument(*r.operation, item["arg"], context);
+    }
+    return e;
+}
+
 void CallbackListBase::ReadEntries(const Json& value, ReadContext& context) {
     if (!value.is_array()) {
         context.Fail("expected a list of calls, got " + JsonKind(value));
     }
     std::vector<CallbackEntry> entries;
     for (size_t i = 0; i < value.size(); ++i) {
-        ReadContext::Enter at(context, i);
-        const Json& item = value[i];
-        if (!item.is_object()) {
-            context.Fail("expected a call {\"target\": ..., \"call\": ...}, got " + JsonKind(item));
-        }
-        for (const auto& [key, v] : item.items()) {
-            if (key != "target" && key != "call" && key != "arg") {
-                ReadContext::Enter atKey(context, key);
-                context.Fail("unknown key '" + key + "' of a call (expected target, call, arg)");
-            }
-        }
-        if (!item.contains("target")) {
-            context.Fail("the call has no \"target\"");
-        }
-        if (!item.contains("call") || !item["call"].is_string()) {
-            ReadContext::Enter atKey(context, "call");
-            context.Fail("expected the operation's name as a string");
-        }
-        Object* target = nullptr;
-        {
-            ReadContext::Enter atKey(context, "target");
-            target = context.ResolveReference(item["target"], RefTarget{});
-            if (!target) {
-                context.Fail("the call has no target");
-            }
-        }
-        std::string call = item["call"].get<std::string>();
-        ResolvedCall r;
-        {
-            ReadContext::Enter atKey(context, "call");
-            r = Resolve(*target, call);
-            if (!r.operation) {
-                context.Fail(r.error);
-            }
-            bool hasArg = item.contains("arg");
-            if (std::string problem = CheckArgument(*r.operation, hasArg, payloadType_); !problem.empty()) {
-                context.Fail(problem);
-            }
-        }
-        CallbackEntry e;
-        e.target = Ref<Object>(r.target);
-        e.call = std::move(call);
-        e.operation = r.operation;
-        if (item.contains("arg")) {
-            ReadContext::Enter atKey(context, "arg");
-            e.hasArg = true;
-            e.arg = ReadArgument(*r.operation, item["arg"], context);
-        }
-        entries.push_back(std::move(e));
+        // A bad entry is a problem of its own; the next entries are still read.
+        context.Recover([&] { entries.push_back(ReadEntry(value[i], i, context)); });
     }
     entries_ = std::move(entries);
 }

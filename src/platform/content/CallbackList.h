@@ -59,6 +59,7 @@ protected:
 
 private:
     void AddResolved(Object& target, std::string_view call, bool hasArg, content::CallArg arg);
+    CallbackEntry ReadEntry(const content::Json& item, size_t index, content::ReadContext& context) const;
 
     std::type_index payloadType_;
     std::vector<CallbackEntry> entries_;

@@ -2,9 +2,11 @@
 // The one error of the content pipeline: a file, a place inside it and what is
 // wrong there, reported as one line:
 //   scenes/Game Scene.scene.json: /objects/2/components/0/speed: expected a number, got a string
+// A load that found several problems throws the first, carrying the others (more()).
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace engine::content {
 
@@ -22,6 +24,11 @@ public:
     const std::string& location() const { return location_; }
     const std::string& problem() const { return problem_; }
 
+    /// The further problems the same load found after this one, in the order found (possibly in other
+    /// files that the load read).
+    const std::vector<ContentError>& more() const { return more_; }
+    void SetMore(std::vector<ContentError> more) { more_ = std::move(more); }
+
 private:
     static std::string Format(const std::string& file, const std::string& location,
                               const std::string& problem) {
@@ -36,6 +43,7 @@ private:
     std::string file_;
     std::string location_;
     std::string problem_;
+    std::vector<ContentError> more_;
 };
 
 }  // namespace engine::content

@@ -15,18 +15,21 @@
 // References: {"ref": "Characters/Player"} names an object by its path of names (in a scene the first
 // name is a root object; in a template the path starts below the template's root, "." being the root),
 // with "component": "Type" to pick a component; {"asset": "assets/events/Play.asset.json"} names a shared
-// asset or a template. Override paths are relative to the instance; references inside override values
-// resolve in the document that holds the instance.
+// asset or a template, by a path inside the content root. Override paths are relative to the instance;
+// references inside override values resolve in the document that holds the instance.
 //
 // A whole file is built inside a construction scope, so creation steps run once every field is set, in
 // document order. Any error (unknown type or field, wrong value, a reference that resolves to nothing,
-// malformed JSON) is one ContentError line and the load leaves nothing behind.
+// malformed JSON, objects nested deeper than kMaxObjectDepth) is a ContentError of one line, carrying the
+// file's other problems, and the load leaves nothing behind.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/content/ContentError.h"
+#include "platform/content/ContentFiles.h"
+#include "platform/content/ContentValidation.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/World.h"
 
@@ -39,14 +42,5 @@ std::vector<SceneObject*> LoadSceneJson(World& world, std::string_view text,
                                         const std::string& file = "<scene>");
 /// Makes World::LoadScene(name) read <content root>/scenes/<name>.scene.json.
 void InstallSceneSource(World& world);
-
-/// Checks every *.scene.json, *.template.json and *.asset.json under the content root without running any
-/// creation step; returns one error line per bad file (none when all is well).
-std::vector<std::string> ValidateContent(World& world);
-
-/// Parses JSON text; malformed JSON is a ContentError at its line and column.
-Json ParseJson(std::string_view text, const std::string& file);
-/// Reads and parses a file; a missing file is a ContentError.
-Json ReadJsonFile(const std::string& path);
 
 }  // namespace engine::content

@@ -45,7 +45,8 @@ SceneObject& CopyTree(World& world, SceneObject& original, Transform* parent, Co
         if (c->dying() && !original.dying()) {
             continue;  // destroyed on its own, only not freed yet
         }
-        const TypeInfo* type = Types().Find(std::type_index(typeid(*c)));
+        const engine::Component& source = *c;
+        const TypeInfo* type = Types().Find(std::type_index(typeid(source)));
         if (!type || !type->makeComponent) {
             throw std::logic_error("cannot copy '" + original.name() +
                                    "': one of its components is of a type that " +

@@ -1,12 +1,11 @@
 #pragma once
-// Operations callable by name on a component: Invoke(name, seconds) and the
-// content layer's callback lists find them here. An operation registered for a
-// type is found for every type derived from it; an exact type match wins.
+// How Invoke(name, seconds) finds a component's operation by name. The core keeps no table of its own:
+// every bindable operation is registered once, in the content layer's type registry, which installs the
+// lookup here when it is made. So Invoke and authored callback lists find the same operation, by one rule
+// (the most derived registered type that has it wins).
 
 #include <functional>
-#include <string>
 #include <string_view>
-#include <typeindex>
 
 #include "platform/core/Component.h"
 
@@ -15,16 +14,12 @@ namespace engine {
 class Operations {
 public:
     using Call = std::function<void(Component&)>;
+    /// The parameterless operation `name` of `component`, or nullptr; what it returns stays valid for the
+    /// life of the program.
+    using Lookup = const Call* (*)(const Component& component, std::string_view name);
 
-    template <class T>
-    static void Register(std::string name, void (T::*method)()) {
-        Register(
-            std::type_index(typeid(T)),
-            [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }, std::move(name),
-            [method](Component& c) { (static_cast<T&>(c).*method)(); });
-    }
-    static void Register(std::type_index type, std::function<bool(const Component&)> isA, std::string name,
-                         Call call);
+    /// Installs the one lookup (nullptr: none, so nothing is found).
+    static void SetLookup(Lookup lookup);
     /// The parameterless operation `name` for this component, or nullptr.
     static const Call* Find(const Component& component, std::string_view name);
 };

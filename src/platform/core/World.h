@@ -330,6 +330,14 @@ private:
     void RunStarts();
     template <class F>
     void ForEachLiveBehaviour(F&& call);
+    /// Calls `call` on every system by index: a system made during the walk (GetSystem from a callback) is
+    /// appended and called too, and nothing the walk holds is moved.
+    template <class F>
+    void ForEachSystem(F&& call) {
+        for (size_t i = 0; i < systems_.size(); ++i) {
+            call(*systems_[i]);
+        }
+    }
     // Creation (WorldCreation.cpp)
     void RegisterBehaviour(Behaviour& behaviour);
     // Destruction (WorldDestruction.cpp)

@@ -35,9 +35,7 @@ void World::Step(float dt) {
     time_ += deltaTime_;
 
     phase_ = FramePhase::SampleInput;
-    for (auto& s : systems_) {
-        s->OnSampleInput();
-    }
+    ForEachSystem([&](WorldSystem& s) { s.OnSampleInput(); });
     profile_.Lap(ProfilePhase::Input);
 
     phase_ = FramePhase::Start;
@@ -55,9 +53,8 @@ void World::Step(float dt) {
         fixedTime_ += kFixedDeltaTime;
         ++physicsSteps_;
         ForEachLiveBehaviour([](Behaviour& b) { b.OnPhysicsStep(); });
-        for (auto& s : systems_) {
-            s->OnSimulate(kFixedDeltaTime);  // contacts are delivered in here
-        }
+        ForEachSystem(
+            [&](WorldSystem& s) { s.OnSimulate(kFixedDeltaTime); });  // contacts are delivered in here
         ResumeDue(RoutineWait::Kind::NextPhysicsStep);
         inPhysicsStep_ = false;
     }
@@ -68,9 +65,7 @@ void World::Step(float dt) {
     profile_.Lap(ProfilePhase::Behaviours);
 
     phase_ = FramePhase::AfterFrame;
-    for (auto& s : systems_) {
-        s->OnAfterFrame(deltaTime_);
-    }
+    ForEachSystem([&](WorldSystem& s) { s.OnAfterFrame(deltaTime_); });
     profile_.Lap(ProfilePhase::Navigation);
 
     phase_ = FramePhase::RoutinesInvokes;
@@ -79,15 +74,11 @@ void World::Step(float dt) {
     profile_.Lap(ProfilePhase::Routines);
 
     phase_ = FramePhase::Tweens;
-    for (auto& s : systems_) {
-        s->OnTweenUpdate(deltaTime_);
-    }
+    ForEachSystem([&](WorldSystem& s) { s.OnTweenUpdate(deltaTime_); });
     profile_.Lap(ProfilePhase::Tweens);
 
     phase_ = FramePhase::Animation;
-    for (auto& s : systems_) {
-        s->OnAnimate(deltaTime_);
-    }
+    ForEachSystem([&](WorldSystem& s) { s.OnAnimate(deltaTime_); });
     profile_.Lap(ProfilePhase::Animation);
 
     phase_ = FramePhase::LateFrame;
@@ -107,9 +98,7 @@ void World::Step(float dt) {
     }
 
     phase_ = FramePhase::Draw;
-    for (auto& s : systems_) {
-        s->OnDraw();  // a draw system may lap its interface part itself
-    }
+    ForEachSystem([&](WorldSystem& s) { s.OnDraw(); });  // a draw system may lap its interface part itself
     profile_.Lap(ProfilePhase::Drawing);
     profile_.EndFrame();
 }

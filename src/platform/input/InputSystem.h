@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/input/PointerEvent.h"
 #include "platform/input/Replay.h"
 #include "platform/math/Vector.h"
 

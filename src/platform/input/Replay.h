@@ -14,19 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/PointerEvent.h"
 #include "platform/math/Vector.h"
 
 namespace engine {
-
-enum class PointerEventType { Down, Move, Up };
-
-struct PointerEvent {
-    PointerEventType type = PointerEventType::Move;
-    /// View pixels, origin bottom-left.
-    Vector2 position;
-    /// For a release: the user did not lift the pointer, the system took it away (see ReleasePointer).
-    bool cancelled = false;
-};
 
 /// One line of a replay: at the sample of frame `frame` (1 is the first frame), apply `event`.
 struct ReplayEvent {

@@ -112,6 +112,13 @@ struct PhysicsWorld::Impl {
         bool hasMoveRotation = false;
         Vector3 movePosition;
         Quaternion moveRotation;
+        // Poses before and after the last step, for a body drawn between steps (Rigidbody::interpolate).
+        bool stepPosesKnown = false;
+        Vector3 stepStartPosition;
+        Quaternion stepStartRotation;
+        Vector3 stepEndPosition;
+        Quaternion stepEndRotation;
+        uint64_t stepEndStamp = 0;  // the transform chain's versions after the step: a later move is a jump
     };
 
     struct JointSlot {
@@ -167,7 +174,8 @@ struct PhysicsWorld::Impl {
     std::vector<int> freeBodies;
     std::vector<JointSlot> joints;
     std::vector<int> freeJoints;
-    std::vector<int> writeOrder;  // body slots, parents before children
+    std::vector<int> writeOrder;       // body slots, parents before children
+    std::vector<uint8_t> heldByJoint;  // per body slot: a joint ties it to a simulated body (see SyncBodies)
     uint32_t nextSerial = 1;
     bool structureDirty = true;  // a body or collider came or went: owners must be found again
     bool filterDirty = false;    // the layer matrix changed: existing pairs must be filtered again
@@ -182,6 +190,7 @@ struct PhysicsWorld::Impl {
     std::vector<char> written;
     bool delivering = false;
     bool simulating = false;
+    double stepTime = 0.0;  // game time of the last step's end
     uint64_t syncedFrame = ~0ull;
     uint64_t syncedStep = ~0ull;
     FramePhase syncedPhase = FramePhase::Draw;

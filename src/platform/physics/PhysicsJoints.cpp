@@ -65,9 +65,16 @@ void PhysicsWorld::SyncJoints() {
             s.own = a->rb.get();
             s.connected = b ? b->rb.get() : nullptr;
         }
-        if (!s.inWorld) {
+        // Between kinematic bodies (or a kinematic body and the world) the joint has nothing to hold: it
+        // waits outside the simulation, with the rest pose it was made with, until one of its bodies is
+        // simulated (a ragdoll's parts while the character is animated).
+        const bool holds = !a->kinematic || (b && !b->kinematic);
+        if (!s.inWorld && holds) {
             m.dynamics.addConstraint(s.constraint.get(), !j.enableCollision);
             s.inWorld = true;
+        } else if (s.inWorld && !holds) {
+            m.dynamics.removeConstraint(s.constraint.get());
+            s.inWorld = false;
         }
     }
 }

@@ -102,6 +102,11 @@ int PhysicsWorld::simulatedBodyCount() const {
                                           [](const Impl::BodySlot& b) { return b.inWorld; }));
 }
 
+int PhysicsWorld::simulatedJointCount() const {
+    return static_cast<int>(std::count_if(impl_->joints.begin(), impl_->joints.end(),
+                                          [](const Impl::JointSlot& j) { return j.inWorld; }));
+}
+
 int PhysicsWorld::activeColliderCount() const {
     int n = 0;
     for (const auto& c : impl_->colliders) {

@@ -332,6 +332,24 @@ void PhysicsWorld::ApplyBodySettings(int slot) {
 
 void PhysicsWorld::SyncBodies() {
     Impl& m = *impl_;
+    // A kinematic body without a live collider has nothing to do in a step (the ragdoll parts of an animated
+    // character), so it stays out of the simulation, unless a joint ties it to a simulated body.
+    m.heldByJoint.assign(m.bodies.size(), 0);
+    for (const auto& j : m.joints) {
+        if (!j.joint) {
+            continue;
+        }
+        auto* own = j.resolved ? static_cast<Rigidbody*>(ObjectTable::Resolve(j.ownId))
+                               : j.joint->sceneObject().GetComponent<Rigidbody>();
+        Rigidbody* other = j.joint->connectedBody.get();
+        if ((own && !own->isKinematic) || (other && !other->isKinematic)) {
+            for (Rigidbody* r : {own, other}) {
+                if (r && r->slot_ >= 0) {
+                    m.heldByJoint[static_cast<size_t>(r->slot_)] = 1;
+                }
+            }
+        }
+    }
     for (size_t i = 0; i < m.bodies.size(); ++i) {
         Impl::BodySlot& b = m.bodies[i];
         if (!b.body) {
@@ -362,7 +380,7 @@ void PhysicsWorld::SyncBodies() {
             readd = true;  // its pairs are filtered anew
         }
         b.live = live;
-        if (!live) {
+        if (!live || (b.kinematic && b.children.empty() && !m.heldByJoint[i])) {
             if (b.inWorld) {
                 m.dynamics.removeRigidBody(b.rb.get());
                 b.inWorld = false;

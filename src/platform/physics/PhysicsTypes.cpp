@@ -30,7 +30,8 @@ void RegisterPhysicsTypes() {
         .Field("angularDrag", &Rigidbody::angularDrag)
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("isKinematic", &Rigidbody::isKinematic)
-        .Field("constraints", &Rigidbody::constraints);
+        .Field("constraints", &Rigidbody::constraints)
+        .Field("interpolate", &Rigidbody::interpolate);
     Types()
         .Component<Collider>("Collider")
         .Field("enabled", &Collider::enabled)

@@ -12,6 +12,8 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
     impl_->dynamics.getPairCache()->setOverlapFilterCallback(impl_->filter.get());
     impl_->dynamics.setGravity(ToBt(gravity_));
     impl_->dynamics.getDispatchInfo().m_useContinuous = true;
+    // Both are systems of this world and live as long as it.
+    world.GetSystem<DrawnPoses>().AddSource([this](std::vector<DrawnPose>& out) { CollectDrawnPoses(out); });
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -37,6 +39,7 @@ void PhysicsWorld::SetGravity(Vector3 gravity) {
 void PhysicsWorld::OnSimulate(float step) {
     Impl& m = *impl_;
     Sync();
+    RecordStepStart();
     m.simulating = true;
     {
         ChildShapeFilterScope childFilter(m);
@@ -44,6 +47,7 @@ void PhysicsWorld::OnSimulate(float step) {
     }
     m.simulating = false;
     WriteBack();
+    RecordStepEnd();
     GatherContacts();
     DeliverContacts();
 }

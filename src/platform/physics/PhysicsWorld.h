@@ -35,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/DrawnPoses.h"
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 
@@ -73,9 +74,16 @@ public:
     /// phase must see the move.
     void SyncTransforms();
 
+    /// Where each body with `interpolate` on is drawn this frame (registered with the world's DrawnPoses):
+    /// its poses before and after the last step blended by how far the world's time has gone past that
+    /// step. A body moved by game code since the step is left out (drawn where it is).
+    void CollectDrawnPoses(std::vector<DrawnPose>& out) const;
+
     /// Bodies and colliders currently in the simulation (for tests and diagnostics).
     int simulatedBodyCount() const;
     int activeColliderCount() const;
+    /// Joints the simulation solves: those with at least one simulated body.
+    int simulatedJointCount() const;
 
     /// The layer's own tables and Bullet objects, defined in PhysicsInternal.h (not for game code).
     struct Impl;
@@ -92,6 +100,9 @@ private:
     void UnregisterBody(Rigidbody& body);
     void RegisterJoint(CharacterJoint& joint);
     void UnregisterJoint(CharacterJoint& joint);
+    /// Records the poses of interpolating bodies before the step (after the sync) and after it.
+    void RecordStepStart();
+    void RecordStepEnd();
     void Sync();
     void SyncColliders();
     void SyncBodies();

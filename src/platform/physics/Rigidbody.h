@@ -27,6 +27,10 @@ public:
     /// but it pushes simulated bodies and reports contacts.
     bool isKinematic = false;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    /// Drawn between physics steps where it would be: blended from its pose before the last step to its pose
+    /// after it, by how far the frame's time has gone past that step (so it moves smoothly at any frame
+    /// rate, one step behind). Only the drawing sees it; the transform keeps the step's pose.
+    bool interpolate = false;
 
     /// Units/s, world axes.
     Vector3 velocity() const;

@@ -39,15 +39,17 @@ void Batch2D::AddQuad(const Rect& r, float radius, const Texture2D* texture, UvR
         return;
     }
     Target(texture);
-    Vector2 half{r.width * 0.5f, r.height * 0.5f};
-    float rad = std::clamp(radius, 0.0f, std::min(half.x, half.y));
-    const Vector2 corners[4] = {
-        {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
-    const Vector2 uvs[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
-    const Vector2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
-    for (int i = 0; i < 4; ++i) {
-        vertices_.push_back({corners[i], uvs[i], color, local[i], half, rad});
-    }
+    const Vector2 half{r.width * 0.5f, r.height * 0.5f};
+    const float rad = std::clamp(radius, 0.0f, std::min(half.x, half.y));
+    const float x1 = r.x + r.width;
+    const float y1 = r.y + r.height;
+    const size_t at = vertices_.size();
+    vertices_.resize(at + 4);
+    Vertex* v = &vertices_[at];
+    v[0] = {{r.x, r.y}, {uv.u0, uv.v0}, color, {-half.x, -half.y}, half, rad};
+    v[1] = {{x1, r.y}, {uv.u1, uv.v0}, color, {half.x, -half.y}, half, rad};
+    v[2] = {{x1, y1}, {uv.u1, uv.v1}, color, {half.x, half.y}, half, rad};
+    v[3] = {{r.x, y1}, {uv.u0, uv.v1}, color, {-half.x, half.y}, half, rad};
     commands_.back().quadCount++;
 }
 

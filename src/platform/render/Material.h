@@ -23,6 +23,7 @@ enum class ShadingKind {
     Lit = 0,          ///< diffuse and a soft highlight from the directional light, with shadows and fog
     Unlit = 1,        ///< the colour as it is (fog still applies)
     Transparent = 2,  ///< lit, alpha-blended, drawn after the opaque surfaces, casts no shadow
+    Additive = 3,     ///< unlit light added to what is behind (glows), drawn last, casts no shadow
 };
 
 /// Property names the drawing layer understands. Other names are stored and can be read back.

@@ -1,5 +1,7 @@
 #include "platform/render/Meshes.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/math/Mathf.h"
@@ -120,16 +122,43 @@ std::vector<Ring> HemisphereRings(float radius, float cy, bool up, int steps, fl
 
 }  // namespace
 
-MeshData BuildMesh(MeshKind kind) {
+namespace {
+
+// Segments around, sphere stacks and capsule cap steps of each detail level.
+struct Detail {
+    int segments;
+    int stacks;
+    int capSteps;
+};
+constexpr Detail kDetails[kMeshDetailLevels] = {{24, 16, 6}, {16, 10, 4}, {10, 6, 2}};
+
+}  // namespace
+
+bool MeshIsClosed(MeshKind kind) {
+    return kind != MeshKind::Plane && kind != MeshKind::Quad;
+}
+
+bool MeshHasDetailLevels(MeshKind kind) {
+    return kind == MeshKind::Sphere || kind == MeshKind::Capsule || kind == MeshKind::Cylinder;
+}
+
+int MeshDetailFor(float radiusPixels) {
+    // A polygon of n sides strays r (1 - cos(pi / n)) from its circle: 16 sides stay within about a
+    // pixel up to a radius of 60 px, 10 sides up to 20 px.
+    return radiusPixels >= 60.0f ? 0 : radiusPixels >= 20.0f ? 1 : 2;
+}
+
+MeshData BuildMesh(MeshKind kind, int detail) {
     Builder b;
-    constexpr int kSegments = 24;
+    const Detail& d = kDetails[std::clamp(detail, 0, kMeshDetailLevels - 1)];
+    const int kSegments = d.segments;
     switch (kind) {
         case MeshKind::Box:
             AddBox(b);
             break;
         case MeshKind::Sphere: {
             std::vector<Ring> rings;
-            constexpr int kStacks = 16;
+            const int kStacks = d.stacks;
             for (int i = 0; i <= kStacks; ++i) {
                 float phi = -Mathf::kPi * 0.5f + Mathf::kPi * i / kStacks;
                 rings.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi),
@@ -142,8 +171,8 @@ MeshData BuildMesh(MeshKind kind) {
         }
         case MeshKind::Capsule: {
             // Bottom half ball (pole to equator), the straight part, the top half ball (equator to pole).
-            std::vector<Ring> rings = HemisphereRings(0.5f, -0.5f, false, 6, 0.0f, 0.25f);
-            std::vector<Ring> top = HemisphereRings(0.5f, 0.5f, true, 6, 0.75f, 1.0f);
+            std::vector<Ring> rings = HemisphereRings(0.5f, -0.5f, false, d.capSteps, 0.0f, 0.25f);
+            std::vector<Ring> top = HemisphereRings(0.5f, 0.5f, true, d.capSteps, 0.75f, 1.0f);
             rings.front().radius = 0.0f;
             top.back().radius = 0.0f;
             rings.insert(rings.end(), top.begin(), top.end());
@@ -186,6 +215,18 @@ MeshData BuildMesh(MeshKind kind) {
         }
     }
     return b.Finish();
+}
+
+float MeshBoundsRadius(MeshKind kind) {
+    static const std::array<float, kMeshKindCount> radii = [] {
+        std::array<float, kMeshKindCount> r{};
+        for (int k = 0; k < kMeshKindCount; ++k) {
+            r[k] = BuildMesh(static_cast<MeshKind>(k)).boundsRadius;
+        }
+        return r;
+    }();
+    int k = static_cast<int>(kind);
+    return k >= 0 && k < kMeshKindCount ? radii[k] : 0.0f;
 }
 
 }  // namespace engine

@@ -106,6 +106,9 @@ struct ParticleLook {
     float drag = 0.0f;
     /// Tumbling: the sprite's width swings as if it turned over, in turns per second (0 = none).
     ParticleRange tumble{0.0f};
+    /// Streaks: each sprite is drawn along its motion, this many seconds of travel longer than it is
+    /// wide (0 = sprites face the camera upright; sparks look right at about 0.02 to 0.05).
+    float stretch = 0.0f;
 };
 
 /// One live particle, in world space.

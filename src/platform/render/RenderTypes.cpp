@@ -1,10 +1,12 @@
 #include "platform/render/RenderTypes.h"
 
 #include "platform/render/Camera.h"
+#include "platform/render/CameraShake.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderSettingsComponent.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/render/VirtualCamera.h"
 
 namespace engine {
@@ -25,7 +27,8 @@ void RegisterEnums() {
         .Enum<ShadingKind>("ShadingKind")
         .Value("Lit", ShadingKind::Lit)
         .Value("Unlit", ShadingKind::Unlit)
-        .Value("Transparent", ShadingKind::Transparent);
+        .Value("Transparent", ShadingKind::Transparent)
+        .Value("Additive", ShadingKind::Additive);
     Types()
         .Enum<ParticleShapeKind>("ParticleShapeKind")
         .Value("Sphere", ParticleShapeKind::Sphere)
@@ -125,7 +128,8 @@ void RegisterParticles() {
         .Field("endColor", &ParticleLook::endColor)
         .Field("spin", &ParticleLook::spin)
         .Field("drag", &ParticleLook::drag)
-        .Field("tumble", &ParticleLook::tumble);
+        .Field("tumble", &ParticleLook::tumble)
+        .Field("stretch", &ParticleLook::stretch);
     Types()
         .Component<ParticleSystem>("ParticleSystem")
         .Field("main", &ParticleSystem::main)
@@ -137,6 +141,23 @@ void RegisterParticles() {
         .Operation("StopAndClear", [](ParticleSystem& s) { s.Stop(true); })
         .Operation("Clear", &ParticleSystem::Clear)
         .Operation("Emit", &ParticleSystem::Emit);
+}
+
+void RegisterTrails() {
+    using content::Types;
+    Types()
+        .Component<TrailRenderer>("TrailRenderer")
+        .Field("time", &TrailRenderer::time)
+        .Field("startWidth", &TrailRenderer::startWidth)
+        .Field("endWidth", &TrailRenderer::endWidth)
+        .Field("startColor", &TrailRenderer::startColor)
+        .Field("endColor", &TrailRenderer::endColor)
+        .Field("blend", &TrailRenderer::blend)
+        .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+        .Field("headGlowSize", &TrailRenderer::headGlowSize)
+        .Field("emitting", &TrailRenderer::emitting)
+        .Operation("Clear", &TrailRenderer::Clear)
+        .Operation("SetEmitting", [](TrailRenderer& t, bool on) { t.emitting = on; });
 }
 
 void RegisterLightAndCameras() {
@@ -165,6 +186,23 @@ void RegisterLightAndCameras() {
         .Field("fieldOfView", &VirtualCamera::fieldOfView)
         .Operation("SetPriority", [](VirtualCamera& c, int priority) { c.priority = priority; })
         .Operation("SnapToTarget", &VirtualCamera::SnapToTarget);
+    Types()
+        .Component<CameraShake>("CameraShake")
+        .Field("strength", &CameraShake::strength)
+        .Range(0.0, 10.0)
+        .Field("angle", &CameraShake::angle)
+        .Range(0.0, 45.0)
+        .Field("duration", &CameraShake::duration)
+        .Range(0.01, 60.0)
+        .Field("frequency", &CameraShake::frequency)
+        .Range(1.0, 240.0)
+        .Field("seed", &CameraShake::seed)
+        .Operation("Shake", &CameraShake::Shake)
+        .Operation("Stop", &CameraShake::Stop);
+    Types()
+        .Component<CameraShakeTrigger>("CameraShakeTrigger")
+        .Field("shakeOnStart", &CameraShakeTrigger::shakeOnStart)
+        .Operation("Shake", &CameraShakeTrigger::Shake);
 }
 
 void RegisterSceneSettings() {
@@ -195,6 +233,7 @@ void RegisterRenderTypes() {
     RegisterEnums();
     RegisterMaterialAndRenderers();
     RegisterParticles();
+    RegisterTrails();
     RegisterLightAndCameras();
     RegisterSceneSettings();
 }

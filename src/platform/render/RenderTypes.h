@@ -15,8 +15,8 @@
 
 namespace engine {
 
-/// Materials, renderers, particle systems, lights, cameras, virtual cameras and the scene's render
-/// settings, with their records and enums. Safe to call more than once.
+/// Materials, renderers, particle systems, trails, lights, cameras, virtual cameras and the scene's
+/// render settings, with their records and enums. Safe to call more than once.
 void RegisterRenderTypes();
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -16,6 +17,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
 #include "platform/render/Batch2D.h"
+#include "platform/render/DrawnPoseTable.h"
 
 namespace engine {
 
@@ -37,19 +39,58 @@ struct RenderSettings {
     /// Fog begins and is complete at these distances from the camera, world units.
     float fogStart = 35.0f;
     float fogEnd = 140.0f;
-    /// Shadows are drawn within this distance of the camera's focus, world units.
+    /// Shadows are drawn within this distance of the camera, world units.
     float shadowDistance = 40.0f;
-    /// Shadow map edge in texels (256..4096).
+    /// The largest shadow map this scene asks for, edge in texels (256..4096); the quality setting may
+    /// give it less.
     int shadowMapSize = 2048;
     /// Seconds the main camera takes to move from one live virtual camera to the next (0 = cut).
     float cameraBlendSeconds = 0.5f;
 };
 
+/// The named quality levels, from the cheapest to the finest.
+enum class QualityLevel {
+    Low = 0,     ///< small hard-edged shadows, no multisampling
+    Medium = 1,  ///< the default: keeps a 1080x1920 frame within budget on a software renderer
+    High = 2,    ///< large soft shadows, 4x multisampling
+};
+
+/// How much drawing work a frame may take. It belongs to the player or the device, not to a scene:
+/// scene settings never change it.
+struct RenderQuality {
+    /// Shadow map edge in texels, 256..4096 (a scene's shadowMapSize may ask for less).
+    int shadowMapSize = 1024;
+    /// Four filtered shadow samples a pixel (soft edges) instead of one.
+    bool softShadows = false;
+    /// Samples per pixel of the window or offscreen picture (0 = no multisampling, else 2..8). The drawing
+    /// layer does not make the framebuffer: whoever makes it (the app's display) reads this.
+    int samples = 0;
+};
+
+/// The level the game starts with unless told otherwise.
+inline constexpr QualityLevel kDefaultQualityLevel = QualityLevel::Medium;
+
+/// The settings of a named level.
+RenderQuality QualityPreset(QualityLevel level);
+/// "low", "medium" or "high" (any case); false for anything else.
+bool ParseQualityLevel(std::string_view name, QualityLevel& out);
+/// "low", "medium" or "high".
+const char* QualityLevelName(QualityLevel level);
+
 /// Counters of the last drawn frame.
 struct RenderStats {
     int drawCalls = 0;
+    /// Mesh pieces drawn (instances), and the instanced draws they took.
     int meshes = 0;
+    int meshBatches = 0;
+    /// Triangles of the meshes drawn in the view and into the shadow map.
+    int triangles = 0;
+    int shadowTriangles = 0;
+    /// Mesh pieces drawn into the shadow map, and the shadow map's edge in texels (0 = no shadows).
+    int shadowCasters = 0;
+    int shadowMapSize = 0;
     int particles = 0;
+    int trailSegments = 0;
     int overlayQuads = 0;
 };
 
@@ -61,7 +102,10 @@ public:
     explicit RenderWorld(World& world);
     ~RenderWorld() override;
 
+    /// The scene's look (set by a RenderSettingsComponent or by code).
     RenderSettings settings;
+    /// How much work drawing may take (set by the app from the player's choice; scenes leave it alone).
+    RenderQuality quality = QualityPreset(kDefaultQualityLevel);
 
     /// Size of the view in pixels; cameras and the overlay batch use it. Both at least 1.
     void SetScreenSize(int width, int height);
@@ -84,6 +128,16 @@ public:
     void RemoveOverlay(int id);
     /// Records every overlay into `batch` (sized to the screen), as a drawn frame would.
     void RecordOverlays(Batch2D& batch);
+
+    // ---- Drawn poses ----
+    /// Asks the world's drawn-pose sources (core/DrawnPoses.h) where their objects are drawn this frame.
+    /// Runs in every OnDraw, before drawing.
+    void UpdateDrawnPoses();
+    /// The poses of the last update: where pieces are drawn when that differs from their transforms.
+    const DrawnPoseTable& drawnPoses() const { return drawnPoses_; }
+    /// Moves every enabled trail on to this frame, where its object is drawn. Runs in every OnDraw, after
+    /// UpdateDrawnPoses.
+    void UpdateTrails();
 
     // ---- Drawing ----
     /// Makes the drawing resources in the OpenGL ES 3 context current on this thread. On failure returns
@@ -111,6 +165,8 @@ private:
     std::unique_ptr<GpuRenderer> gpu_;
     RenderStats stats_;
     Batch2D overlayBatch_;
+    DrawnPoseTable drawnPoses_;
+    std::vector<DrawnPose> poseScratch_;
     std::vector<Overlay> overlays_;
     int nextOverlayId_ = 1;
 

@@ -20,19 +20,22 @@ Texture2D::Texture2D() {
     ObjectTable::Register(*this);
 }
 
-Texture2D::Texture2D(int width, int height, std::vector<uint8_t> rgba) : Texture2D() {
-    SetPixels(width, height, std::move(rgba));
+Texture2D::Texture2D(int width, int height, std::vector<uint8_t> pixels, TextureFormat format) : Texture2D() {
+    SetPixels(width, height, std::move(pixels), format);
 }
 
-void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
-    if (width < 0 || height < 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
-        Log::Warning("Texture2D::SetPixels: " + std::to_string(rgba.size()) + " bytes do not make a " +
-                     std::to_string(width) + "x" + std::to_string(height) + " RGBA picture; ignored");
+void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> pixels, TextureFormat format) {
+    const int bpp = BytesPerPixel(format);
+    if (width < 0 || height < 0 || pixels.size() != static_cast<size_t>(width) * height * bpp) {
+        Log::Warning("Texture2D::SetPixels: " + std::to_string(pixels.size()) + " bytes do not make a " +
+                     std::to_string(width) + "x" + std::to_string(height) +
+                     (format == TextureFormat::Rgba8 ? " RGBA" : " coverage") + " picture; ignored");
         return;
     }
     width_ = width;
     height_ = height;
-    pixels_ = std::move(rgba);
+    format_ = format;
+    pixels_ = std::move(pixels);
     ++version_;
 }
 

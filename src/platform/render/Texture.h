@@ -1,7 +1,8 @@
 #pragma once
-// A picture in RGBA8, kept on the CPU; the drawing back end uploads it on first
-// use and again whenever its pixels change. Textures for materials and for the
-// interface (sprites, glyph atlases) are the same kind of object.
+// A picture kept on the CPU, in RGBA8 or as one coverage byte a pixel; the
+// drawing back end uploads it on first use and again whenever its pixels
+// change. Textures for materials and for the interface (sprites, glyph pages)
+// are the same kind of object.
 
 #include <cstdint>
 #include <memory>
@@ -12,20 +13,37 @@
 
 namespace engine {
 
+/// How a texture's pixels are stored.
+enum class TextureFormat {
+    Rgba8 = 0,     ///< 4 bytes a pixel: r, g, b, a (straight alpha)
+    Coverage8 = 1  ///< 1 byte a pixel: drawn as white with that alpha (glyph pages)
+};
+
 class Texture2D : public Asset {
 public:
     Texture2D();
-    /// `rgba` holds width * height * 4 bytes, rows from the top row down.
-    Texture2D(int width, int height, std::vector<uint8_t> rgba);
+    /// `pixels` holds width * height * BytesPerPixel(format) bytes, rows from the top row down.
+    Texture2D(int width, int height, std::vector<uint8_t> pixels,
+              TextureFormat format = TextureFormat::Rgba8);
     ~Texture2D() override = default;
+
+    static int BytesPerPixel(TextureFormat format) { return format == TextureFormat::Rgba8 ? 4 : 1; }
 
     int width() const { return width_; }
     int height() const { return height_; }
-    /// Rows from the top row down, 4 bytes a pixel (r, g, b, a; straight alpha).
+    TextureFormat format() const { return format_; }
+    /// Rows from the top row down, BytesPerPixel(format()) bytes a pixel.
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     /// Replaces the picture; the back end uploads it again before the next draw.
-    void SetPixels(int width, int height, std::vector<uint8_t> rgba);
-    /// Grows with every SetPixels.
+    void SetPixels(int width, int height, std::vector<uint8_t> pixels,
+                   TextureFormat format = TextureFormat::Rgba8);
+    /// The pixels to change in place (same size and format); the back end uploads them again before the
+    /// next draw.
+    std::vector<uint8_t>& EditPixels() {
+        ++version_;
+        return pixels_;
+    }
+    /// Grows with every SetPixels and EditPixels.
     uint64_t version() const { return version_; }
 
     /// Smooth (linear) sampling; false gives hard pixels.
@@ -42,6 +60,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
+    TextureFormat format_ = TextureFormat::Rgba8;
     std::vector<uint8_t> pixels_;
     uint64_t version_ = 1;
 };

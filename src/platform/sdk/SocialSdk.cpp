@@ -43,8 +43,9 @@ void SocialSdk::LogAppEvent(const std::string& name, std::optional<float> valueT
     nlohmann::ordered_json line;
     line["event"] = name;
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
-    for (const auto& parameter : parameters) {  // no structured binding: clang 14 cannot capture one
-        std::visit([&](const auto& v) { params[parameter.first] = v; }, parameter.second);
+    for (const auto& [key, value] : parameters) {
+        std::visit([&params, &name = key](const auto& v) { params[name] = v; },
+                   value);  // clang 14: no bound names in lambdas
     }
     line["params"] = params;
     if (valueToSum) {

@@ -22,8 +22,14 @@ float Canvas::scaleFactor() const {
     return ScaleFor(world().GetSystem<UiSystem>().viewSize(), referenceResolution, matchWidthOrHeight);
 }
 
+namespace {
+uint64_t canvasesMade = 0;
+}  // namespace
+
+Canvas::Canvas() : creationOrder_(++canvasesMade) {}
+
 void Canvas::OnCreate() {
-    world().GetSystem<UiSystem>();
+    world().GetSystem<UiSystem>().RegisterCanvas(*this, creationOrder_);
 }
 
 Vector2 Canvas::size() const {

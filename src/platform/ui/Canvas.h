@@ -4,6 +4,8 @@
 // scaleFactor() view pixels. The canvas covers the whole view, origin at the
 // bottom-left corner, y up.
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/math/Vector.h"
 
@@ -11,6 +13,8 @@ namespace engine {
 
 class Canvas : public Behaviour {
 public:
+    Canvas();
+
     /// The resolution the interface is authored for, in canvas units (portrait 1080x1920).
     Vector2 referenceResolution{1080.0f, 1920.0f};
     /// 0 scales by the width ratio, 1 by the height ratio; between them the ratios blend logarithmically.
@@ -27,8 +31,11 @@ public:
     static float ScaleFor(Vector2 viewPixels, Vector2 referenceResolution, float matchWidthOrHeight);
 
 protected:
-    /// A canvas brings the interface layer into its world, so that it is drawn.
+    /// A canvas brings the interface layer into its world and registers with it, so that it is drawn.
     void OnCreate() override;
+
+private:
+    uint64_t creationOrder_ = 0;
 };
 
 }  // namespace engine

@@ -12,19 +12,6 @@
 
 namespace engine {
 
-/// An RGBA8 image drawn into on the CPU (glyph atlas pages), rows bottom to top (row 0 is the bottom row),
-/// straight alpha.
-struct UiBitmap {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;  ///< width * height * 4 bytes
-    /// Grows whenever the pixels change.
-    uint64_t version = 1;
-
-    uint8_t* Pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-    const uint8_t* Pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
-
 struct UiQuad {
     Rect pixels;                         ///< where, in view pixels
     Rect uv{0, 0, 1, 1};                 ///< texture coordinates, (0,0) the texture's bottom-left

@@ -8,22 +8,21 @@
 
 namespace engine {
 
+namespace {
+uint64_t eventSystemsMade = 0;
+}  // namespace
+
+EventSystem::EventSystem() : creationOrder_(++eventSystemsMade) {}
+
 EventSystem* EventSystem::current() {
     World* w = World::CurrentOrNull();
-    if (!w) {
-        return nullptr;
-    }
-    for (EventSystem* e : w->FindAll<EventSystem>()) {
-        if (e->enabled()) {
-            return e;
-        }
-    }
-    return nullptr;
+    UiSystem* ui = w ? w->FindSystem<UiSystem>() : nullptr;
+    return ui ? ui->CurrentEventSystem() : nullptr;
 }
 
 void EventSystem::OnCreate() {
     // The interface system does the routing; an event system alone must bring it into its world.
-    world().GetSystem<UiSystem>();
+    world().GetSystem<UiSystem>().RegisterEventSystem(*this, creationOrder_);
 }
 
 Button* EventSystem::ButtonAt(Vector2 pixel) const {

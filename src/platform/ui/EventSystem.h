@@ -6,6 +6,8 @@
 // so clicks happen before any behaviour's frame step and every behaviour sees
 // the same selection during the frame.
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
@@ -17,6 +19,8 @@ class Button;
 
 class EventSystem : public Behaviour {
 public:
+    EventSystem();
+
     /// The selected interface object: the button last pressed, until a press lands elsewhere.
     Ref<SceneObject> currentSelectedObject;
 
@@ -42,6 +46,7 @@ protected:
 
 private:
     Ref<Button> pressedButton_;
+    uint64_t creationOrder_ = 0;
 };
 
 }  // namespace engine

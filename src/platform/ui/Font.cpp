@@ -36,11 +36,36 @@ Font& Font::Default() {
 GlyphAtlas& Font::Atlas(int pixelSize, int outline) {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     outline = std::clamp(outline, 0, kMaxOutline);
-    auto& slot = atlases_[{pixelSize, outline}];
-    if (!slot) {
-        slot.reset(new GlyphAtlas(*this, pixelSize, outline));
+    AtlasSlot& slot = atlases_[{pixelSize, outline}];
+    if (!slot.atlas) {
+        slot.atlas.reset(new GlyphAtlas(*this, pixelSize, outline));
     }
-    return *slot;
+    slot.lastUsed = frame_;
+    return *slot.atlas;
+}
+
+void Font::BeginFrame() {
+    ++frame_;
+    bool freed = false;
+    for (auto it = atlases_.begin(); it != atlases_.end();) {
+        if (frame_ - it->second.lastUsed > kUnusedFrames) {
+            it = atlases_.erase(it);
+            freed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (freed) {
+        ++atlasGeneration_;
+    }
+}
+
+size_t Font::pageBytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, slot] : atlases_) {
+        bytes += slot.atlas->pageBytes();
+    }
+    return bytes;
 }
 
 float Font::Ascent(float px) const {
@@ -53,8 +78,15 @@ float Font::LineHeight(float px) const {
     return (impl_->ascent - impl_->descent + impl_->lineGap) * impl_->Scale(px);
 }
 float Font::Kerning(uint32_t a, uint32_t b, float px) const {
-    return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b)) *
-           impl_->Scale(px);
+    const uint64_t key = (static_cast<uint64_t>(a) << 32) | b;
+    auto it = kerning_.find(key);
+    if (it == kerning_.end()) {
+        it = kerning_
+                 .emplace(key, stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a),
+                                                             static_cast<int>(b)))
+                 .first;
+    }
+    return static_cast<float>(it->second) * impl_->Scale(px);
 }
 
 }  // namespace engine

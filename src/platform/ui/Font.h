@@ -3,9 +3,11 @@
 // pixel size and outline thickness. Laying text out is in TextLayout.h, colour
 // spans in RichText.h.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/ui/GlyphAtlas.h"
@@ -30,22 +32,41 @@ public:
     static Font& Default();
 
     /// The atlas for an em size of `pixelSize` pixels (1..kMaxPixelSize), glyphs grown by `outline` pixels
-    /// (0..kMaxOutline).
+    /// (0..kMaxOutline), marked as used this frame. The reference stays good until BeginFrame frees it.
     GlyphAtlas& Atlas(int pixelSize, int outline = 0);
 
     /// Distances in pixels for an em size of `pixelSize` pixels.
     float Ascent(float pixelSize) const;
     float Descent(float pixelSize) const;  ///< negative: below the baseline
     float LineHeight(float pixelSize) const;
+    /// The pen adjustment between `a` and `b`, pixels; each pair is looked up in the font once.
     float Kerning(uint32_t a, uint32_t b, float pixelSize) const;
     const std::string& path() const { return path_; }
+
+    // ---- Glyph pages in memory ----
+    /// Marks the start of a drawn frame: atlases not used for kUnusedFrames frames are freed now.
+    void BeginFrame();
+    /// Atlases not used for this many drawn frames are freed (about ten seconds at 60 frames a second).
+    static constexpr uint64_t kUnusedFrames = 600;
+    /// Grows whenever atlases are freed: a layout that kept page textures from before must be made again.
+    uint64_t atlasGeneration() const { return atlasGeneration_; }
+    /// Atlases alive now, and the bytes of their pages.
+    int atlasCount() const { return static_cast<int>(atlases_.size()); }
+    size_t pageBytes() const;
 
 private:
     friend class GlyphAtlas;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string path_;
-    std::map<std::pair<int, int>, std::unique_ptr<GlyphAtlas>> atlases_;
+    struct AtlasSlot {
+        std::unique_ptr<GlyphAtlas> atlas;
+        uint64_t lastUsed = 0;  // frame number
+    };
+    std::map<std::pair<int, int>, AtlasSlot> atlases_;
+    mutable std::unordered_map<uint64_t, int> kerning_;  // font units, by (a << 32 | b)
+    uint64_t frame_ = 0;
+    uint64_t atlasGeneration_ = 1;
 };
 
 }  // namespace engine

@@ -8,12 +8,6 @@
 
 namespace engine {
 
-namespace {
-
-constexpr int kPageSize = 512;  // holds the largest outlined glyph
-
-}  // namespace
-
 GlyphAtlas::GlyphAtlas(const Font& font, int pixelSize, int dilation)
     : font_(font), pixelSize_(pixelSize), dilation_(dilation) {}
 
@@ -24,17 +18,11 @@ void GlyphAtlas::Place(int w, int h, int& outPage, int& outX, int& outY) {
         shelfHeight_ = 0;
     }
     if (pages_.empty() || shelfY_ + h + 1 > kPageSize) {
-        // A new page rather than a larger one: placed glyphs keep their texture coordinates.
-        auto page = std::make_unique<Page>();
-        UiBitmap& b = page->bitmap;
-        b.width = kPageSize;
-        b.height = kPageSize;
-        b.rgba.assign(static_cast<size_t>(kPageSize) * kPageSize * 4, 255);
-        for (size_t i = 3; i < b.rgba.size(); i += 4) {
-            b.rgba[i] = 0;  // white with no coverage, so filtering at glyph edges never darkens
-        }
-        page->texture = std::make_unique<Texture2D>();
-        pages_.push_back(std::move(page));
+        // A new page rather than a larger one: placed glyphs keep their texture coordinates. A page holds
+        // the largest outlined glyph.
+        pages_.push_back(std::make_unique<Texture2D>(
+            kPageSize, kPageSize, std::vector<uint8_t>(static_cast<size_t>(kPageSize) * kPageSize, 0),
+            TextureFormat::Coverage8));
         shelfX_ = 1;
         shelfY_ = 1;
         shelfHeight_ = 0;
@@ -71,35 +59,19 @@ const Glyph& GlyphAtlas::Get(uint32_t codepoint) {
         stbtt_MakeCodepointBitmap(info, coverage.data() + pad * bw + pad, w, h, bw, scale, scale, cp);
         DilateCoverage(coverage, bw, bh, dilation_);
         Place(bw, bh, g.page, g.atlasX, g.atlasY);
-        UiBitmap& page = pages_[g.page]->bitmap;
+        // Both run top to bottom: stb's row 0 is the box's top, at texture row kPageSize - atlasY - bh.
+        std::vector<uint8_t>& page = pages_[g.page]->EditPixels();
+        const int top = kPageSize - g.atlasY - bh;
         for (int row = 0; row < bh; ++row) {
-            for (int x = 0; x < bw; ++x) {
-                page.Pixel(g.atlasX + x, g.atlasY + bh - 1 - row)[3] =
-                    coverage[static_cast<size_t>(row) * bw + x];
-            }
+            std::memcpy(&page[static_cast<size_t>(top + row) * kPageSize + g.atlasX],
+                        &coverage[static_cast<size_t>(row) * bw], static_cast<size_t>(bw));
         }
-        ++page.version;
         g.x0 = ix0 - pad;
         g.x1 = ix1 + pad;
         g.y0 = -iy1 - pad;
         g.y1 = -iy0 + pad;
     }
     return glyphs_.emplace(codepoint, g).first->second;
-}
-
-const Texture2D& GlyphAtlas::PageTexture(int index) {
-    Page& p = *pages_[index];
-    if (p.uploaded != p.bitmap.version) {
-        // Textures keep rows from the top down.
-        const size_t row = static_cast<size_t>(p.bitmap.width) * 4;
-        std::vector<uint8_t> rgba(p.bitmap.rgba.size());
-        for (int y = 0; y < p.bitmap.height; ++y) {
-            std::memcpy(&rgba[(p.bitmap.height - 1 - y) * row], p.bitmap.Pixel(0, y), row);
-        }
-        p.texture->SetPixels(p.bitmap.width, p.bitmap.height, std::move(rgba));
-        p.uploaded = p.bitmap.version;
-    }
-    return *p.texture;
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
-// Glyph atlases: CPU bitmaps into which a font's glyphs are rasterised on
-// first use, one atlas per pixel size and outline thickness, each turned into
-// textures for drawing.
+// Glyph atlases: a font's glyphs rasterised on first use into pages of one
+// coverage byte a pixel, one atlas per pixel size and outline thickness. Each
+// page is a texture the drawing layer uploads whenever glyphs were added.
 
 #include <cstdint>
 #include <memory>
@@ -30,12 +30,16 @@ struct Glyph {
 /// is followed by a new one, so placed glyphs never move.
 class GlyphAtlas {
 public:
+    /// Page edge in pixels: every page is kPageSize x kPageSize.
+    static constexpr int kPageSize = 512;
+
     const Glyph& Get(uint32_t codepoint);
-    /// A page's pixels as rasterised (rows bottom to top).
-    const UiBitmap& page(int index) const { return pages_[index]->bitmap; }
-    /// A page as a texture for drawing, brought up to date with the page's glyphs.
-    const Texture2D& PageTexture(int index);
+    /// A page as a texture for drawing: one coverage byte a pixel, rows from the top down, so atlas row y
+    /// (from the bottom) is texture row kPageSize - 1 - y.
+    const Texture2D& PageTexture(int index) const { return *pages_[index]; }
     int pageCount() const { return static_cast<int>(pages_.size()); }
+    /// Bytes of pixels held by the pages.
+    size_t pageBytes() const { return pages_.size() * static_cast<size_t>(kPageSize) * kPageSize; }
 
 private:
     friend class Font;
@@ -46,12 +50,7 @@ private:
     const Font& font_;
     int pixelSize_;
     int dilation_;
-    struct Page {
-        UiBitmap bitmap;
-        std::unique_ptr<Texture2D> texture;
-        uint64_t uploaded = 0;  // the bitmap version the texture holds
-    };
-    std::vector<std::unique_ptr<Page>> pages_;
+    std::vector<std::unique_ptr<Texture2D>> pages_;
     std::unordered_map<uint32_t, Glyph> glyphs_;
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
 };

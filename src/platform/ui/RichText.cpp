@@ -52,7 +52,7 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color base) {
     std::string current;
     auto flush = [&] {
         if (!current.empty()) {
-            runs.push_back({current, stack.back()});
+            runs.push_back({current, stack.back(), stack.size() == 1});
             current.clear();
         }
     };

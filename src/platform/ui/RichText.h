@@ -13,6 +13,8 @@ namespace engine {
 struct TextRun {
     std::string text;  ///< UTF-8
     Color color = Color::White();
+    /// The colour is the text's base colour (outside every span), not one a span gave.
+    bool baseColor = true;
 };
 
 /// Splits "<color=#RRGGBB>..</color>" (or #RRGGBBAA) spans out of rich text; the base colour is used outside

@@ -4,6 +4,7 @@
 
 #include "platform/content/AssetStore.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/ContentFiles.h"
 
 namespace engine {
 
@@ -13,7 +14,10 @@ Sprite::Sprite() {
 
 void Sprite::OnLoaded() {
     if (file.empty()) {
-        throw content::ContentError(assetPath(), "/file", "a sprite needs a PNG file");
+        return;  // a blank sprite: an image that shows it draws its colour only
+    }
+    if (std::string problem = content::ContentPathProblem(file); !problem.empty()) {
+        throw content::ContentError(assetPath(), "/file", problem);
     }
     try {
         LoadPng(content::ContentFile(file));

@@ -14,14 +14,16 @@ public:
     /// Registered at once, so that references to a sprite made in code resolve.
     Sprite();
 
-    /// The PNG file, relative to the content root (authored).
+    /// The PNG file, relative to the content root (authored); empty for a blank sprite, which an image
+    /// draws as its plain colour.
     std::string file;
 
     /// Reads a PNG file. Throws std::runtime_error naming the file
     /// and the reason when it cannot be read.
     void LoadPng(const std::string& path);
     /// Reads `file` from the current world's content root once the asset's fields are read. A file that
-    /// cannot be read is a content error naming the asset and the field.
+    /// cannot be read, or a path that leaves the content root, is a content error naming the asset and the
+    /// field.
     void OnLoaded() override;
 
     /// Uses a picture made in code.

@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/TextLayout.h"
-
 namespace engine {
 
 void TextLabel::Populate(UiDrawList& out, const Rect& pixels, float scaleFactor) {
     if (text.empty() || color.a <= 0) {
         return;
     }
-    Font& font = Font::Default();
-    TextLayout layout = LayoutText(font, {{text, color}}, fontSize * scaleFactor, pixels, alignment);
-    AppendText(out, font, layout, 1.0f);
+    TextRequest request;
+    request.text = text;
+    request.pixelSize = fontSize * scaleFactor;
+    request.box = pixels;
+    request.alignment = alignment;
+    request.color = color;
+    cache_.Append(out, Font::Default(), request);
 }
 
 void RichTextLabel::Populate(UiDrawList& out, const Rect& pixels, float scaleFactor) {
@@ -21,12 +23,18 @@ void RichTextLabel::Populate(UiDrawList& out, const Rect& pixels, float scaleFac
     if (text.empty() || a <= 0) {
         return;
     }
-    Font& font = Font::Default();
-    TextLayout layout =
-        LayoutText(font, ParseRichText(text, color), fontSize * scaleFactor, pixels, alignment);
-    const int outlinePixels =
+    TextRequest request;
+    request.text = text;
+    request.rich = true;
+    request.pixelSize = fontSize * scaleFactor;
+    request.box = pixels;
+    request.alignment = alignment;
+    request.outlinePixels =
         outline ? std::max(1, static_cast<int>(std::lround(outlineWidth * scaleFactor))) : 0;
-    AppendText(out, font, layout, a, outlinePixels, outlineColor);
+    request.color = color;
+    request.alpha = a;
+    request.outlineColor = outlineColor;
+    cache_.Append(out, Font::Default(), request);
 }
 
 }  // namespace engine

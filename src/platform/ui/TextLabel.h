@@ -8,21 +8,9 @@
 
 #include "platform/math/Color.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/TextLayout.h"
 
 namespace engine {
-
-/// Where the text block sits in its rectangle. Numbers are the authored values.
-enum class TextAlignment : int {
-    UpperLeft = 0,
-    UpperCenter = 1,
-    UpperRight = 2,
-    MiddleLeft = 3,
-    MiddleCenter = 4,
-    MiddleRight = 5,
-    LowerLeft = 6,
-    LowerCenter = 7,
-    LowerRight = 8,
-};
 
 class TextLabel : public Graphic {
 public:
@@ -36,6 +24,9 @@ public:
 
     void SetText(std::string value) { text = std::move(value); }
     void Populate(UiDrawList& out, const Rect& pixels, float scaleFactor) override;
+
+private:
+    TextCache cache_;
 };
 
 class RichTextLabel : public Graphic {
@@ -57,6 +48,9 @@ public:
 
     void SetText(std::string value) { text = std::move(value); }
     void Populate(UiDrawList& out, const Rect& pixels, float scaleFactor) override;
+
+private:
+    TextCache cache_;
 };
 
 }  // namespace engine

@@ -35,6 +35,8 @@ struct FrameView {
     Vector3 cameraForward;
     Matrix4x4 viewProj;
     std::array<ClipPlane, 6> frustum{};
+    /// Pixels a world unit covers at a distance of one unit along the view (divide by the depth).
+    float pixelsPerUnit = 1.0f;
 
     Vector3 lightDirection;  ///< the way the light shines, unit length
     Color lightColor;        ///< colour times intensity
@@ -45,5 +47,11 @@ struct FrameView {
 /// The main camera's view (or the default one) at the render world's screen size, and the first
 /// enabled light (or a default sun).
 FrameView MakeFrameView(World& world, const RenderWorld& renderWorld);
+
+/// The light's view-projection for a shadow map of `mapSize` texels: an orthographic box along the
+/// light that holds the part of the view from the near plane to `distance` world units ahead, with
+/// room towards the light for casters outside the view. Its sides grow in steps and its centre keeps to
+/// whole texels, so that shadows keep still while the camera moves.
+Matrix4x4 FitShadowBox(const FrameView& view, float distance, int mapSize);
 
 }  // namespace engine

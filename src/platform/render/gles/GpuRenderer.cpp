@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <array>
 #include <vector>
 
 #include "platform/render/gles/DrawItems.h"
@@ -14,8 +15,9 @@ namespace engine {
 struct GpuRenderer::State {
     GpuResources gpu;
     // Kept from frame to frame so that their memory is reused.
-    std::vector<DrawItem> opaque;
-    std::vector<DrawItem> transparent;
+    std::vector<DrawItem> items;
+    std::vector<const DrawItem*> scratch;
+    FrameMeshes meshes;
     std::vector<ParticleVertex> particleVerts;
 };
 
@@ -37,10 +39,25 @@ RenderStats GpuRenderer::DrawFrame(World& world, RenderWorld& rw, const Batch2D&
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
 
     const FrameView view = MakeFrameView(world, rw);
-    GatherDrawItems(world, view, gpu, s.opaque, s.transparent);
-    const ShadowMap shadow = DrawShadowMap(gpu, settings, view, s.opaque, stats);
-    DrawBackground(gpu, settings, view, static_cast<GLuint>(target), stats);
-    DrawMeshes(gpu, settings, view, shadow, s.opaque, s.transparent, stats);
+    GatherDrawItems(world, view, rw.drawnPoses(), s.items);
+    ShadowMap shadow = PlanShadowMap(settings, rw.quality, view);
+    shadow.ready = shadow.ready && gpu.MakeShadowMap(shadow.size);
+    ShadowCasting casting;
+    if (shadow.ready) {
+        casting.frustum = FrustumPlanes(shadow.lightViewProj);
+        casting.texelsPerUnit = ShadowTexelsPerUnit(shadow);
+    }
+    BuildFrameMeshes(s.items, view, shadow.ready ? &casting : nullptr, s.meshes, s.scratch);
+    gpu.UploadInstances(s.meshes.instances);
+    UploadFrameBlock(gpu, settings, view, shadow);
+
+    if (shadow.ready) {
+        DrawShadowMap(gpu, shadow, s.meshes, stats);
+    }
+    ClearView(view, static_cast<GLuint>(target));
+    DrawOpaqueMeshes(gpu, shadow, s.meshes, stats);
+    DrawSky(gpu, settings, view, stats);
+    DrawBlendedMeshes(gpu, shadow, s.meshes, stats);
     DrawParticles(gpu, world, view, s.particleVerts, stats);
     DrawOverlay(gpu, overlay, view, stats);
 

@@ -3,17 +3,47 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <tuple>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/render/Batch2D.h"
 #include "platform/render/Texture.h"
+#include "platform/render/gles/DrawItems.h"
 #include "platform/render/gles/Shaders.h"
 
 namespace engine {
 
+namespace {
+
+// Per-instance attributes 3..9: four model columns, colour, emission, texture scale and offset.
+constexpr GLuint kFirstInstanceAttribute = 3;
+constexpr GLuint kInstanceAttributes = 7;
+
+// Surface variants: lit with 0, 1 or 4 shadow taps, unlit, additive; each without and with a texture.
+enum SurfaceVariant { kLitNoShadow, kLitShadow1, kLitShadow4, kUnlit, kAdditive, kVariantsPerTexture };
+
+int SurfaceIndex(SurfaceVariant variant, bool textured) {
+    return variant + (textured ? kVariantsPerTexture : 0);
+}
+
+std::string SurfaceDefines(SurfaceVariant variant, bool textured) {
+    const int taps = variant == kLitShadow1 ? 1 : variant == kLitShadow4 ? 4 : 0;
+    return std::string("#version 300 es\n") + "#define TEXTURED " + (textured ? "1" : "0") + "\n" +
+           "#define UNLIT " + (variant == kUnlit || variant == kAdditive ? "1" : "0") + "\n" +
+           "#define ADDITIVE " + (variant == kAdditive ? "1" : "0") + "\n" + "#define SHADOW_TAPS " +
+           std::to_string(taps) + "\n";
+}
+
+}  // namespace
+
 GpuResources::~GpuResources() {
-    for (GlProgram* p : {&lit, &shadow, &sky, &particle, &flat}) {
+    for (GlProgram& p : surfaces) {
+        glDeleteProgram(p.id);
+    }
+    for (GlProgram* p : {&shadow, &sky, &particle, &flat}) {
         glDeleteProgram(p->id);
     }
     for (GpuMesh& m : meshes) {
@@ -23,8 +53,8 @@ GpuResources::~GpuResources() {
     }
     GLuint vaos[] = {emptyVao, particleVao, flatVao};
     glDeleteVertexArrays(3, vaos);
-    GLuint buffers[] = {particleVbo, flatVbo, quadIbo};
-    glDeleteBuffers(3, buffers);
+    GLuint buffers[] = {particleVbo, flatVbo, quadIbo, instanceVbo, frameUbo};
+    glDeleteBuffers(5, buffers);
     glDeleteTextures(1, &white);
     glDeleteTextures(1, &shadowTex);
     glDeleteFramebuffers(1, &shadowFbo);
@@ -40,8 +70,12 @@ bool GpuResources::Create(std::string* error) {
         const char* vs;
         const char* fs;
     };
+    // One surface variant now, so that a driver that cannot build the surface program says so here; the
+    // others are made when first drawn with (and so cost nothing unless a scene needs them).
+    if (!MakeSurfaceProgram(SurfaceIndex(kLitShadow1, false), error)) {
+        return false;
+    }
     const Source sources[] = {
-        {&lit, shaders::kLitVertex, shaders::kLitFragment},
         {&shadow, shaders::kShadowVertex, shaders::kShadowFragment},
         {&sky, shaders::kSkyVertex, shaders::kSkyFragment},
         {&particle, shaders::kParticleVertex, shaders::kParticleFragment},
@@ -57,9 +91,15 @@ bool GpuResources::Create(std::string* error) {
         }
     }
 
-    for (int k = 0; k < kMeshKindCount; ++k) {
-        MeshData data = BuildMesh(static_cast<MeshKind>(k));
-        GpuMesh& m = meshes[k];
+    BindFrameBlock(shadow);
+    glGenBuffers(1, &frameUbo);
+    glGenBuffers(1, &instanceVbo);
+
+    for (int i = 0; i < kMeshKindCount * kMeshDetailLevels; ++i) {
+        const auto kind = static_cast<MeshKind>(i / kMeshDetailLevels);
+        const int detail = i % kMeshDetailLevels;
+        MeshData data = BuildMesh(kind, detail);
+        GpuMesh& m = meshes[i];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vbo);
@@ -81,6 +121,12 @@ bool GpuResources::Create(std::string* error) {
                               reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         m.indexCount = static_cast<GLsizei>(data.indices.size());
         m.boundsRadius = data.boundsRadius;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + kInstanceAttributes; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        BindMeshInstances(kind, detail, 0);
     }
 
     glGenVertexArrays(1, &emptyVao);
@@ -150,7 +196,7 @@ bool GpuResources::MakeShadowMap(int size) {
         glGenFramebuffers(1, &shadowFbo);
     }
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -166,6 +212,85 @@ bool GpuResources::MakeShadowMap(int size) {
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     shadowSize = ok ? size : 0;
     return ok;
+}
+
+void GpuResources::BindFrameBlock(GlProgram& p) {
+    GLuint block = glGetUniformBlockIndex(p.id, "Frame");
+    if (block != GL_INVALID_INDEX) {
+        glUniformBlockBinding(p.id, block, kFrameBlockBinding);
+    }
+    // Samplers never change unit: the texture on 0, the shadow map on 1.
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    glUseProgram(p.id);
+    glUniform1i(p["uTex"], 0);
+    glUniform1i(p["uShadowMap"], 1);
+    glUseProgram(static_cast<GLuint>(current));
+}
+
+bool GpuResources::MakeSurfaceProgram(int index, std::string* error) {
+    const auto variant = static_cast<SurfaceVariant>(index % kVariantsPerTexture);
+    const bool textured = index >= kVariantsPerTexture;
+    const std::string defines = SurfaceDefines(variant, textured);
+    const std::string vs = defines + shaders::kSurfaceVertex;
+    const std::string fs = defines + shaders::kSurfaceFragment;
+    GlProgram& p = surfaces[static_cast<size_t>(index)];
+    std::string why;
+    p.id = LinkProgram(vs.c_str(), fs.c_str(), &why);
+    if (!p.id) {
+        if (error) {
+            *error = why;
+        }
+        return false;
+    }
+    BindFrameBlock(p);
+    return true;
+}
+
+GlProgram& GpuResources::SurfaceProgram(const SurfaceKind& kind, bool textured, int shadowTaps) {
+    static_assert(2 * kVariantsPerTexture == std::tuple_size_v<decltype(surfaces)>);
+    SurfaceVariant variant = kind.additive                          ? kAdditive
+                             : kind.unlit                           ? kUnlit
+                             : !kind.receivesShadows || !shadowTaps ? kLitNoShadow
+                             : shadowTaps >= 4                      ? kLitShadow4
+                                                                    : kLitShadow1;
+    const int index = SurfaceIndex(variant, textured);
+    GlProgram& p = surfaces[static_cast<size_t>(index)];
+    if (!p.id && !surfaceFailed_[static_cast<size_t>(index)]) {
+        std::string why;
+        if (!MakeSurfaceProgram(index, &why)) {
+            // The same sources as the variant Create made: a driver fault. Draw with that one instead.
+            surfaceFailed_[static_cast<size_t>(index)] = true;
+            Log::Warning("drawing: surface program variant " + std::to_string(index) + " failed (" + why +
+                         ")");
+        }
+    }
+    return p.id ? p : surfaces[static_cast<size_t>(SurfaceIndex(kLitShadow1, false))];
+}
+
+void GpuResources::UploadInstances(const std::vector<InstanceData>& instances) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    // A fresh store each frame, so the driver never waits for the last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
+                 instances.data(), GL_STREAM_DRAW);
+}
+
+GpuMesh& GpuResources::Mesh(MeshKind kind, int detail) {
+    detail = MeshHasDetailLevels(kind) ? std::clamp(detail, 0, kMeshDetailLevels - 1) : 0;
+    return meshes[static_cast<int>(kind) * kMeshDetailLevels + detail];
+}
+
+GpuMesh& GpuResources::BindMeshInstances(MeshKind kind, int detail, uint32_t first) {
+    GpuMesh& mesh = Mesh(kind, detail);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
+    // The model matrix takes four attributes (one per column), then colour, emission, texture and flags.
+    for (GLuint i = 0; i < kInstanceAttributes; ++i) {
+        glVertexAttribPointer(kFirstInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
+    }
+    return mesh;
 }
 
 void GpuResources::EnsureQuadIndices(size_t quads) {
@@ -202,13 +327,23 @@ GLuint GpuResources::TextureFor(const Texture2D* t) {
     // Pictures are stored top row first; GL's first row is the bottom one (v = 0).
     const int w = t->width();
     const int h = t->height();
+    const bool coverage = t->format() == TextureFormat::Coverage8;
+    const size_t stride = static_cast<size_t>(w) * Texture2D::BytesPerPixel(t->format());
     std::vector<uint8_t> flipped(t->pixels().size());
-    size_t stride = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y) {
         std::copy_n(t->pixels().data() + (h - 1 - y) * stride, stride, flipped.data() + y * stride);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    if (coverage) {
+        // One byte a texel, read as white with that alpha.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, flipped.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    }
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->smooth ? GL_LINEAR : GL_NEAREST);

@@ -1,0 +1,50 @@
+#include "combat/EnemyController.h"
+
+#include "combat/Authoring.h"
+#include "combat/BulletScript.h"
+#include "combat/PlayerController.h"
+#include "platform/core/World.h"
+#include "platform/tween/ComponentTweens.h"
+
+std::string EnemyController::AuthoringProblem(const EnemyController& e) {
+    return combat::FirstEmpty({{bool(e.bullet), "bullet"},
+                               {bool(e.spawnPoint), "spawnPoint"},
+                               {bool(e.deadPoint), "deadPoint"},
+                               {bool(e.agent), "agent"},
+                               {bool(e.destructibleObj), "destructibleObj"},
+                               {bool(e.destructibleTwin), "destructibleTwin"},
+                               {bool(e.enemyRenderer), "enemyRenderer"},
+                               {bool(e.EnemyAnimator), "EnemyAnimator"}});
+}
+
+void EnemyController::EnemyMove(engine::Collider& target) {
+    const engine::Vector3 at = target.transform().position();
+    transform().LookAt(at, engine::Vector3::Up());
+    agent->SetDestination(at);
+    EnemyAnimator->SetBool("move", true);
+}
+
+void EnemyController::Shoot() {
+    const engine::Transform& muzzle = spawnPoint->transform();
+    engine::SceneObject& copy = engine::Instantiate(*bullet, muzzle.position(), muzzle.rotation());
+    if (engine::SceneObject* aim = PlayerController::target.get()) {
+        if (auto* script = copy.GetComponent<BulletScript>()) {
+            script->target = aim;
+        }
+    }
+}
+
+void EnemyController::DestructibleChange() {
+    engine::SceneObject* part = destructibleObj.get();
+    if (!part) {
+        return;
+    }
+    const engine::Transform& at = part->transform();
+    engine::Instantiate(*destructibleTwin, at.position(), at.rotation(), &transform());
+    world().Destroy(*part);
+    destructibleObj = nullptr;  // it goes at the end of the frame; a second call must not copy it again
+}
+
+void EnemyController::DoColorChange() {
+    engine::Tweens::Color(*enemyRenderer, kDeathColor, kDeathColorSeconds);
+}

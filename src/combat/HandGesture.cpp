@@ -1,0 +1,41 @@
+#include "combat/HandGesture.h"
+
+#include <cmath>
+
+#include "combat/Authoring.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/tween/ComponentTweens.h"
+
+std::string HandGesture::AuthoringProblem(const HandGesture& h) {
+    std::string problem = combat::FirstEmpty({{bool(h._dragText), "_dragText"},
+                                              {bool(h._handImage), "_handImage"},
+                                              {bool(h._infinityImage), "_infinityImage"}});
+    if (problem.empty() && !h._handImage->GetComponent<engine::RectTransform>()) {
+        problem = "the hand image \"_handImage\" has no RectTransform";
+    }
+    return problem;
+}
+
+engine::Vector2 HandGesture::HandPosition(double seconds) const {
+    const double t = seconds;
+    return engine::Vector2{static_cast<float>(_radiusCos * std::cos(_rateCos * t)),
+                           static_cast<float>(_radiusSin * std::sin(_rateSin * t))} +
+           _offset;
+}
+
+void HandGesture::OnCreate() {
+    _handRect = _handImage->GetComponent<engine::RectTransform>();
+    _dragText->color.a = 1.0f;
+    engine::Tweens::Fade(*_dragText, kPulseAlpha, kPulseSeconds)->SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void HandGesture::OnFrame() {
+    _handRect->anchoredPosition = HandPosition(world().time());
+    if (engine::Input::GetPointerDown()) {
+        _infinityImage->sceneObject().SetActive(false);
+        sceneObject().SetActive(false);
+        _dragText->sceneObject().SetActive(false);
+    }
+}

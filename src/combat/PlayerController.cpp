@@ -1,0 +1,134 @@
+#include "combat/PlayerController.h"
+
+#include "combat/AimMath.h"
+#include "combat/Authoring.h"
+#include "combat/EnemyController.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "services/HapticManager.h"
+
+namespace {
+constexpr float kDegreesPerViewWidth = 360.0f;
+constexpr float kLimit = 90.0f;
+constexpr int kFinishPulses = 2;
+constexpr float kFinishPulseDelay = 0.2f;
+
+uint64_t Key(engine::ObjectId id) {
+    return (static_cast<uint64_t>(id.index) << 32) | id.generation;
+}
+}  // namespace
+
+float PlayerController::WrapAngle(float angle) {
+    return combat::WrapAngle(angle);
+}
+
+std::string PlayerController::AuthoringProblem(const PlayerController& p) {
+    std::string problem =
+        combat::FirstEmpty({{bool(p.follower), "follower"},
+                            {bool(p.playerAnimator), "playerAnimator"},
+                            {bool(p.raySpawnPoint), "raySpawnPoint"},
+                            {bool(p.TurnTarget), "TurnTarget"},
+                            {bool(p.parentObj), "parentObj"},
+                            {bool(p.finishLineTouchGameEvent), "finishLineTouchGameEvent"}});
+    if (problem.empty()) {
+        problem = combat::MustCarry(p.sceneObject().GetComponent<engine::BoxCollider>() != nullptr,
+                                    "BoxCollider (switched by Move and Stop)");
+    }
+    return problem;
+}
+
+void PlayerController::OnStart() {
+    cam = engine::Camera::main();
+    touch = false;
+    if (!cam) {
+        combat::Warn("PlayerController", sceneObject(), "the scene has no main camera; drags do not aim");
+    }
+}
+
+void PlayerController::OnFrame() {
+    if (!cam) {
+        return;
+    }
+    if (engine::Input::GetPointerDown() && touch) {
+        previousPosition = cam->ScreenToViewportPoint(engine::Vector3(engine::Input::pointerPosition()));
+        return;
+    }
+    if (!engine::Input::GetPointer() || !touch) {
+        return;
+    }
+    const engine::Vector3 p = cam->ScreenToViewportPoint(engine::Vector3(engine::Input::pointerPosition()));
+    const float d = (previousPosition - p).x;
+    engine::Transform& pivot = TurnTarget->transform();
+    combat::TurnPivot(pivot, parentObj->transform().position(), d * -kDegreesPerViewWidth, distanceToTarget);
+    previousPosition = p;
+
+    // The limit reads the character's own heading (the content turns it after the pivot), compared with
+    // currentRot +- 90 as plain numbers.
+    const float e = combat::WrapAngle(transform().eulerAngles().y);
+    if (e > currentRot + kLimit) {
+        pivot.SetEulerAngles({0.0f, currentRot + kLimit, 0.0f});
+    }
+    if (e < currentRot - kLimit) {
+        pivot.SetEulerAngles({0.0f, currentRot - kLimit, 0.0f});
+    }
+}
+
+void PlayerController::OnPhysicsStep() {
+    if (selection.get()) {
+        target = nullptr;
+        selection = nullptr;
+    }
+    const engine::Transform& origin = raySpawnPoint->transform();
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(origin.position(), origin.forward(), hit, kAimRayLength)) {
+        return;
+    }
+    engine::SceneObject* seen = hit.sceneObject();
+    if (!seen || !seen->CompareTag("Enemy")) {
+        return;
+    }
+    auto* enemy = seen->GetComponent<EnemyController>();
+    if (!enemy) {
+        if (warnedEnemies_.insert(Key(seen->id())).second) {
+            combat::Warn("PlayerController", sceneObject(),
+                         "the aim ray met '" + seen->name() +
+                             "', tagged \"Enemy\" without an EnemyController; it is not a target");
+        }
+        return;
+    }
+    target = enemy->deadPoint;
+    selection = enemy->deadPoint;
+}
+
+void PlayerController::Move() {
+    GetComponent<engine::BoxCollider>()->enabled = false;
+    follower->SetFollow(true);
+    playerAnimator->SetBool("move", true);
+    touch = false;
+}
+
+void PlayerController::Stop() {
+    GetComponent<engine::BoxCollider>()->enabled = true;
+    follower->SetFollow(false);
+    playerAnimator->SetBool("move", false);
+    touch = true;
+    currentRot = combat::WrapAngle(transform().eulerAngles().y);
+}
+
+void PlayerController::OnFinishLine() {
+    HapticManager::Instance()->PlayCoroutineHaptic(HapticKind::Success, kFinishPulses, kFinishPulseDelay);
+    finishLineTouchGameEvent->Invoke(FinishLineTouchData{true});
+}
+
+void PlayerController::ChangeCamForScene(engine::VirtualCamera* virtualCam) {
+    if (virtualCam) {
+        virtualCam->priority = kSceneCameraPriority;
+    }
+}
+
+void PlayerController::BackGameCamForScene(engine::VirtualCamera* virtualCam) {
+    if (virtualCam) {
+        virtualCam->priority = kBackgroundCameraPriority;
+    }
+}

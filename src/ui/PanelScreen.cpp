@@ -1,0 +1,31 @@
+#include "ui/PanelScreen.h"
+
+#include "platform/core/SceneObject.h"
+
+std::string PanelScreen::AuthoringProblem(const PanelScreen& screen) {
+    // An empty panel is the base's problem, reported before this one.
+    if (screen._parentPanel && &screen._parentPanel->sceneObject() != &screen.sceneObject()) {
+        return "the panel (\"_parentPanel\") must be the screen's own object";
+    }
+    return {};
+}
+
+void PanelScreen::OnEnable() {
+    if (CurrentState() != UIState::Showing) {
+        Show();
+    }
+}
+
+void PanelScreen::OnShowing() {
+    SetInteractable(true);
+}
+
+void PanelScreen::OnHiding() {
+    SetInteractable(false);
+}
+
+void PanelScreen::SetInteractable(bool value) {
+    if (engine::InterfaceGroup* group = _group.get()) {
+        group->interactable = value;
+    }
+}

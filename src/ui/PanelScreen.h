@@ -1,0 +1,33 @@
+#pragma once
+// A screen that sits on its own panel, for panels that other components switch
+// on directly (the menu and the outcome panels are activated by the level
+// flow): whenever the panel becomes active without a show under way, the
+// screen plays its show, so every way of opening the panel animates it in.
+// While it hides, its buttons take no presses, so a second tap on a closing
+// panel cannot repeat what the first one did. Its hide clip ends in SetHidden.
+
+#include <string>
+
+#include "platform/core/Ref.h"
+#include "platform/ui/InterfaceGroup.h"
+#include "ui/BaseUI.h"
+
+class PanelScreen : public BaseUI {
+public:
+    /// Optional: the panel's group, made non-interactable while the screen hides and interactable again
+    /// when it shows.
+    engine::Ref<engine::InterfaceGroup> _group;
+
+    /// The load problem of `screen`: its panel must be the screen's own object, so that activating the
+    /// panel is what starts the show.
+    static std::string AuthoringProblem(const PanelScreen& screen);
+
+protected:
+    /// Starts the show unless one is under way (the show itself activates the panel).
+    void OnEnable() override;
+    void OnShowing() override;
+    void OnHiding() override;
+
+private:
+    void SetInteractable(bool value);
+};

@@ -1,0 +1,64 @@
+// Sounds of things landing: a box that falls knocks once, a box set down
+// gently makes no sound, and a tumble of touches is one knock.
+
+#include <gtest/gtest.h>
+
+#include "audio/AudioTestSupport.h"
+#include "platform/audio/Sound.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+using namespace engine;
+
+namespace {
+
+class CollisionSoundTest : public audio_test::AudioTest {
+protected:
+    CollisionSoundTest() {
+        SceneObject& ground = world().CreateObject("Ground");
+        ground.transform().SetPosition({0, -0.5f, 0});
+        ground.AddComponent<BoxCollider>().size = {20, 1, 20};
+    }
+
+    Sound& DropBox(const std::string& name, Vector3 at) {
+        SceneObject& box = world().CreateObject(name);
+        box.transform().SetPosition(at);
+        box.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+        box.AddComponent<Rigidbody>();
+        Sound& knock = box.AddComponent<Sound>();
+        knock.clip = &knock_;
+        knock.playOnCollision = true;
+        knock.spatial = true;
+        return knock;
+    }
+
+    AudioClip& knock_ = MakeClip("Knock", 0.2);
+};
+
+TEST_F(CollisionSoundTest, AFallingBoxKnocksOnceAndAGentleOneNever) {
+    DropBox("Falling", {0, 2.25f, 0});
+    DropBox("Set Down", {3, 0.26f, 0});
+    StepSeconds(1.5);
+    ASSERT_EQ(Played(), (std::vector<std::string>{"Knock"}));
+    EXPECT_GT(recording().played()[0].time, 0.5);  // when it lands, about 0.6 s into the fall
+    EXPECT_LT(recording().played()[0].time, 0.8);
+}
+
+TEST_F(CollisionSoundTest, QuietBelowItsImpactSpeedAndSpacedByItsInterval) {
+    Sound& box = DropBox("Falling", {0, 2.25f, 0});
+    box.minImpactSpeed = 100.0f;
+    StepSeconds(1.5);
+    EXPECT_TRUE(Played().empty());
+
+    box.minImpactSpeed = 1.0f;
+    box.collisionInterval = 10.0f;
+    box.transform().SetPosition({0, 2.25f, 0});
+    box.GetComponent<Rigidbody>()->SetVelocity({});
+    StepSeconds(1.5);
+    box.transform().SetPosition({0, 2.25f, 0});
+    StepSeconds(1.5);
+    EXPECT_EQ(Played().size(), 1u);  // the second landing came within the interval
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The shipped game played headless through the real executable by its
+// autopilots: the playtest of every level, progress over runs into the repeat
+// phase, losses that save nothing, runs that repeat for a seed, the trace, the
+// no-display demo of `bulwark` and the level map.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/RunProgram.h"
+#include "support/TestWorld.h"
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::RunProgram;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+namespace {
+
+using Events = std::vector<std::pair<std::string, int>>;
+
+std::string Quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+class AutopilotRunTest : public ::testing::Test {
+protected:
+    /// The executable with `arguments`, its caches and default data folder in the temporary folder.
+    RunResult Bulwark(const std::string& arguments, const std::string& environment = {}) {
+        return RunProgram(environment + " XDG_CACHE_HOME=" + Quoted(dir_.File("cache")) +
+                          " XDG_DATA_HOME=" + Quoted(dir_.File("xdg")) + " " + BULWARK_EXE + " " + arguments);
+    }
+    /// A headless autopilot run on the shipped content; a frame limit keeps a stuck run from hanging.
+    RunResult Autoplay(const std::string& mode, int levels, const std::string& data,
+                       const std::string& events, const std::string& extra = {}) {
+        return Bulwark("--headless --autoplay " + mode + " --levels " + std::to_string(levels) +
+                       " --frames 40000 --seed 5 --content " + Quoted(BULWARK_CONTENT_DIR) + " --data-dir " +
+                       Quoted(data) + " --events " + Quoted(events) + extra);
+    }
+
+    /// The app events of a file, as (name, "level").
+    static Events Read(const std::string& file) {
+        Events out;
+        std::istringstream lines(ReadFile(file));
+        for (std::string line; std::getline(lines, line);) {
+            auto event = nlohmann::json::parse(line);
+            out.emplace_back(event["event"].get<std::string>(), event["params"]["level"].get<int>());
+        }
+        return out;
+    }
+
+    TempDir dir_;
+    std::string data_ = dir_.File("data");
+};
+
+TEST_F(AutopilotRunTest, PlaytestWinsEveryLevelWithWinAndLosesItWithIdle) {
+    RunResult run = Bulwark("playtest " + Quoted(BULWARK_CONTENT_DIR));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("all 10 levels won by win and lost by idle"), std::string::npos) << run.output;
+    for (const char* row : {"\n1 ", "\n5 ", "\n6 ", "\n10 "}) {
+        EXPECT_NE(run.output.find(row), std::string::npos) << row << " missing in\n" << run.output;
+    }
+}
+
+TEST_F(AutopilotRunTest, ThreeWonLevelsSaveTheFourthAndTheNextRunGoesOnIntoTheRepeatPhase) {
+    RunResult first = Autoplay("win", 3, data_, dir_.File("first.jsonl"));
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_EQ(Read(dir_.File("first.jsonl")), (Events{{"Level Started", 1},
+                                                      {"Level Completed", 1},
+                                                      {"Level Started", 2},
+                                                      {"Level Completed", 2},
+                                                      {"Level Started", 3},
+                                                      {"Level Completed", 3},
+                                                      {"Level Started", 4}}));
+    EXPECT_EQ(ReadFile(data_ + "/level.dat"),
+              R"({"currentLevelIndex":3,"currentLevelToDisplay":4,"levelIndicesToRepeat":[]})");
+    EXPECT_NE(first.output.find("3 levels played: 3 won, 0 lost"), std::string::npos) << first.output;
+
+    RunResult second = Autoplay("win", 3, data_, dir_.File("second.jsonl"));
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(Read(dir_.File("second.jsonl")), (Events{{"Level Started", 4},
+                                                       {"Level Completed", 4},
+                                                       {"Level Started", 5},
+                                                       {"Level Completed", 5},
+                                                       {"Level Started", 6},
+                                                       {"Level Completed", 6},
+                                                       {"Level Started", 7}}));
+    // Past the authored five: a shuffled round of the five repeatable levels, two of them taken.
+    auto progress = nlohmann::json::parse(ReadFile(data_ + "/level.dat"));
+    EXPECT_EQ(progress["currentLevelToDisplay"], 7);
+    ASSERT_EQ(progress["levelIndicesToRepeat"].size(), 3u) << progress.dump();
+}
+
+TEST_F(AutopilotRunTest, TwoIdleLevelsFailTheFirstLevelTwiceAndSaveNothing) {
+    RunResult run = Autoplay("idle", 2, data_, dir_.File("events.jsonl"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Read(dir_.File("events.jsonl")), (Events{{"Level Started", 1},
+                                                       {"Level Failed", 1},
+                                                       {"Level Started", 1},
+                                                       {"Level Failed", 1},
+                                                       {"Level Started", 1}}));
+    EXPECT_FALSE(fs::exists(data_ + "/level.dat"));
+}
+
+TEST_F(AutopilotRunTest, TheSameSeedGivesTheSameEventLogFrameForFrame) {
+    ASSERT_EQ(Autoplay("win", 2, dir_.File("a"), dir_.File("a.jsonl")).status, 0);
+    ASSERT_EQ(Autoplay("win", 2, dir_.File("b"), dir_.File("b.jsonl")).status, 0);
+    const std::string a = ReadFile(dir_.File("a.jsonl"));
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, ReadFile(dir_.File("b.jsonl")));
+}
+
+TEST_F(AutopilotRunTest, TheTraceFollowsALevelFromTheMenuToTheWin) {
+    const std::string trace = dir_.File("trace.jsonl");
+    RunResult run = Autoplay("win", 1, data_, dir_.File("events.jsonl"), " --trace " + Quoted(trace));
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream lines(ReadFile(trace));
+    std::vector<std::string> phases;
+    uint64_t frame = 0;
+    bool aimedAtAnEnemy = false;
+    nlohmann::json last;
+    for (std::string line; std::getline(lines, line);) {
+        last = nlohmann::json::parse(line);
+        ASSERT_EQ(last["frame"].get<uint64_t>(), ++frame) << "one line a frame";
+        for (const char* key : {"time", "level", "phase", "heading", "currentRot", "target", "packs",
+                                "bullets", "PackCount", "timeScale"}) {
+            ASSERT_TRUE(last.contains(key)) << key << " missing in " << line;
+        }
+        if (phases.empty() || phases.back() != last["phase"]) {
+            phases.push_back(last["phase"]);
+        }
+        aimedAtAnEnemy |= last["target"].is_string();
+    }
+    ASSERT_GE(phases.size(), 4u);
+    EXPECT_EQ(phases.front(), "menu");
+    EXPECT_EQ(phases[1], "walking");
+    EXPECT_EQ(phases[2], "standing");
+    EXPECT_NE(std::find(phases.begin(), phases.end(), "won"), phases.end());
+    EXPECT_TRUE(aimedAtAnEnemy);
+    EXPECT_GT(last["killed"].get<int>(), 0);
+    EXPECT_GT(last["deflected"].get<int>(), 0);
+    EXPECT_EQ(last["level"], 2) << "the last frame is the one in which level 1 was completed";
+}
+
+TEST_F(AutopilotRunTest, WithoutADisplayTheWinAutopilotPlaysThreeLevelsAndSaysWhatHappened) {
+    RunResult run = Bulwark("--content " + Quoted(BULWARK_CONTENT_DIR) + " --data-dir " + Quoted(data_),
+                            "env -u DISPLAY -u WAYLAND_DISPLAY");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const std::string& line :
+         {std::string("so the win autopilot plays 3 levels headless"), std::string("level 1 won after"),
+          std::string("3 levels played: 3 won, 0 lost"),
+          "progress saved in " + data_ + "/level.dat: shown level 4 comes next",
+          std::string("--screenshot")}) {
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << " missing in\n" << run.output;
+    }
+}
+
+TEST_F(AutopilotRunTest, MapDrawsALevelByNumberOrNameAndRefusesAnUnknownOne) {
+    RunResult byNumber = Bulwark("map 2 " + Quoted(dir_.File("two.png")) + " " + Quoted(BULWARK_CONTENT_DIR));
+    ASSERT_EQ(byNumber.status, 0) << byNumber.output;
+    EXPECT_EQ(ReadFile(dir_.File("two.png")).substr(1, 3), "PNG");
+    RunResult byName =
+        Bulwark("map 'bonus level 3' " + Quoted(dir_.File("b3.png")) + " " + Quoted(BULWARK_CONTENT_DIR));
+    ASSERT_EQ(byName.status, 0) << byName.output;
+    EXPECT_NE(byName.output.find("level 8: Bonus Level 3 (repeatable)"), std::string::npos) << byName.output;
+
+    RunResult unknown = Bulwark("map 11 " + Quoted(dir_.File("x.png")) + " " + Quoted(BULWARK_CONTENT_DIR));
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.output.rfind(
+                  "bulwark: map: no level '11' in the game scene; its levels are 1 (Level 1), ", 0),
+              0u)
+        << unknown.output;
+    EXPECT_FALSE(fs::exists(dir_.File("x.png")));
+}
+
+}  // namespace

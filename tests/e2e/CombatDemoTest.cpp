@@ -1,0 +1,140 @@
+// The combat demo through the real executable: one stop, one pack of three
+// enemies walking on navigation data built from the level template, a fail
+// trigger, a mirror and a box, played headless.
+//
+// The boot scene always loads "Game Scene", so each run uses a copy of the shipped content whose "Game
+// Scene" is the "Combat Demo" scene. In the demo the enemy-killed channel sends the player on to the finish
+// line (its listener calls PlayerController.Move), the finish-line channel calls LevelManager.LevelCompleted
+// and the fail channel LevelManager.RestartGame, so the app events tell which channels were raised.
+//
+// The replay (tests/e2e/data, 540x960 view pixels, seed 5) keeps the first aim on the middle enemy, then
+// drags left to the left one and right to the right one once each has fallen.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "support/RunProgram.h"
+#include "support/TestWorld.h"
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::RunProgram;
+using testing_support::RunResult;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+using Events = std::vector<std::pair<std::string, int>>;
+
+std::string Quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+int Count(const std::string& text, const std::string& fragment) {
+    int n = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+class CombatDemoTest : public ::testing::Test {
+protected:
+    CombatDemoTest() {
+        fs::copy(BULWARK_CONTENT_DIR, content_, fs::copy_options::recursive);
+        WriteFile(content_ + "/scenes/Game Scene.scene.json",
+                  ReadFile(content_ + "/scenes/Combat Demo.scene.json"));
+    }
+
+    RunResult Play(int frames, const std::string& extra = {}) {
+        return RunProgram(
+            "XDG_CACHE_HOME=" + Quoted(dir_.File("cache")) + " XDG_DATA_HOME=" + Quoted(dir_.File("xdg")) +
+            " " + BULWARK_EXE + " --headless --seed 5 --frames " + std::to_string(frames) + " --content " +
+            Quoted(content_) + " --data-dir " + Quoted(dataDir_) + " --events " + Quoted(events_) + extra);
+    }
+
+    /// The app events written, as (name, "level").
+    Events AppEvents() const {
+        Events out;
+        std::istringstream lines(ReadFile(events_));
+        for (std::string line; std::getline(lines, line);) {
+            auto event = nlohmann::json::parse(line);
+            out.emplace_back(event["event"].get<std::string>(), event["params"]["level"].get<int>());
+        }
+        return out;
+    }
+
+    static std::string WinReplay() {
+        return (fs::path(BULWARK_CONTENT_DIR).parent_path() / "tests/e2e/data/Combat Demo win.replay.jsonl")
+            .string();
+    }
+
+    TempDir dir_;
+    std::string content_ = dir_.File("content");
+    std::string dataDir_ = dir_.File("data");
+    std::string events_ = dir_.File("events.jsonl");
+};
+
+TEST_F(CombatDemoTest, DraggingToAimAtEachEnemyInTurnKillsThePackAndTheLevelIsWon) {
+    RunResult run = Play(1200, " --replay " + Quoted(WinReplay()));
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Completed: the emptied pack raised the enemy-killed channel, whose listener sent the player on to the
+    // finish line, whose channel completed the level.
+    EXPECT_EQ(AppEvents(), (Events{{"Level Started", 1}, {"Level Completed", 1}, {"Level Started", 2}}));
+    EXPECT_GE(Count(run.output, "haptic pulse: rigid impact"), 3) << "at least one deflection per kill";
+    EXPECT_EQ(Count(run.output, "haptic pulse: success"), 2) << "the finish line's two pulses";
+    EXPECT_EQ(run.output.find("[warning]"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFile(dataDir_ + "/level.dat"),
+              R"({"currentLevelIndex":1,"currentLevelToDisplay":2,"levelIndicesToRepeat":[]})");
+}
+
+TEST_F(CombatDemoTest, AnIdleRunEndsWithTheFailChannelWhenAnEnemyReachesTheTrigger) {
+    RunResult run = Play(1100);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(AppEvents(), (Events{{"Level Started", 1}, {"Level Failed", 1}, {"Level Started", 1}}));
+    EXPECT_EQ(Count(run.output, "haptic pulse: success"), 0);
+    EXPECT_FALSE(fs::exists(dataDir_ + "/level.dat")) << "a loss leaves the progress alone";
+}
+
+TEST_F(CombatDemoTest, AScreenshotMidFightShowsBulletsInFlight) {
+    // Frame 334: the middle enemy fell five frames before (its ragdoll flies back, its helmet in halves), a
+    // bullet leaves the left enemy, the player holds up the shield.
+    const std::string shot = dir_.File("mid-fight.png");
+    RunResult run = Play(334, " --replay " + Quoted(WinReplay()) + " --screenshot " + Quoted(shot));
+    ASSERT_EQ(run.status, 0) << run.output;
+    int width = 0, height = 0, channels = 0;
+    unsigned char* data = stbi_load(shot.c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(data, nullptr) << "no readable PNG";
+    EXPECT_EQ(width, 540);
+    EXPECT_EQ(height, 960);
+    // The bullets glow amber or rose (unlit, their glow added): count pixels of either look.
+    int bulletPixels = 0;
+    for (int i = 0; i < width * height; ++i) {
+        const unsigned char* p = data + static_cast<size_t>(i) * 4;
+        const bool amber = p[0] > 230 && p[1] > 230 && p[2] < 130;
+        const bool rose = p[0] > 230 && p[1] > 115 && p[1] < 170 && p[2] > 160 && p[2] < 220;
+        bulletPixels += (amber || rose) ? 1 : 0;
+    }
+    stbi_image_free(data);
+    EXPECT_GT(bulletPixels, 10) << "no bullet in sight";
+}
+
+}  // namespace
