@@ -1,11 +1,16 @@
-// Benchmarks of the whole game, headless, frames of 1/60 s as the bulwark command steps them:
+// Benchmarks of the whole game, headless, frames of 1/60 s as the bulwark command steps them, played by
+// the `win` autopilot through pointer input only:
+//   BusiestMoment  the busiest stretch of the busiest level (the most packs engaged, then the most bullets
+//                  in flight and bodies falling), whole frames without drawing
+//   WholeLevels    each level from a fresh start of it to its outcome, without drawing: the average frame
+//   TenLevels      ten level outcomes in a row from a first start, without drawing: the average frame, and
+//                  what the game holds at each level start (nothing may grow from level to level)
 //   StartUp        from launch (a fresh process) to the end of the first frame in which the Game Scene
-//                  has both level instances placed, with a cold and with a warm navigation cache
-//   TenLevels      ten levels in a row without drawing: the average frame, and what the game holds at
-//                  each level start (nothing may grow from level to level)
+//                  has both level instances placed, with a warm and with a cold navigation cache
 //   PeakMemory     the peak resident memory of a process that plays ten levels drawing every frame
 //                  offscreen at 540x960 (a windowed run cannot be made here)
-// Each figure is printed beside its budget at the end.
+// Frame figures are the frame profile's (World::Step); the autopilot's own time, outside the frames, is
+// printed beside them. Each figure is printed beside its budget at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -25,15 +30,16 @@
 #include <vector>
 
 #include "GameRun.h"
+#include "Playtest.h"
 #include "platform/core/Log.h"
-#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 
 using namespace bench_game;
 
 namespace {
 
 constexpr int kLevels = 10;
-constexpr int kMaxFramesPerLevel = 60 * 120;  // two minutes of game time: a level stuck there is a fault
+constexpr int64_t kMaxFramesPerLevel = 60 * 240;  // four minutes of game time: a level stuck there is a fault
 
 // The figures each benchmark leaves for the summary.
 struct Figure {
@@ -51,8 +57,14 @@ void Keep(Figure f) {
     Figures()[f.name] = std::move(f);
 }
 
+std::string Ms(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f ms", ms);
+    return text;
+}
+
 // Runs `work` in a child process (a fresh launch as far as this process's state goes) and returns the
-// number it writes back; a child that fails ends the benchmark with its message.
+// number it writes back; a child that fails names its error.
 bool InChild(const std::function<double()>& work, double& out, std::string& error) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
@@ -91,60 +103,207 @@ bool InChild(const std::function<double()>& work, double& out, std::string& erro
     return false;
 }
 
-// Plays levels through pointer input only.
-// TODO(perf): the win autopilot once it is on main; until then the Flow Test scene's buttons.
-class LevelPlayer {
-public:
-    void BeforeFrame(GameRun& run) {
-        const int started = run.levelsStarted();
-        const auto frame = static_cast<int64_t>(run.world().frameCount()) + 1;  // the frame about to run
-        if (started != seenStarts_) {
-            seenStarts_ = started;
-            levelFrame_ = frame;
-        }
-        auto& input = run.world().GetSystem<engine::InputSystem>();
-        const int64_t t = frame - levelFrame_;
-        // PLAY, then WIN, then NEXT, each held for two frames.
-        for (auto [at, x, y] : {Tap{20, 270, 180}, Tap{80, 145, 330}, Tap{140, 270, 630}}) {
-            if (t == at) {
-                input.InjectDown({x, y});
-            } else if (t == at + 2) {
-                input.InjectUp({x, y});
-            }
-        }
-    }
-
-private:
-    struct Tap {
-        int64_t at;
-        float x, y;
-    };
-    int seenStarts_ = 0;
-    int64_t levelFrame_ = 0;
+// The levels of the game scene, each with the "level.dat" of a fresh start of it.
+struct Level {
+    app::PlaytestLevel level;
+    std::string progress;
 };
+const std::vector<Level>& Levels() {
+    static std::vector<Level> levels = [] {
+        std::vector<Level> out;
+        for (const app::PlaytestLevel& l : app::ReadPlaytestLevels(ContentFolder())) {
+            out.push_back({l, app::FreshProgressFor(l)});
+        }
+        return out;
+    }();
+    return levels;
+}
 
-// Plays `levels` level outcomes; calls `atLevelStart` whenever a level starts. Returns the frames run.
-int64_t PlayLevels(GameRun& run, int levels, const std::function<void(int level)>& atLevelStart = {}) {
-    LevelPlayer player;
-    int started = 0;
+// One cache folder for every benchmark that wants a warm cache.
+const std::string& WarmCache() {
+    static TempFolder folder;
+    return folder.path();
+}
+
+GameRunOptions WinFrom(const std::string& progress) {
+    GameRunOptions options;
+    options.cacheFolder = WarmCache();
+    options.autoplay = app::AutoplayMode::Win;
+    options.progress = progress;
+    return options;
+}
+
+// Plays until `outcomes` levels have ended; calls `atLevelStart` whenever a level starts and `eachFrame`
+// after every frame. Returns the frames run.
+int64_t PlayLevels(GameRun& run, int outcomes, const std::function<void(int started)>& atLevelStart = {},
+                   const std::function<void()>& eachFrame = {}) {
+    int started = run.levelsStarted();
     int64_t frames = 0;
-    while (run.levelOutcomes() < levels) {
-        player.BeforeFrame(run);
+    while (run.levelOutcomes() < outcomes) {
         run.Step();
         ++frames;
+        if (eachFrame) {
+            eachFrame();
+        }
         if (run.levelsStarted() != started) {
             started = run.levelsStarted();
             if (atLevelStart) {
                 atLevelStart(started);
             }
         }
-        if (frames > static_cast<int64_t>(levels + 1) * kMaxFramesPerLevel) {
+        if (frames > static_cast<int64_t>(outcomes + 1) * kMaxFramesPerLevel) {
             throw std::runtime_error("the levels did not end (" + std::to_string(run.levelOutcomes()) +
                                      " outcomes after " + std::to_string(frames) + " frames)");
         }
     }
     return frames;
 }
+
+// ---- The busiest moment ----
+
+// How busy a frame is: the packs engaged first, then bullets in flight and bodies falling.
+int64_t Busyness(GameRun& run) {
+    const app::FrameSample& s = run.lastSample();
+    int engaged = 0;
+    for (const app::PackSample& p : s.packs) {
+        engaged += p.alive > 0 ? 1 : 0;
+    }
+    const int bodies = run.world().GetSystem<engine::PhysicsWorld>().simulatedBodyCount();
+    return int64_t{engaged} * 1'000'000 + int64_t{s.bullets + bodies};
+}
+
+struct Peak {
+    size_t level = 0;
+    int64_t frame = 0;  // frames since the run began
+    int64_t busyness = -1;
+    std::string describe;
+};
+
+// Every level once, from a fresh start of it: where is the game busiest?
+Peak FindBusiestMoment() {
+    Peak best;
+    for (size_t i = 0; i < Levels().size(); ++i) {
+        GameRun run(WinFrom(Levels()[i].progress));
+        int64_t frame = 0;
+        PlayLevels(run, 1, {}, [&] {
+            ++frame;
+            const int64_t b = Busyness(run);
+            if (b > best.busyness) {
+                const app::FrameSample& s = run.lastSample();
+                best = {i, frame, b,
+                        "level " + std::to_string(Levels()[i].level.shown) + " (" + Levels()[i].level.name +
+                            ") frame " + std::to_string(frame) + ": " + std::to_string(b / 1'000'000) +
+                            " packs engaged, " + std::to_string(s.bullets) + " bullets, " +
+                            std::to_string(b % 1'000'000 - s.bullets) + " bodies"};
+            }
+        });
+    }
+    return best;
+}
+
+void BM_BusiestMoment(benchmark::State& state) {
+    constexpr int64_t kWindow = 120;  // two seconds of frames around the peak
+    static const Peak peak = FindBusiestMoment();
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameRun run(WinFrom(Levels()[peak.level].progress));
+        const int64_t first = std::max<int64_t>(1, peak.frame - kWindow / 2);
+        for (int64_t f = 1; f < first; ++f) {
+            run.Step();
+        }
+        run.world().profile().Reset();
+        run.world().profile().SetEnabled(true);
+        state.ResumeTiming();
+        for (int64_t f = 0; f < kWindow; ++f) {
+            run.Step();
+        }
+        state.PauseTiming();
+        const engine::FrameProfile& profile = run.world().profile();
+        state.counters["ms/frame"] = profile.whole().averageMs;
+        state.counters["worst ms"] = profile.whole().worstMs;
+        Keep({"busiest moment, average frame", profile.whole().averageMs, 1.0, "ms",
+              peak.describe + "; worst frame " + Ms(profile.whole().worstMs)});
+        std::printf("busiest moment: %s\n%s", peak.describe.c_str(), profile.Table().c_str());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BusiestMoment)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- Whole levels ----
+
+void BM_WholeLevels(benchmark::State& state) {
+    for (auto _ : state) {
+        double worstAverage = 0.0;
+        std::string worstLevel;
+        double totalMs = 0.0;
+        int64_t totalFrames = 0;
+        double wallMs = 0.0;
+        for (const Level& level : Levels()) {
+            GameRun run(WinFrom(level.progress));
+            run.world().profile().SetEnabled(true);
+            const double begin = NowMs();
+            const int64_t frames = PlayLevels(run, 1);
+            wallMs += NowMs() - begin;
+            const engine::FrameProfile& profile = run.world().profile();
+            std::printf("  level %2d %-18s %6lld frames, %s a frame (worst %s, frame %llu)\n",
+                        level.level.shown, level.level.name.c_str(), static_cast<long long>(frames),
+                        Ms(profile.whole().averageMs).c_str(), Ms(profile.whole().worstMs).c_str(),
+                        static_cast<unsigned long long>(profile.worstFrame()));
+            totalMs += profile.whole().averageMs * static_cast<double>(profile.frames());
+            totalFrames += static_cast<int64_t>(profile.frames());
+            if (profile.whole().averageMs > worstAverage) {
+                worstAverage = profile.whole().averageMs;
+                worstLevel = "level " + std::to_string(level.level.shown) + " (" + level.level.name + ")";
+            }
+        }
+        const double average = totalMs / static_cast<double>(std::max<int64_t>(totalFrames, 1));
+        state.counters["ms/frame"] = average;
+        Keep({"a whole level (win), average frame over every level", average, 0.1, "ms",
+              std::to_string(totalFrames) + " frames; with the autopilot " +
+                  Ms(wallMs / static_cast<double>(std::max<int64_t>(totalFrames, 1)))});
+        Keep({"a whole level (win), the slowest level's average frame", worstAverage, 0.1, "ms", worstLevel});
+    }
+}
+BENCHMARK(BM_WholeLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- Ten levels in a row ----
+
+void BM_TenLevels(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameRun run(WinFrom({}));
+        while (!run.BothLevelsPlaced()) {
+            run.Step();
+        }
+        std::vector<std::string> holdings;
+        holdings.push_back("level start 1: " + run.Count().Describe());
+        run.world().profile().SetEnabled(true);
+        const double begin = NowMs();
+        state.ResumeTiming();
+
+        const int64_t frames = PlayLevels(run, kLevels, [&](int started) {
+            state.PauseTiming();
+            holdings.push_back("level start " + std::to_string(started) + ": " + run.Count().Describe());
+            state.ResumeTiming();
+        });
+
+        state.PauseTiming();
+        const double wallMs = NowMs() - begin;
+        const engine::FrameProfile& profile = run.world().profile();
+        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["ms/frame"] = profile.whole().averageMs;
+        Keep({"ten levels in a row, average frame", profile.whole().averageMs, 0.1, "ms",
+              std::to_string(frames) + " frames; worst frame " + std::to_string(profile.worstFrame()) + " (" +
+                  Ms(profile.whole().worstMs) + "); with the autopilot " +
+                  Ms(wallMs / static_cast<double>(frames))});
+        std::printf("ten levels in a row:\n%s", profile.Table().c_str());
+        for (const std::string& line : holdings) {
+            std::printf("  %s\n", line.c_str());
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TenLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- Start-up ----
 
@@ -172,11 +331,10 @@ void StartUp(benchmark::State& state, bool warm) {
     }
     std::vector<double> times;
     for (auto _ : state) {
-        std::string folder = cache.path();
         if (!warm) {
-            std::filesystem::remove_all(folder);
+            std::filesystem::remove_all(cache.path());
         }
-        if (!InChild([&] { return StartUpMs(folder); }, ms, error)) {
+        if (!InChild([&] { return StartUpMs(cache.path()); }, ms, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -192,57 +350,18 @@ void StartUp(benchmark::State& state, bool warm) {
         Keep({"start-up, cold navigation cache", median, 0.0, "ms", "no budget; beside the warm figure"});
     }
 }
-void BM_StartUpCold(benchmark::State& state) {
-    StartUp(state, false);
-}
 void BM_StartUpWarm(benchmark::State& state) {
     StartUp(state, true);
 }
-BENCHMARK(BM_StartUpCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_StartUpWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// ---- Ten levels in a row ----
-
-void BM_TenLevels(benchmark::State& state) {
-    TempFolder cache;
-    for (auto _ : state) {
-        state.PauseTiming();
-        GameRunOptions options;
-        options.cacheFolder = cache.path();
-        GameRun run(options);
-        while (!run.BothLevelsPlaced()) {
-            run.Step();
-        }
-        std::vector<std::string> holdings;
-        holdings.push_back("level 1: " + run.Count().Describe());
-        run.world().profile().SetEnabled(true);
-        state.ResumeTiming();
-
-        const int64_t frames = PlayLevels(run, kLevels, [&](int level) {
-            state.PauseTiming();
-            holdings.push_back("level " + std::to_string(level) + ": " + run.Count().Describe());
-            state.ResumeTiming();
-        });
-
-        state.PauseTiming();
-        const engine::FrameProfile& profile = run.world().profile();
-        state.counters["frames"] = static_cast<double>(frames);
-        state.counters["ms/frame"] = profile.whole().averageMs;
-        Keep({"ten levels, average frame", profile.whole().averageMs, 0.1, "ms",
-              std::to_string(frames) + " frames; worst frame " + std::to_string(profile.worstFrame()) + " (" +
-                  std::to_string(profile.whole().worstMs) + " ms)"});
-        std::printf("%s", profile.Table().c_str());
-        for (const std::string& line : holdings) {
-            std::printf("  %s\n", line.c_str());
-        }
-        state.ResumeTiming();
-    }
+void BM_StartUpCold(benchmark::State& state) {
+    StartUp(state, false);
 }
-BENCHMARK(BM_TenLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StartUpWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- Peak memory ----
 
-// Resident and peak resident memory now, megabytes, from /proc/self/status.
+// Resident and peak resident memory now, from /proc/self/status.
 std::string MemoryNow() {
     std::ifstream status("/proc/self/status");
     std::string line, out;
@@ -261,20 +380,20 @@ std::string MemoryNow() {
     return out;
 }
 
-double PeakMemoryMb(const std::string& cacheFolder) {
+double PeakMemoryMb(bool draw) {
     std::printf("  memory at launch: %s\n", MemoryNow().c_str());
-    GameRunOptions options;
-    options.cacheFolder = cacheFolder;
-    options.draw = true;
+    GameRunOptions options = WinFrom({});
+    options.draw = draw;
     GameRun run(options);
-    std::printf("  memory with the drawing context and the Boot scene: %s\n", MemoryNow().c_str());
+    std::printf("  memory with %sthe Boot scene: %s\n", draw ? "the drawing context and " : "",
+                MemoryNow().c_str());
     while (!run.BothLevelsPlaced()) {
         run.Step();
     }
-    std::printf("  memory at the first drawn frame of the Game Scene: %s\n", MemoryNow().c_str());
-    PlayLevels(run, kLevels, [](int level) {
-        if (level == 2 || level == kLevels) {
-            std::printf("  memory at the start of level %d: %s\n", level, MemoryNow().c_str());
+    std::printf("  memory at the first frame of the Game Scene: %s\n", MemoryNow().c_str());
+    PlayLevels(run, kLevels, [](int started) {
+        if (started == 2 || started == kLevels) {
+            std::printf("  memory at level start %d: %s\n", started, MemoryNow().c_str());
         }
     });
     rusage usage{};
@@ -282,34 +401,44 @@ double PeakMemoryMb(const std::string& cacheFolder) {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-void BM_PeakMemory(benchmark::State& state) {
-    TempFolder cache;
+void PeakMemory(benchmark::State& state, bool draw) {
     for (auto _ : state) {
         double mb = 0.0;
         std::string error;
-        if (!InChild([&] { return PeakMemoryMb(cache.path()); }, mb, error)) {
+        if (!InChild([&] { return PeakMemoryMb(draw); }, mb, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
         state.counters["MB"] = mb;
-        Keep({"peak memory after ten levels, drawn offscreen 540x960", mb, 100.0, "MB",
-              "headless with drawing: no window can be opened here"});
+        if (draw) {
+            Keep({"peak memory, ten levels drawn offscreen at 540x960", mb, 100.0, "MB",
+                  "headless with drawing: no window can be opened here"});
+        } else {
+            Keep({"peak memory, ten levels without drawing", mb, 0.0, "MB", "the game's own share"});
+        }
     }
 }
-BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_PeakMemoryDrawn(benchmark::State& state) {
+    PeakMemory(state, true);
+}
+void BM_PeakMemoryUndrawn(benchmark::State& state) {
+    PeakMemory(state, false);
+}
+BENCHMARK(BM_PeakMemoryUndrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PeakMemoryDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void PrintSummary() {
     if (Figures().empty()) {
         return;
     }
-    std::printf("\n%-58s %12s %12s\n", "figure", "measured", "budget");
+    std::printf("\n%-56s %12s %10s\n", "figure", "measured", "budget");
     for (const auto& [name, f] : Figures()) {
         char budget[32] = "-";
         if (f.budget > 0.0) {
             std::snprintf(budget, sizeof budget, "%.3g %s", f.budget, f.unit.c_str());
         }
-        const char* verdict = f.budget <= 0.0 ? "" : f.value <= f.budget ? "  within" : "  OVER";
-        std::printf("%-58s %9.3f %-2s %12s%s  (%s)\n", name.c_str(), f.value, f.unit.c_str(), budget, verdict,
+        const char* verdict = f.budget <= 0.0 ? "      " : f.value <= f.budget ? "within" : "OVER  ";
+        std::printf("%-56s %9.3f %-2s %10s %s  %s\n", name.c_str(), f.value, f.unit.c_str(), budget, verdict,
                     f.note.c_str());
     }
 }
@@ -324,6 +453,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", line.c_str());
         }
     });
+    WarmCache();  // made here, so that no child process makes (and leaves) it
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     PrintSummary();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "Registration.h"
@@ -94,6 +95,14 @@ struct GameRun::Drawing {
 GameRun::GameRun(const GameRunOptions& options) {
     engine::NavMeshCache::SetDirectory(options.cacheFolder);
     RegisterGameTypes();
+    if (!options.progress.empty()) {
+        std::ofstream(data_.path() + "/level.dat", std::ios::binary) << options.progress;
+    }
+    std::string error;
+    if (!driver_.Start({.autoplay = options.autoplay, .seed = options.seed, .levels = {}, .traceFile = {}},
+                       &error)) {
+        throw std::runtime_error(error);
+    }
     engine::WorldSettings settings;
     settings.dataDir = data_.path();
     settings.seed = options.seed;
@@ -108,7 +117,6 @@ GameRun::GameRun(const GameRunOptions& options) {
     render.SetScreenSize(options.width, options.height);
     if (options.draw) {
         drawing_ = std::make_unique<Drawing>();
-        std::string error;
         drawing_->context = engine::HeadlessContext::Create(&error);
         if (drawing_->context) {
             drawing_->target = engine::OffscreenTarget::Create(options.width, options.height, 4, &error);
@@ -136,6 +144,7 @@ GameRun::~GameRun() {
 
 void GameRun::Step() {
     world_->Step(kFrameTime);
+    driver_.AfterFrame(*world_);
 }
 
 bool GameRun::BothLevelsPlaced() const {

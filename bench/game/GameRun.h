@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "RunDriver.h"
 #include "platform/core/World.h"
 
 namespace bench_game {
@@ -46,7 +48,12 @@ struct Holdings {
 struct GameRunOptions {
     /// Navigation cache folder; empty: caching off.
     std::string cacheFolder;
+    /// The seed of the game's generator and of the autopilot.
     uint32_t seed = 1;
+    /// Who plays (through pointer input only); none: nobody.
+    std::optional<app::AutoplayMode> autoplay;
+    /// "level.dat" written into the fresh data folder before the game starts; empty: a first start.
+    std::string progress;
     /// Draw every frame offscreen at this size (as a window would); false: no drawing at all.
     bool draw = false;
     int width = 540;
@@ -61,8 +68,11 @@ public:
     GameRun& operator=(const GameRun&) = delete;
 
     engine::World& world() { return *world_; }
-    /// One frame of 1/60 s.
+    /// One frame of 1/60 s, then the autopilot decides on what it sees (outside the frame, as the bulwark
+    /// command does).
     void Step();
+    /// What the last frame showed (packs, bullets, outcome counts).
+    const app::FrameSample& lastSample() const { return driver_.lastSample(); }
 
     /// Both level instances of the Game Scene stand (the playing one and the next).
     bool BothLevelsPlaced() const;
@@ -75,6 +85,7 @@ public:
 private:
     struct Drawing;
     TempFolder data_;
+    app::RunDriver driver_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<Drawing> drawing_;
 };

@@ -4,10 +4,14 @@
 
 namespace {
 
-// Builds the template once, as loading does, without running any creation step, and looks at the copy:
-// that sees the children exactly as an instance will have them (nested templates and their names
-// included).
+// Looks at the children exactly as an instance will have them (nested templates and their names
+// included): in the outline the load's check recorded, or else in a copy built for the purpose, without
+// running any creation step.
 bool HasCharactersAndPlayer(const engine::Template& level) {
+    if (const auto& outline = level.outline()) {
+        const engine::TemplateOutline* characters = outline->Child("Characters");
+        return characters && characters->Child("Player");
+    }
     engine::World& world = engine::World::Current();
     engine::World::ConstructionScope noCreationSteps(world);
     engine::SceneObject& copy = engine::Instantiate(level);

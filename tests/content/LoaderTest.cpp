@@ -244,6 +244,35 @@ TEST_F(ContentTest, TemplateInstancesTakeOverrides) {
     EXPECT_EQ(CreationLog(), (std::vector<std::string>{"Enemy A:5:Muzzle", "Enemy B:7:Muzzle"}));
 }
 
+TEST_F(ContentTest, ALoadedTemplateKeepsTheOutlineOfWhatItsCheckBuilt) {
+    Write("templates/Enemy.template.json", R"({"name": "Enemy", "children": [{"name": "Muzzle"}]})");
+    Write("templates/Level.template.json", R"({"name": "Level", "children": [
+        {"name": "Characters", "children": [
+            {"template": "templates/Enemy.template.json", "name": "Guard", "children": [{"name": "Hat"}]},
+            {"name": "Player"}]},
+        {"name": "Props"}]})");
+    const auto& level = store().Load<Template>("templates/Level.template.json");
+    ASSERT_TRUE(level.outline());
+    const TemplateOutline& root = *level.outline();
+    EXPECT_EQ(root.name, "Level");
+    ASSERT_EQ(root.children.size(), 2u);
+    const TemplateOutline* characters = root.Child("Characters");
+    ASSERT_NE(characters, nullptr);
+    ASSERT_NE(characters->Child("Guard"), nullptr);  // the nested template under its instance name
+    std::vector<std::string> guard;
+    for (const TemplateOutline& child : characters->Child("Guard")->children) {
+        guard.push_back(child.name);
+    }
+    EXPECT_EQ(guard, (std::vector<std::string>{"Muzzle", "Hat"}));
+    EXPECT_NE(characters->Child("Player"), nullptr);
+    EXPECT_EQ(root.Child("Enemy"), nullptr);
+    EXPECT_TRUE(world().AllObjects().empty());  // the check's copy went again
+
+    Template& made = store().Create<Template>();
+    made.SetDocument(nlohmann::ordered_json::parse(R"({"name": "Made"})"));
+    EXPECT_FALSE(made.outline());  // never checked: nothing to go by
+}
+
 TEST_F(ContentTest, OverrideErrorsPointIntoTheScene) {
     Write("templates/Enemy.template.json", R"({"name": "Enemy", "children": [{"name": "Muzzle"}]})");
     EXPECT_THROW(

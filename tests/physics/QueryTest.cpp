@@ -172,5 +172,39 @@ TEST_F(PhysicsTest, OverlapSphereFindsThePlayerAsItWalksIntoRange) {
     EXPECT_TRUE(playerInRange());
 }
 
+// What happens to colliders and bodies while they are switched off shows once they are on again: where
+// they were moved, how they were scaled and re-parented meanwhile.
+TEST_F(PhysicsTest, CollidersAndBodiesSwitchedOffCatchUpWhenTheyComeBack) {
+    SceneObject& holder = world().CreateObject("holder");
+    holder.SetActive(false);
+    SceneObject& crate = MakeBox("crate", {0, 0, 0}, {1, 1, 1}, &holder.transform());
+    SceneObject& ball = MakeSphere("ball", {0, 5, 20}, 0.5f);
+    ball.AddComponent<Rigidbody>();
+    ball.transform().SetParent(&holder.transform());
+    StepPhysics(3);
+    EXPECT_FALSE(Physics::Raycast({0, 5, -10}, {0, 0, 1}));  // nothing while off
+
+    holder.transform().SetLocalScale({3, 3, 3});
+    crate.transform().SetLocalPosition({0, 0, 4});  // at z 12 once scaled, 3 units thick
+    ball.transform().SetPosition({0, 8, 30});
+    SceneObject& lid = MakeBox("lid", {0, 0, 0}, {1, 1, 1});
+    lid.transform().SetParent(&holder.transform(), false);  // joins the switched-off tree
+    holder.SetActive(true);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, -10}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.point.z, 0 - 1.5f, 1e-3f) << hit.sceneObject()->name();  // the lid, scaled with it
+    ASSERT_TRUE(Physics::Raycast({0, 0, 8}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.sceneObject(), &crate);
+    EXPECT_NEAR(hit.point.z, 12 - 1.5f, 1e-3f);
+    StepPhysics(10);
+    EXPECT_LT(ball.transform().position().y, 8.0f);  // it falls from where it was put
+    EXPECT_NEAR(ball.transform().position().z, 30.0f, 1e-3f);
+
+    holder.transform().SetLocalScale({1, 1, 1});  // a scale change reaches the shapes of live colliders
+    ASSERT_TRUE(Physics::Raycast({0, 0, -10}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.point.z, -0.5f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace physics_test

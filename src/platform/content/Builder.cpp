@@ -397,10 +397,24 @@ void ReadAssetFields(AssetStore& store, engine::Asset& asset, const Json& docume
     });
 }
 
-void CheckTemplate(World& world, const Template& original) {
+namespace {
+
+TemplateOutline OutlineOf(const Transform& t) {
+    TemplateOutline outline{t.sceneObject().name(), {}};
+    outline.children.reserve(t.children().size());
+    for (const Transform* child : t.children()) {
+        outline.children.push_back(OutlineOf(*child));
+    }
+    return outline;
+}
+
+}  // namespace
+
+void CheckTemplate(World& world, Template& original) {
     World::ConstructionScope scope(world);
     Builder builder(world);
     SceneObject& root = builder.BuildTemplate(original, nullptr);
+    original.SetOutline(OutlineOf(root.transform()));
     world.DestroyImmediate(root);
 }
 

@@ -65,7 +65,8 @@ private:
 
 /// Reads an asset file's fields into `asset`; every problem of the file is reported.
 void ReadAssetFields(AssetStore& store, engine::Asset& asset, const Json& document, const std::string& file);
-/// Builds a template once and takes it back, so that a bad template fails when it is loaded.
-void CheckTemplate(World& world, const Template& original);
+/// Builds a template once and takes it back, so that a bad template fails when it is loaded; records the
+/// outline of what it built in the template.
+void CheckTemplate(World& world, Template& original);
 
 }  // namespace engine::content

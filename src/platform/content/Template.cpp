@@ -73,6 +73,15 @@ SceneObject& CopyTree(World& world, SceneObject& original, Transform* parent, Co
 
 }  // namespace
 
+const TemplateOutline* TemplateOutline::Child(std::string_view childName) const {
+    for (const TemplateOutline& child : children) {
+        if (child.name == childName) {
+            return &child;
+        }
+    }
+    return nullptr;
+}
+
 SceneObject& Instantiate(const Template& original, std::optional<Vector3> position,
                          std::optional<Quaternion> rotation, Transform* parent) {
     World& world = parent ? parent->sceneObject().world() : World::Current();

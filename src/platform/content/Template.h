@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +18,15 @@
 
 namespace engine {
 
+/// The names of a built tree: an object's name and its children's outlines, in child order.
+struct TemplateOutline {
+    std::string name;
+    std::vector<TemplateOutline> children;
+
+    /// The first direct child named `childName`, or nullptr.
+    const TemplateOutline* Child(std::string_view childName) const;
+};
+
 /// One loaded *.template.json; its content was checked when it was loaded.
 class Template : public Asset {
 public:
@@ -23,10 +34,20 @@ public:
 
     /// The template's root node, as authored.
     const nlohmann::ordered_json& document() const { return document_; }
-    void SetDocument(nlohmann::ordered_json document) { document_ = std::move(document); }
+    void SetDocument(nlohmann::ordered_json document) {
+        document_ = std::move(document);
+        outline_.reset();
+    }
+
+    /// The names of the tree a copy has (nested templates expanded, instance names applied), as the check
+    /// at load built it; none for a template that was not loaded from a file. Lets a check look at a
+    /// template's shape without building it again.
+    const std::optional<TemplateOutline>& outline() const { return outline_; }
+    void SetOutline(TemplateOutline outline) { outline_ = std::move(outline); }
 
 private:
     nlohmann::ordered_json document_;
+    std::optional<TemplateOutline> outline_;
 };
 
 /// A new copy of the template's tree, as a root (or under `parent`, keeping the template's local values);

@@ -47,6 +47,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
     World::TreeGuard guard(world_);
     ObjectTable::Register(c);
     components_.push_back(std::move(component));
+    world_.OfferToIndexes(c);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         world_.RegisterBehaviour(*b);
     }

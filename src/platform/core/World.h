@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -163,32 +164,29 @@ public:
     // One rule for every lookup of the world: an object or component whose destruction has begun (dying())
     // is not found; one that Destroy only marked is found until the end of the frame.
 
-    /// Every component of type T on an object active in the hierarchy, in creation order.
+    // FindAll and FindFirst read an index of the components of T that the world keeps from the first
+    // lookup of T on (ComponentIndex below), so they cost the number of components of T, not of objects.
+
+    /// Every component of type T (or derived from it) on an object active in the hierarchy, in creation
+    /// order of the objects, then in the order of each object's components.
     template <class T>
     std::vector<T*> FindAll() const {
         std::vector<T*> out;
-        for (size_t i = 0; i < objects_.size(); ++i) {
-            const SceneObject* o = objects_[i].get();
-            if (o && !o->dying() && o->activeInHierarchy()) {
-                for (T* c : o->GetComponents<T>()) {
-                    out.push_back(c);
-                }
-            }
-        }
+        VisitIndexed(IndexOf<T>(), [&](void* c) {
+            out.push_back(static_cast<T*>(c));
+            return true;
+        });
         return out;
     }
-    /// The first component of type T on an object active in the hierarchy, in creation order, or nullptr.
+    /// The first component FindAll would list, or nullptr.
     template <class T>
     T* FindFirst() const {
-        for (size_t i = 0; i < objects_.size(); ++i) {
-            const SceneObject* o = objects_[i].get();
-            if (o && !o->dying() && o->activeInHierarchy()) {
-                if (T* c = o->GetComponent<T>()) {
-                    return c;
-                }
-            }
-        }
-        return nullptr;
+        T* found = nullptr;
+        VisitIndexed(IndexOf<T>(), [&](void* c) {
+            found = static_cast<T*>(c);
+            return false;
+        });
+        return found;
     }
     /// The first active object with this name (a '/' path walks children from a root), or nullptr.
     SceneObject* FindByName(std::string_view nameOrPath) const;
@@ -273,6 +271,61 @@ private:
         double dueTime = 0.0;
     };
 
+    // Lookups (WorldLookups.cpp). One index per component type looked up: every registered component of
+    // that type (or derived from it), whatever its object's state, which is checked at each lookup; members
+    // whose component is gone are dropped when a lookup meets them. New components are offered to every
+    // index as they are added.
+    struct ComponentIndex {
+        using Cast = void* (*)(Component&);  // the component as the indexed type, or nullptr
+        struct Member {
+            ObjectId id;  // resolves to `component` while it lives
+            Component* component = nullptr;
+            void* cast = nullptr;
+        };
+        Cast cast = nullptr;
+        std::vector<Member> members;
+        bool sorted = true;                           // members are in lookup order
+        std::map<const std::type_info*, bool> kinds;  // whether a concrete component type is a member type
+    };
+    template <class T>
+    static void* CastTo(Component& component) {
+        return dynamic_cast<T*>(&component);
+    }
+    static size_t NextIndexSlot();
+    template <class T>
+    ComponentIndex& IndexOf() const {
+        static const size_t slot = NextIndexSlot();
+        return IndexAt(slot, &CastTo<T>);
+    }
+    ComponentIndex& IndexAt(size_t slot, ComponentIndex::Cast cast) const;
+    /// Calls `visit(cast component)` for each live member on a live object active in the hierarchy, in lookup
+    /// order, until it returns false.
+    template <class F>
+    void VisitIndexed(ComponentIndex& index, F&& visit) const {
+        PrepareIndex(index);
+        size_t gone = 0;
+        for (const ComponentIndex::Member& m : index.members) {
+            if (ObjectTable::Resolve(m.id) != m.component) {
+                ++gone;
+                continue;
+            }
+            const SceneObject& o = *m.component->owner_;
+            if (m.component->removed_ || o.dying_ || !o.activeInHierarchy()) {
+                continue;
+            }
+            if (!visit(m.cast)) {
+                break;
+            }
+        }
+        if (gone > 0 && gone * 2 >= index.members.size()) {
+            DropGoneMembers(index);
+        }
+    }
+    static void Offer(ComponentIndex& index, Component& component);
+    static void PrepareIndex(ComponentIndex& index);
+    static void DropGoneMembers(ComponentIndex& index);
+    void OfferToIndexes(Component& component);
+
     // Frames (WorldFrame.cpp)
     void RunStarts();
     template <class F>
@@ -348,6 +401,8 @@ private:
     std::vector<RoutineEntry> routines_;
     uint64_t nextRoutineId_ = 1;
     std::vector<PendingInvoke> invokes_;
+
+    mutable std::vector<std::unique_ptr<ComponentIndex>> componentIndexes_;  // by the type's index slot
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::map<std::type_index, size_t> systemIndex_;

@@ -75,6 +75,9 @@ struct PhysicsWorld::Impl {
         uint64_t structureStamp = 0;  // the chain of parents, to notice re-parenting
         uint64_t poseStamp = 0;       // transform versions up to the root
         uint64_t localStamp = 0;      // transform versions up to the body's object
+        bool scaleKnown = false;
+        uint64_t scaleStamp = 0;      // the pose stamp `worldScale` was read at
+        Vector3 worldScale{1, 1, 1};  // the collider transform's lossyScale (it changes only with a pose)
         ShapeParams params;
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btCollisionObject> object;  // own Bullet object: static colliders and triggers
@@ -243,8 +246,9 @@ private:
     const PhysicsWorld::Impl* previous_;
 };
 
-/// What a collider's fields and its object's world scale make of its shape (PhysicsShapes.cpp).
-ShapeParams MakeParams(const Collider& c);
+/// What a collider's fields and its object's world scale (`worldScale`, its transform's lossyScale) make of
+/// its shape (PhysicsShapes.cpp).
+ShapeParams MakeParams(const Collider& c, Vector3 worldScale);
 std::unique_ptr<btCollisionShape> BuildShape(const ShapeParams& p);
 
 /// The broadphase filter that applies the layer matrix of `impl` (PhysicsLayers.cpp); it also installs the

@@ -11,6 +11,9 @@ namespace engine {
 
 PhysicsWorld::Impl::Impl()
     : dispatcher(&configuration), dynamics(&dispatcher, &broadphase, &solver, &configuration) {
+    // Bullet keeps the bounds of moving objects up to date each step; static ones change only when the sync
+    // moves or re-adds them, and it updates their bounds then.
+    dynamics.setForceUpdateAllAabbs(false);
     colliders.reserve(256);
     bodies.reserve(128);
 }

@@ -8,10 +8,9 @@
 
 namespace engine {
 
-ShapeParams MakeParams(const Collider& c) {
+ShapeParams MakeParams(const Collider& c, Vector3 scale) {
     ShapeParams p;
     p.kind = c.kind();
-    Vector3 scale = c.transform().lossyScale();
     p.scale = Abs(scale);
     p.center = Vector3::Scale(c.shapeCenter(), scale);
     switch (c.kind()) {

@@ -120,6 +120,13 @@ void PhysicsWorld::SyncColliders() {
             continue;
         }
         Collider& c = *s.collider;
+        SceneObject& o = c.sceneObject();
+        // Switched off and standing in no Bullet structure: nothing to bring up to date until it is live
+        // again, and then everything below is done afresh (the next level's characters wait like this).
+        if ((!c.enabled || !o.activeInHierarchy()) && !s.objectInWorld && !s.inBody) {
+            s.live = false;
+            continue;
+        }
         Transform& t = c.transform();
         const Transform* bodyT =
             s.body >= 0 ? &m.bodies[static_cast<size_t>(s.body)].body->transform() : nullptr;
@@ -145,12 +152,16 @@ void PhysicsWorld::SyncColliders() {
             }
             s.resolved = true;
         }
-        SceneObject& o = c.sceneObject();
         bool live = c.enabled && o.activeInHierarchy() && !c.destroyPending() && !chain.destroyPending;
         s.live = live;
         int layer = o.layer();
 
-        ShapeParams params = MakeParams(c);
+        if (!s.scaleKnown || chain.pose != s.scaleStamp) {
+            s.worldScale = t.lossyScale();
+            s.scaleStamp = chain.pose;
+            s.scaleKnown = true;
+        }
+        ShapeParams params = MakeParams(c, s.worldScale);
         bool reshaped = !s.shape || !(params == s.params);
         if (reshaped) {
             s.params = params;
@@ -356,6 +367,11 @@ void PhysicsWorld::SyncBodies() {
             continue;
         }
         Rigidbody& r = *b.body;
+        // Out of the Bullet world and switched off: nothing to bring up to date until it is live again.
+        if (!b.inWorld && !r.sceneObject().activeInHierarchy()) {
+            b.live = false;
+            continue;
+        }
         Transform& t = r.transform();
         ChainInfo chain = WalkChain(t, nullptr);
         bool live = r.sceneObject().activeInHierarchy() && !r.destroyPending() && !chain.destroyPending;
