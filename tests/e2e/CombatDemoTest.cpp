@@ -94,8 +94,28 @@ protected:
 };
 
 TEST_F(CombatDemoTest, DraggingToAimAtEachEnemyInTurnKillsThePackAndTheLevelIsWon) {
-    RunResult run = Play(1200, " --replay " + Quoted(WinReplay()));
+    const std::string trace = dir_.File("trace.jsonl");
+    RunResult run = Play(1200, " --replay " + Quoted(WinReplay()) + " --trace " + Quoted(trace));
     ASSERT_EQ(run.status, 0) << run.output;
+    // The live pack count as the frames saw it: the pack starts at once (1), its last member falls (0, the
+    // count the enemy-killed channel carries) and the player walks on; after the win the rebuilt level's
+    // pack starts again (1), since the count belongs to the whole run and is never reset.
+    std::vector<int> packCounts;
+    std::string phaseWhenEmptied;
+    std::istringstream lines(ReadFile(trace));
+    for (std::string line; std::getline(lines, line);) {
+        auto frame = nlohmann::json::parse(line);
+        const int packCount = frame["PackCount"].get<int>();
+        if (packCounts.empty() || packCounts.back() != packCount) {
+            packCounts.push_back(packCount);
+            if (packCounts.size() == 3) {
+                EXPECT_EQ(frame["packs"][0]["alive"], 0) << line;
+                phaseWhenEmptied = frame["phase"].get<std::string>();
+            }
+        }
+    }
+    EXPECT_EQ(packCounts, (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_EQ(phaseWhenEmptied, "standing") << "the pack is emptied while the player stands at the stop";
     // Completed: the emptied pack raised the enemy-killed channel, whose listener sent the player on to the
     // finish line, whose channel completed the level.
     EXPECT_EQ(AppEvents(), (Events{{"Level Started", 1}, {"Level Completed", 1}, {"Level Started", 2}}));
