@@ -171,6 +171,7 @@ void Run(benchmark::State& state, Load load) {
 
 void WholeFight(benchmark::State& state) {
     Run(state, Load::Fight);
+    state.SetLabel("budget 1500 us a frame");
 }
 void PacksEngagedWithoutBullets(benchmark::State& state) {
     Run(state, Load::Silent);
