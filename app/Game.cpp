@@ -156,8 +156,8 @@ int RunGame(const Options& options) {
     const bool noDisplayDemo = !options.headless && display->headless() && !autoplay && !levels && !frames &&
                                options.replayFile.empty();
     if (noDisplayDemo) {
-        std::printf("no display here (%s), so the win autopilot plays %d levels headless\n",
-                    display->fallbackReason().c_str(), kNoDisplayLevels);
+        std::printf("%s, so the win autopilot plays %d levels headless\n", display->fallbackReason().c_str(),
+                    kNoDisplayLevels);
         autoplay = AutoplayMode::Win;
         levels = kNoDisplayLevels;
         frames = kNoDisplayLevels * kNoDisplayFramesPerLevel;
