@@ -40,13 +40,24 @@ void Sound::OnPhysicsStep() {
     if (!playOnCollision) {
         return;
     }
-    // How fast the object moved over the last step: its speed as it comes into a touch, which the contact's
-    // own relative velocity (read after the touch has stopped it) no longer shows.
+    // An object moved by position (a deflected bullet) has no velocity a contact could report: how far it
+    // moved over the last step is its speed into a touch.
     const Vector3 position = transform().position();
-    approachSpeed_ = hasLastPosition_ ? (position - lastPosition_).Length() / kFixedDeltaTime : 0.0f;
+    ownMove_ = hasLastPosition_ ? (position - lastPosition_) / kFixedDeltaTime : Vector3{};
     lastPosition_ = position;
     hasLastPosition_ = true;
 }
+
+namespace {
+// How fast `velocity` (this side's, relative to the other) closes the touch: its part against the contact
+// normal, which points from the other side towards this one. A slide along the surface does not count.
+float ClosingSpeed(const Collision& collision, Vector3 velocity) {
+    if (collision.contacts.empty()) {
+        return velocity.Length();
+    }
+    return std::max(0.0f, -Vector3::Dot(velocity, collision.contacts.front().normal));
+}
+}  // namespace
 
 void Sound::OnCollisionBegin(const Collision& collision) {
     if (!playOnCollision || !clip) {
@@ -56,7 +67,9 @@ void Sound::OnCollisionBegin(const Collision& collision) {
         (!collision.sceneObject || !collision.sceneObject->CompareTag(collisionTag))) {
         return;
     }
-    if (std::max(approachSpeed_, collision.relativeVelocity.Length()) < minImpactSpeed) {
+    const float impact =
+        std::max(ClosingSpeed(collision, collision.relativeVelocity), ClosingSpeed(collision, ownMove_));
+    if (impact < minImpactSpeed) {
         return;
     }
     const double now = world().time();
