@@ -36,26 +36,14 @@ void Sound::OnDisable() {
     }
 }
 
-void Sound::OnPhysicsStep() {
-    if (!playOnCollision) {
-        return;
-    }
-    // An object moved by position (a deflected bullet) has no velocity a contact could report: how far it
-    // moved over the last step is its speed into a touch.
-    const Vector3 position = transform().position();
-    ownMove_ = hasLastPosition_ ? (position - lastPosition_) / kFixedDeltaTime : Vector3{};
-    lastPosition_ = position;
-    hasLastPosition_ = true;
-}
-
 namespace {
-// How fast `velocity` (this side's, relative to the other) closes the touch: its part against the contact
-// normal, which points from the other side towards this one. A slide along the surface does not count.
-float ClosingSpeed(const Collision& collision, Vector3 velocity) {
+// How fast the touch closed: the relative velocity's part against the contact normal, which points from the
+// other side towards this one. A slide along the surface does not count.
+float ClosingSpeed(const Collision& collision) {
     if (collision.contacts.empty()) {
-        return velocity.Length();
+        return collision.relativeVelocity.Length();
     }
-    return std::max(0.0f, -Vector3::Dot(velocity, collision.contacts.front().normal));
+    return std::max(0.0f, -Vector3::Dot(collision.relativeVelocity, collision.contacts.front().normal));
 }
 }  // namespace
 
@@ -67,9 +55,12 @@ void Sound::OnCollisionBegin(const Collision& collision) {
         (!collision.sceneObject || !collision.sceneObject->CompareTag(collisionTag))) {
         return;
     }
-    const float impact =
-        std::max(ClosingSpeed(collision, collision.relativeVelocity), ClosingSpeed(collision, ownMove_));
-    if (impact < minImpactSpeed) {
+    // Its own parts are no impact: a ragdoll's limbs striking its hips are not the landing.
+    if (collision.sceneObject && (collision.sceneObject->transform().IsChildOf(transform()) ||
+                                  transform().IsChildOf(collision.sceneObject->transform()))) {
+        return;
+    }
+    if (ClosingSpeed(collision) < minImpactSpeed) {
         return;
     }
     const double now = world().time();

@@ -39,7 +39,8 @@ public:
     /// Play repeats the clip until Stop.
     bool loop = false;
     /// Plays the clip once each time the object begins to touch something at least `minImpactSpeed` fast
-    /// (a box knocked over, a ragdoll landing), at most once every `collisionInterval` seconds.
+    /// (a box knocked over, a ragdoll landing), at most once every `collisionInterval` seconds. Touches of
+    /// objects of its own hierarchy (its children, its parents) make no sound.
     bool playOnCollision = false;
     /// Touches that close slower than this along their normal make no sound (a slide, a resting touch),
     /// world units a second; 0: every touch.
@@ -65,7 +66,6 @@ protected:
     void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnPhysicsStep() override;
     void OnCollisionBegin(const Collision& collision) override;
 
 private:
@@ -75,9 +75,6 @@ private:
     bool resumeLoop_ = false;             // a loop stopped by OnDisable
     std::vector<VoiceId> oneShots_;       // started by PlayOneShot, possibly ended since
     double lastCollisionSound_ = -1.0e9;  // game time of the last collision sound
-    Vector3 lastPosition_;                // at the last physics step
-    bool hasLastPosition_ = false;
-    Vector3 ownMove_;  // this object's move over the last physics step, world units a second
     bool warned_ = false;
 };
 
