@@ -309,7 +309,9 @@ def cameras():
     return [
         {"name": "Main Camera", "tag": "MainCamera",
          "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 400,
-                         "clearFlags": "Sky"}, {"type": "SoundListener"}],
+                         "clearFlags": "Sky"}, {"type": "SoundListener"},
+                        # Shield strikes shake the view a little (the deflection effect calls it).
+                        {"type": "CameraShake", "strength": 0.08, "angle": 0.6, "duration": 0.25}],
          "children": [confetti()]},
         # Behind and above the player, looking down the path.
         {"name": "GameCam", "transform": {"rotation": [32, 0, 0]},

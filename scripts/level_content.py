@@ -315,10 +315,17 @@ def mirror(name, x, y, z, heading=0, width=2.0, height=2.2):
     return pane
 
 
+# A crate's knock: whatever strikes it or it lands on (a bullet, a falling ragdoll, the ground after an
+# enemy kicked it up). The closing speed keeps a crate resting or pushed along the ground quiet.
+KNOCK = {"type": "Sound", "clip": asset("assets/audio/Box Knock.asset.json"), "spatial": True, "minDistance": 10,
+         "maxDistance": 60, "playOnCollision": True, "minImpactSpeed": 1.5, "collisionInterval": 0.25}
+
+
 def box(name, x, y, z, size=0.9, heading=0):
     """A crate that enemies knock about (tagged "Box", a simulated body on the props layer)."""
     return node(name, [x, y + size / 2, z], [0, heading, 0], [size, size, size], tag="Box", layer=PROP_LAYER,
-                components=[{"type": "BoxCollider"}, {"type": "Rigidbody", "mass": 2.0}, mesh("Box", "Crate")])
+                components=[{"type": "BoxCollider"}, {"type": "Rigidbody", "mass": 2.0}, mesh("Box", "Crate"),
+                            KNOCK])
 
 
 # ------------------------------------------------------------------ the player

@@ -236,9 +236,19 @@ def accessories(shield_position, shield_rotation):
     }
 
 
+# The ragdoll's landing: when the hips strike the ground. In a fall they do so once at landing speed; the
+# rest of their touches are slides or slow (the threshold is a closing speed along the contact normal).
+# Silent while the character is animated, as the hips' collider is off until the ragdoll takes over.
+THUD = {"type": "Sound", "clip": {"asset": "assets/audio/Ragdoll Thud.asset.json"}, "spatial": True,
+        "minDistance": 10, "maxDistance": 60, "playOnCollision": True, "minImpactSpeed": 2.0,
+        "collisionInterval": 1.0}
+
+
 def bone_node(name, extras):
     _, parent, position, collider, mass, limits = next(b for b in BONES if b[0] == name)
     components = [collider, {"type": "Rigidbody", "mass": mass, "isKinematic": True}]
+    if name == "Hips":
+        components.append(THUD)
     if limits:
         low, high, swing1, swing2 = limits
         components.append({"type": "CharacterJoint", "connectedBody": {"ref": parent}, "axis": [1, 0, 0],

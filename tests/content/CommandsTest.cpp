@@ -104,6 +104,27 @@ TEST_F(CommandsTest, ValidateListsEveryProblemWithTheFileAndLocation) {
                   "bulwark: " + dir_.File("a.asset.json") + ": /sped: unknown field 'sped' of Tuning\n");
 }
 
+TEST_F(CommandsTest, ASoundFileMissingOrNotASoundIsOneLineAtItsClip) {
+    bulwark::RegisterAllTypes();
+    MakeGameRoot(dir_);
+    fs::create_directories(dir_.File("assets/audio"));
+    fs::create_directories(dir_.File("audio"));
+    WriteFile(dir_.File("assets/audio/Missing.asset.json"),
+              R"({"type": "AudioClip", "file": "audio/none.wav"})");
+    WriteFile(dir_.File("audio/notes.wav"), "these are not samples");
+    WriteFile(dir_.File("assets/audio/Notes.asset.json"),
+              R"({"type": "AudioClip", "file": "audio/notes.wav"})");
+    // The first scene plays both: each problem is told once, at the clip.
+    WriteFile(dir_.File("scenes/Boot.scene.json"), R"({"objects": [{"name": "Speaker", "components": [
+        {"type": "Sound", "clip": {"asset": "assets/audio/Missing.asset.json"}, "playOnStart": true},
+        {"type": "MusicPlayer", "clip": {"asset": "assets/audio/Notes.asset.json"}}]}]})");
+    EXPECT_EQ(Validate(dir_.path(), 1),
+              "bulwark: " + dir_.File("assets/audio/Missing.asset.json") + ": /file: the sound file " +
+                  dir_.File("audio/none.wav") + " does not exist\n" +
+                  "bulwark: " + dir_.File("assets/audio/Notes.asset.json") + ": /file: the sound file " +
+                  dir_.File("audio/notes.wav") + " is neither a WAV nor an Ogg Vorbis file\n");
+}
+
 TEST_F(CommandsTest, AFolderWithoutWhatTheGameNeedsIsNotValid) {
     // An empty folder, the file system's root and a process folder hold no content: one line each, and
     // nothing below them is read.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "physics/PhysicsFixture.h"
 
 namespace physics_test {
@@ -44,6 +48,39 @@ TEST_F(PhysicsTest, ContactEndsWhenTheBodiesPart) {
     StepPhysics(10);
     EXPECT_EQ(log.Count("end"), 1);
     EXPECT_EQ(log.log.back().kind, "end");
+}
+
+TEST_F(PhysicsTest, AContactsRelativeVelocityIsTheApproachBeforeTheStepStoppedIt) {
+    SceneObject& floor = MakeBox("floor", {0, -0.5f, 0}, {10, 1, 10});
+    auto& floorLog = floor.AddComponent<ContactRecorder>();
+    SceneObject& ball = MakeSphere("ball", {0, 3.0f, 0}, 0.5f);  // falls 2.5 units: about 7 a second
+    ball.AddComponent<Rigidbody>();
+    auto& ballLog = ball.AddComponent<ContactRecorder>();
+    StepPhysics(60);
+    ASSERT_GE(ballLog.Count("begin"), 1);
+    const float landing = std::sqrt(2.0f * 9.81f * 2.5f);
+    const Vector3 begin = ballLog.log.front().relativeVelocity;  // this side's velocity less the other's
+    EXPECT_NEAR(begin.y, -landing, 0.5f);
+    EXPECT_NEAR(begin.x, 0.0f, 0.01f);
+    EXPECT_NEAR(floorLog.log.front().relativeVelocity.y, landing, 0.5f);  // seen from the floor
+    EXPECT_LT(ballLog.log.back().relativeVelocity.Length(), 0.5f);        // resting on it by now
+
+    // Two bodies: the speed at which they close, from either side.
+    SceneObject& left = MakeSphere("left", {20, 0, 0}, 0.5f);
+    SceneObject& right = MakeSphere("right", {20, 0, 2}, 0.5f);
+    for (SceneObject* o : {&left, &right}) {
+        o->AddComponent<Rigidbody>().useGravity = false;
+    }
+    auto& leftLog = left.AddComponent<ContactRecorder>();
+    auto& rightLog = right.AddComponent<ContactRecorder>();
+    StepPhysics(1);
+    left.GetComponent<Rigidbody>()->SetVelocity({0, 0, 3});
+    right.GetComponent<Rigidbody>()->SetVelocity({0, 0, -3});
+    StepPhysics(30);
+    ASSERT_GE(leftLog.Count("begin"), 1);
+    ASSERT_GE(rightLog.Count("begin"), 1);
+    EXPECT_NEAR(leftLog.log.front().relativeVelocity.z, 6.0f, 0.1f);
+    EXPECT_NEAR(rightLog.log.front().relativeVelocity.z, -6.0f, 0.1f);
 }
 
 struct TunnelCase {
@@ -313,7 +350,9 @@ TEST_P(BreakInCallbackTest, DisablingOrDestroyingInsideACallbackTakesEffectAtOnc
     Ref<SceneObject> bulletRef(bullet);
     StepPhysics(40);
     EXPECT_FALSE(breaker.rayStillHits);
-    EXPECT_EQ(wallLog.log.size(), 0u);  // the breaker ran first; nothing after it
+    // The breaker ran first; the wall's next behaviour still hears of the strike, and nothing after it.
+    ASSERT_EQ(wallLog.log.size(), 1u);
+    EXPECT_EQ(wallLog.log[0].kind, "begin");
     if (GetParam()) {
         EXPECT_FALSE(bulletRef);
     } else {
@@ -344,6 +383,59 @@ protected:
         newcomer = Ref<SceneObject>(o);
     }
 };
+
+/// Switches off the collider of the object named `struck` when it begins to touch.
+class Switcher : public Behaviour {
+public:
+    std::string struck;
+
+protected:
+    void OnCollisionBegin(const Collision& c) override {
+        if (c.sceneObject->name() == struck) {
+            c.collider->enabled = false;
+        }
+    }
+};
+
+TEST_F(PhysicsTest, SwitchingOffWhatItStruckEndsOnlyThatContact) {
+    // A box resting on the floor switches off the bullet that strikes it; in the same step another bullet
+    // strikes a wall elsewhere.
+    MakeBox("floor", {0, -0.5f, 0}, {30, 1, 10});
+    SceneObject& box = MakeBox("box", {0, 0.5f, 2}, {1, 1, 1});
+    box.AddComponent<Rigidbody>();
+    box.AddComponent<Switcher>().struck = "bullet";
+    auto& boxLog = box.AddComponent<ContactRecorder>();  // after the switcher
+    SceneObject& bullet = MakeBullet("bullet", {0, 0.5f, 0}, 5.0f);
+    auto& bulletLog = bullet.AddComponent<ContactRecorder>();
+    SceneObject& wall = MakeBox("wall", {10, 0.5f, 1.6f}, {4, 4, 0.2f});  // its face as far as the box's
+    auto& wallLog = wall.AddComponent<ContactRecorder>();
+    SceneObject& other = MakeBullet("other bullet", {10, 0.5f, 0}, 5.0f);
+    auto& otherLog = other.AddComponent<ContactRecorder>();
+    StepPhysics(40);
+
+    EXPECT_TRUE(bulletLog.log.empty());  // switched off before its own turn: nothing more for it
+    std::vector<std::string> strikes;
+    uint64_t strikeStep = 0;
+    uint64_t lastFloorStay = 0;
+    for (const auto& e : boxLog.log) {
+        if (e.other == "bullet") {
+            strikes.push_back(e.kind);
+            strikeStep = e.step;
+        } else if (e.kind == "stay") {
+            EXPECT_TRUE(lastFloorStay == 0 || e.step == lastFloorStay + 1) << "a step without the floor";
+            lastFloorStay = e.step;
+        }
+    }
+    // The box's behaviour after the switcher still hears of the strike, once; the pair ends there.
+    EXPECT_EQ(strikes, std::vector<std::string>{"begin"});
+    EXPECT_EQ(lastFloorStay, world().physicsStepCount());
+    // The other pair, struck in the same step, is delivered on both sides.
+    ASSERT_EQ(wallLog.Count("begin"), 1);
+    ASSERT_EQ(otherLog.Count("begin"), 1);
+    EXPECT_EQ(otherLog.log.front().step, strikeStep);
+    EXPECT_EQ(wallLog.log.front().other, "other bullet");
+    EXPECT_GT(otherLog.Count("stay"), 5);
+}
 
 TEST_F(PhysicsTest, ObjectRemovedAtOnceInsideACallbackGetsNoFurtherCallbacks) {
     SceneObject& wall = MakeBox("wall", {0, 0, 2}, {4, 4, 0.2f});  // created first: delivered first

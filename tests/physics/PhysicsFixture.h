@@ -26,6 +26,7 @@ public:
         uint64_t step = 0;
         Vector3 normal;
         size_t contacts = 0;
+        Vector3 relativeVelocity;
     };
     std::vector<Entry> log;
 
@@ -42,17 +43,17 @@ protected:
     void OnCollisionStay(const Collision& c) override { Add("stay", c); }
     void OnCollisionEnd(const Collision& c) override { Add("end", c); }
     void OnTriggerEnter(Collider& other) override {
-        log.push_back({"enter", other.sceneObject().name(), Step(), {}, 0});
+        log.push_back({"enter", other.sceneObject().name(), Step(), {}, 0, {}});
     }
     void OnTriggerExit(Collider& other) override {
-        log.push_back({"exit", other.sceneObject().name(), Step(), {}, 0});
+        log.push_back({"exit", other.sceneObject().name(), Step(), {}, 0, {}});
     }
 
 private:
     uint64_t Step() const { return world().physicsStepCount(); }
     void Add(const char* kind, const Collision& c) {
         Vector3 n = c.contacts.empty() ? Vector3{} : c.contacts[0].normal;
-        log.push_back({kind, c.sceneObject->name(), Step(), n, c.contacts.size()});
+        log.push_back({kind, c.sceneObject->name(), Step(), n, c.contacts.size(), c.relativeVelocity});
     }
 };
 

@@ -36,17 +36,16 @@ void Sound::OnDisable() {
     }
 }
 
-void Sound::OnPhysicsStep() {
-    if (!playOnCollision) {
-        return;
+namespace {
+// How fast the touch closed: the relative velocity's part against the contact normal, which points from the
+// other side towards this one. A slide along the surface does not count.
+float ClosingSpeed(const Collision& collision) {
+    if (collision.contacts.empty()) {
+        return collision.relativeVelocity.Length();
     }
-    // How fast the object moved over the last step: its speed as it comes into a touch, which the contact's
-    // own relative velocity (read after the touch has stopped it) no longer shows.
-    const Vector3 position = transform().position();
-    approachSpeed_ = hasLastPosition_ ? (position - lastPosition_).Length() / kFixedDeltaTime : 0.0f;
-    lastPosition_ = position;
-    hasLastPosition_ = true;
+    return std::max(0.0f, -Vector3::Dot(collision.relativeVelocity, collision.contacts.front().normal));
 }
+}  // namespace
 
 void Sound::OnCollisionBegin(const Collision& collision) {
     if (!playOnCollision || !clip) {
@@ -56,7 +55,12 @@ void Sound::OnCollisionBegin(const Collision& collision) {
         (!collision.sceneObject || !collision.sceneObject->CompareTag(collisionTag))) {
         return;
     }
-    if (std::max(approachSpeed_, collision.relativeVelocity.Length()) < minImpactSpeed) {
+    // Its own parts are no impact: a ragdoll's limbs striking its hips are not the landing.
+    if (collision.sceneObject && (collision.sceneObject->transform().IsChildOf(transform()) ||
+                                  transform().IsChildOf(collision.sceneObject->transform()))) {
+        return;
+    }
+    if (ClosingSpeed(collision) < minImpactSpeed) {
         return;
     }
     const double now = world().time();

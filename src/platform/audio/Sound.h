@@ -39,15 +39,17 @@ public:
     /// Play repeats the clip until Stop.
     bool loop = false;
     /// Plays the clip once each time the object begins to touch something at least `minImpactSpeed` fast
-    /// (a box knocked over, a ragdoll landing), at most once every `collisionInterval` seconds.
+    /// (a box knocked over, a ragdoll landing), at most once every `collisionInterval` seconds. Touches of
+    /// objects of its own hierarchy (its children, its parents) make no sound.
     bool playOnCollision = false;
-    /// Touches slower than this make no sound, world units a second.
+    /// Touches that close slower than this along their normal make no sound (a slide, a resting touch),
+    /// world units a second; 0: every touch.
     float minImpactSpeed = 1.0f;
     /// Least time between two collision sounds, seconds of game time.
     float collisionInterval = 0.15f;
     /// Only touches of objects with this tag make the collision sound; empty: any object. A bullet
-    /// carries one Sound per tag it can strike ("Enemy", "Mirror", ...), listed before any component that
-    /// switches off what it struck: a touch is no longer delivered once one side's collider is gone.
+    /// carries one Sound per tag it can strike ("Enemy", "Mirror", ...), listed before the component that
+    /// destroys the bullet on the strike: an object going away gets no more of its touches.
     std::string collisionTag;
 
     /// Plays `clip` from its start (stopping this sound's previous Play).
@@ -64,7 +66,6 @@ protected:
     void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnPhysicsStep() override;
     void OnCollisionBegin(const Collision& collision) override;
 
 private:
@@ -74,9 +75,6 @@ private:
     bool resumeLoop_ = false;             // a loop stopped by OnDisable
     std::vector<VoiceId> oneShots_;       // started by PlayOneShot, possibly ended since
     double lastCollisionSound_ = -1.0e9;  // game time of the last collision sound
-    Vector3 lastPosition_;                // at the last physics step, for the approach speed
-    bool hasLastPosition_ = false;
-    float approachSpeed_ = 0.0f;  // world units a second over the last physics step
     bool warned_ = false;
 };
 

@@ -25,6 +25,8 @@ struct Collision {
     Collider* collider = nullptr;        ///< the other collider
     SceneObject* sceneObject = nullptr;  ///< the other collider's object
     Rigidbody* rigidbody = nullptr;      ///< the other side's body, or nullptr for a static collider
+    /// This side's velocity less the other side's as the step began, before its contacts were resolved (the
+    /// speed of an impact, not the rest it came to), world units a second; zero for a static side.
     Vector3 relativeVelocity;
     std::vector<ContactPoint> contacts;
 };

@@ -106,7 +106,10 @@ const std::vector<ObjectId>& ReceiversOf(PhysicsWorld::Impl& m, int slot) {
 
 // Delivers one event of `pair` to the behaviours of one side (`selfRef`). The records hold ids, not
 // pointers: a callback may disable, destroy (even at once) or create colliders, so both sides are resolved
-// again before every call, and a side that went away ends the delivery.
+// again before every call. This side switched off gets nothing more. The other side switched off by one of
+// this side's receivers (a bullet breaking what it struck) still reaches the rest of them with this event,
+// which has happened; only the pair's later events are dropped. A collider removed at once can no longer be
+// handed out, so it ends the delivery.
 void DeliverSide(PhysicsWorld::Impl& m, const PhysicsWorld::Impl::Pair& pair,
                  const PhysicsWorld::Impl::ColliderRef& selfRef,
                  const PhysicsWorld::Impl::ColliderRef& otherRef, Event event) {
@@ -128,11 +131,11 @@ void DeliverSide(PhysicsWorld::Impl& m, const PhysicsWorld::Impl::Pair& pair,
         collision.collider = o.collider;
         collision.sceneObject = &o.collider->sceneObject();
         collision.rigidbody = o.body >= 0 ? m.bodies[static_cast<size_t>(o.body)].body : nullptr;
-        btVector3 vSelf =
-            s.body >= 0 ? m.bodies[static_cast<size_t>(s.body)].rb->getLinearVelocity() : btVector3(0, 0, 0);
-        btVector3 vOther =
-            o.body >= 0 ? m.bodies[static_cast<size_t>(o.body)].rb->getLinearVelocity() : btVector3(0, 0, 0);
-        collision.relativeVelocity = FromBt(vSelf - vOther);
+        // The approach, not what the solver left of it: a landing reports the speed it landed with.
+        auto approach = [&](int body) {
+            return body >= 0 ? m.bodies[static_cast<size_t>(body)].approachVelocity : btVector3(0, 0, 0);
+        };
+        collision.relativeVelocity = FromBt(approach(s.body) - approach(o.body));
         collision.contacts.clear();
         float sign = self == pair.a.slot ? 1.0f : -1.0f;  // stored normals point from b towards a
         for (int k = 0; k < pair.pointCount; ++k) {
@@ -141,7 +144,7 @@ void DeliverSide(PhysicsWorld::Impl& m, const PhysicsWorld::Impl::Pair& pair,
         }
     }
     for (ObjectId id : receivers) {
-        if (!bothLive()) {
+        if (!m.IsLive(m.Resolve(selfRef)) || m.Resolve(otherRef) < 0) {
             return;
         }
         auto* b = static_cast<Behaviour*>(ObjectTable::Resolve(id));

@@ -122,6 +122,9 @@ struct PhysicsWorld::Impl {
         Vector3 stepEndPosition;
         Quaternion stepEndRotation;
         uint64_t stepEndStamp = 0;  // the transform chain's versions after the step: a later move is a jump
+        // Linear velocity as the last step's solver found it (zero out of the Bullet world): the speed the
+        // body came into that step's contacts with, before they stopped it.
+        btVector3 approachVelocity{0, 0, 0};
     };
 
     struct JointSlot {
@@ -200,6 +203,8 @@ struct PhysicsWorld::Impl {
 
     /// The collider slot a Bullet object stands for (`child` is the compound child index), or -1.
     int ColliderOf(const btCollisionObject* object, int child) const;
+    /// Keeps every body's velocity before the solver runs (Bullet calls it at the start of each step).
+    static void RecordApproachVelocities(btDynamicsWorld* dynamics, btScalar step);
     /// Whether the collider is enabled, active and not being destroyed, right now.
     bool IsLive(int colliderSlot) const;
     /// The slot of the collider `ref` names, or -1 when that collider is gone.

@@ -14,6 +14,7 @@ PhysicsWorld::Impl::Impl()
     // Bullet keeps the bounds of moving objects up to date each step; static ones change only when the sync
     // moves or re-adds them, and it updates their bounds then.
     dynamics.setForceUpdateAllAabbs(false);
+    dynamics.setInternalTickCallback(&Impl::RecordApproachVelocities, this, /*isPreTick=*/true);
     colliders.reserve(256);
     bodies.reserve(128);
 }
@@ -59,6 +60,14 @@ int PhysicsWorld::Impl::ColliderOf(const btCollisionObject* object, int child) c
         return -1;
     }
     return static_cast<int>(slot);
+}
+
+void PhysicsWorld::Impl::RecordApproachVelocities(btDynamicsWorld* dynamics, btScalar /*step*/) {
+    // Kinematic bodies have their velocity for the step by now, simulated ones have not yet been stopped by
+    // their contacts.
+    for (BodySlot& b : static_cast<Impl*>(dynamics->getWorldUserInfo())->bodies) {
+        b.approachVelocity = b.rb && b.inWorld ? b.rb->getLinearVelocity() : btVector3(0, 0, 0);
+    }
 }
 
 bool PhysicsWorld::Impl::IsLive(int colliderSlot) const {

@@ -14,8 +14,11 @@
 // A contact needs a body (simulated or kinematic, or a character mover) on at least one side, and the
 // layer collision matrix must let the two colliders' layers collide. A collider disabled or destroyed
 // (also at once) inside a callback gets no further callbacks and is left out of queries for the rest of
-// the step; a contact whose collider went away ends without an end or exit callback. A change of the
-// layer matrix counts from the next step, also for colliders that already touch.
+// the step; a contact whose collider went away ends without an end or exit callback. The other side of
+// that contact still has the event then being delivered reach the rest of its behaviours (unless the
+// collider was removed at once), and the step's other contacts are all delivered. A contact's relative
+// velocity is the approach the solver started from, not what it left. A change of the layer matrix counts
+// from the next step, also for colliders that already touch.
 //
 // The layer rule, for contacts and queries alike: a collider goes by its own scene object's layer. The
 // layer of a body's object counts only for colliders on that object, so a bullet whose object moves to
