@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +22,32 @@ struct SdlAudioBackend::Converted {
     }
 };
 
+namespace {
+
+void DropAlsaMessage(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/,
+                     const char* /*format*/, ...) {}
+
+// On a machine without a sound card, ALSA prints half a screen of its own errors to stderr while SDL looks
+// for a device; the one line that matters is ours, made from SDL's error. ALSA is loaded here (SDL loads
+// the same library) only to hand it a handler that drops those messages; without ALSA there is nothing
+// to quieten.
+void QuietenAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) {
+        return;
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(&DropAlsaMessage);
+    }
+    // Left open: the handler must stay in place for as long as SDL uses ALSA.
+}
+
+}  // namespace
+
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* why) {
+    QuietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *why = std::string("no audio driver: ") + SDL_GetError();
         return nullptr;
