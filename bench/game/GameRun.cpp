@@ -115,11 +115,13 @@ GameRun::GameRun(const GameRunOptions& options) {
 
     auto& render = world.GetSystem<engine::RenderWorld>();
     render.SetScreenSize(options.width, options.height);
+    render.quality = engine::QualityPreset(options.quality);
     if (options.draw) {
         drawing_ = std::make_unique<Drawing>();
         drawing_->context = engine::HeadlessContext::Create(&error);
         if (drawing_->context) {
-            drawing_->target = engine::OffscreenTarget::Create(options.width, options.height, 4, &error);
+            drawing_->target = engine::OffscreenTarget::Create(options.width, options.height,
+                                                               render.quality.samples, &error);
         }
         if (!drawing_->target || !render.AttachGpu(&error)) {
             throw std::runtime_error("cannot draw offscreen: " + error);

@@ -11,6 +11,7 @@
 
 #include "RunDriver.h"
 #include "platform/core/World.h"
+#include "platform/render/Quality.h"
 
 namespace bench_game {
 
@@ -58,6 +59,8 @@ struct GameRunOptions {
     bool draw = false;
     int width = 540;
     int height = 960;
+    /// The drawing quality (shadow map, multisampling of the offscreen picture), as --quality sets it.
+    engine::QualityLevel quality = engine::kDefaultQualityLevel;
 };
 
 class GameRun {
