@@ -2,6 +2,8 @@
 // the `win` autopilot through pointer input only:
 //   BusiestMoment  the busiest stretch of the busiest level (the most packs engaged, then the most bullets
 //                  in flight and bodies falling), whole frames without drawing
+//   DrawBusiestView  frames of that busiest moment drawn at 1080x1920 offscreen at each quality level (on
+//                  this machine Mesa's software renderer), each waited for: the whole frame's wall clock
 //   WholeLevels    each level from a fresh start of it to its outcome, without drawing: the average frame
 //   TenLevels      ten level outcomes in a row from a first start, without drawing: the average frame, and
 //                  what the game holds at each level start (nothing may grow from level to level)
@@ -12,6 +14,7 @@
 // Frame figures are the frame profile's (World::Step); the autopilot's own time, outside the frames, is
 // printed beside them. Each figure is printed beside its budget at the end.
 
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -33,6 +36,7 @@
 #include "Playtest.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderWorld.h"
 
 using namespace bench_game;
 
@@ -201,9 +205,14 @@ Peak FindBusiestMoment() {
     return best;
 }
 
+const Peak& BusiestMoment() {
+    static const Peak peak = FindBusiestMoment();
+    return peak;
+}
+
 void BM_BusiestMoment(benchmark::State& state) {
     constexpr int64_t kWindow = 120;  // two seconds of frames around the peak
-    static const Peak peak = FindBusiestMoment();
+    const Peak& peak = BusiestMoment();
     for (auto _ : state) {
         state.PauseTiming();
         GameRun run(WinFrom(Levels()[peak.level].progress));
@@ -228,6 +237,70 @@ void BM_BusiestMoment(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BusiestMoment)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- Drawing the busiest view ----
+
+// Frames of the busiest moment drawn at 1080x1920 at one quality level, each waited for (glFinish): the
+// wall clock of a whole frame, the simulation included, as a window would show it.
+void BM_DrawBusiestView(benchmark::State& state) {
+    constexpr int64_t kDrawn = 30;
+    constexpr double kBudgetMs = 16.0;  // at the default level
+    const auto level = static_cast<engine::QualityLevel>(state.range(0));
+    const Peak& peak = BusiestMoment();
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameRunOptions options = WinFrom(Levels()[peak.level].progress);
+        options.width = 1080;
+        options.height = 1920;
+        options.quality = level;
+        GameRun run(options);
+        const int64_t first = std::max<int64_t>(1, peak.frame - kDrawn / 2);
+        for (int64_t f = 1; f < first - 2; ++f) {
+            run.Step();
+        }
+        run.StartDrawing();
+        run.Step();  // the first drawn frames make the meshes, textures and glyph pages
+        run.Step();
+        glFinish();
+        run.world().profile().Reset();
+        run.world().profile().SetEnabled(true);
+        double totalMs = 0.0;
+        double worstMs = 0.0;
+        state.ResumeTiming();
+        for (int64_t f = 0; f < kDrawn; ++f) {
+            const double begin = NowMs();
+            run.Step();
+            glFinish();
+            const double ms = NowMs() - begin;
+            totalMs += ms;
+            worstMs = std::max(worstMs, ms);
+        }
+        state.PauseTiming();
+        const double average = totalMs / kDrawn;
+        const engine::FrameProfile& profile = run.world().profile();
+        const engine::RenderStats& stats = run.world().GetSystem<engine::RenderWorld>().lastStats();
+        state.counters["ms/frame"] = average;
+        state.counters["worst ms"] = worstMs;
+        state.counters["drawCalls"] = stats.drawCalls;
+        state.counters["shadowMap"] = stats.shadowMapSize;
+        const std::string name =
+            std::string("drawn busiest view 1080x1920, ") + engine::QualityLevelName(level);
+        const bool isDefault = level == engine::kDefaultQualityLevel;
+        char note[160];
+        std::snprintf(note, sizeof note,
+                      "%s%d draw calls, shadow map %d, %dx msaa; drawing phase %.2f ms, worst %s",
+                      isDefault ? "the default; " : "", stats.drawCalls, stats.shadowMapSize,
+                      engine::QualityPreset(level).samples,
+                      profile.phase(engine::ProfilePhase::Drawing).averageMs, Ms(worstMs).c_str());
+        Keep({name, average, isDefault ? kBudgetMs : 0.0, "ms", note});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DrawBusiestView)
+    ->DenseRange(static_cast<int>(engine::QualityLevel::Low), static_cast<int>(engine::QualityLevel::High))
+    ->ArgName("quality")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // ---- Whole levels ----
 

@@ -71,6 +71,9 @@ public:
     GameRun& operator=(const GameRun&) = delete;
 
     engine::World& world() { return *world_; }
+    /// From now on every frame is drawn offscreen at the options' size and quality, as a window would draw
+    /// it (a run made with `draw` starts so). Throws when no drawing context can be made.
+    void StartDrawing();
     /// One frame of 1/60 s, then the autopilot decides on what it sees (outside the frame, as the bulwark
     /// command does).
     void Step();
@@ -91,6 +94,8 @@ private:
     app::RunDriver driver_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<Drawing> drawing_;
+    int width_ = 0;
+    int height_ = 0;
 };
 
 /// Registers every type of the game, once per process.
