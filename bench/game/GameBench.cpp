@@ -5,6 +5,7 @@
 //   DrawBusiestView  frames of that busiest moment drawn at 1080x1920 offscreen at each quality level (on
 //                  this machine Mesa's software renderer), each waited for: the whole frame's wall clock
 //   WholeLevels    each level from a fresh start of it to its outcome, without drawing: the average frame
+//                  from the first frame with both level instances placed (start-up before it is StartUp's)
 //   TenLevels      ten level outcomes in a row from a first start, without drawing: the average frame, and
 //                  what the game holds at each level start (nothing may grow from level to level)
 //   StartUp        from launch (a fresh process) to the end of the first frame in which the Game Scene
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -240,6 +242,13 @@ BENCHMARK(BM_BusiestMoment)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- Drawing the busiest view ----
 
+// CPU time of `clock` (the process's, every thread, or the calling thread's), milliseconds.
+double CpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 // Frames of the busiest moment drawn at 1080x1920 at one quality level, each waited for (glFinish): the
 // wall clock of a whole frame, the simulation included, as a window would show it.
 void BM_DrawBusiestView(benchmark::State& state) {
@@ -266,6 +275,8 @@ void BM_DrawBusiestView(benchmark::State& state) {
         run.world().profile().SetEnabled(true);
         double totalMs = 0.0;
         double worstMs = 0.0;
+        const double processCpu = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double mainCpu = CpuMs(CLOCK_THREAD_CPUTIME_ID);
         state.ResumeTiming();
         for (int64_t f = 0; f < kDrawn; ++f) {
             const double begin = NowMs();
@@ -276,22 +287,28 @@ void BM_DrawBusiestView(benchmark::State& state) {
             worstMs = std::max(worstMs, ms);
         }
         state.PauseTiming();
+        const double processCpuPerFrame = (CpuMs(CLOCK_PROCESS_CPUTIME_ID) - processCpu) / kDrawn;
+        const double mainCpuPerFrame = (CpuMs(CLOCK_THREAD_CPUTIME_ID) - mainCpu) / kDrawn;
         const double average = totalMs / kDrawn;
         const engine::FrameProfile& profile = run.world().profile();
         const engine::RenderStats& stats = run.world().GetSystem<engine::RenderWorld>().lastStats();
         state.counters["ms/frame"] = average;
         state.counters["worst ms"] = worstMs;
+        state.counters["cpu ms/frame"] = processCpuPerFrame;
+        state.counters["main cpu ms/frame"] = mainCpuPerFrame;
         state.counters["drawCalls"] = stats.drawCalls;
         state.counters["shadowMap"] = stats.shadowMapSize;
         const std::string name =
             std::string("drawn busiest view 1080x1920, ") + engine::QualityLevelName(level);
         const bool isDefault = level == engine::kDefaultQualityLevel;
-        char note[160];
-        std::snprintf(note, sizeof note,
-                      "%s%d draw calls, shadow map %d, %dx msaa; drawing phase %.2f ms, worst %s",
-                      isDefault ? "the default; " : "", stats.drawCalls, stats.shadowMapSize,
-                      engine::QualityPreset(level).samples,
-                      profile.phase(engine::ProfilePhase::Drawing).averageMs, Ms(worstMs).c_str());
+        char note[256];
+        std::snprintf(
+            note, sizeof note,
+            "%s%d draw calls, shadow map %d, %dx msaa; drawing phase %.2f ms, worst frame %s; CPU a "
+            "frame %.1f ms (%.1f ms of it on the main thread, the rest the rasteriser's threads)",
+            isDefault ? "the default; " : "", stats.drawCalls, stats.shadowMapSize,
+            engine::QualityPreset(level).samples, profile.phase(engine::ProfilePhase::Drawing).averageMs,
+            Ms(worstMs).c_str(), processCpuPerFrame, mainCpuPerFrame);
         Keep({name, average, isDefault ? kBudgetMs : 0.0, "ms", note});
         state.ResumeTiming();
     }
@@ -311,17 +328,30 @@ void BM_WholeLevels(benchmark::State& state) {
         double totalMs = 0.0;
         int64_t totalFrames = 0;
         double wallMs = 0.0;
+        double physicsMs = 0.0;
         for (const Level& level : Levels()) {
+            // Start-up (up to both level instances placed) has its own budget: the level's frames follow it.
+            const double launch = NowMs();
             GameRun run(WinFrom(level.progress));
+            while (!run.BothLevelsPlaced()) {
+                run.Step();
+            }
+            const double startUpMs = NowMs() - launch;
             run.world().profile().SetEnabled(true);
             const double begin = NowMs();
             const int64_t frames = PlayLevels(run, 1);
             wallMs += NowMs() - begin;
             const engine::FrameProfile& profile = run.world().profile();
-            std::printf("  level %2d %-18s %6lld frames, %s a frame (worst %s, frame %llu)\n",
-                        level.level.shown, level.level.name.c_str(), static_cast<long long>(frames),
-                        Ms(profile.whole().averageMs).c_str(), Ms(profile.whole().worstMs).c_str(),
-                        static_cast<unsigned long long>(profile.worstFrame()));
+            const double physics = profile.phase(engine::ProfilePhase::Physics).averageMs;
+            physicsMs += physics * static_cast<double>(profile.frames());
+            std::printf(
+                "  level %2d %-18s %6lld frames, %s a frame (physics steps %s; worst %s, frame %llu), "
+                "start-up "
+                "before it %s\n",
+                level.level.shown, level.level.name.c_str(), static_cast<long long>(frames),
+                Ms(profile.whole().averageMs).c_str(), Ms(physics).c_str(),
+                Ms(profile.whole().worstMs).c_str(), static_cast<unsigned long long>(profile.worstFrame()),
+                Ms(startUpMs).c_str());
             totalMs += profile.whole().averageMs * static_cast<double>(profile.frames());
             totalFrames += static_cast<int64_t>(profile.frames());
             if (profile.whole().averageMs > worstAverage) {
@@ -331,9 +361,10 @@ void BM_WholeLevels(benchmark::State& state) {
         }
         const double average = totalMs / static_cast<double>(std::max<int64_t>(totalFrames, 1));
         state.counters["ms/frame"] = average;
+        const double frameCount = static_cast<double>(std::max<int64_t>(totalFrames, 1));
         Keep({"a whole level (win), average frame over every level", average, 0.1, "ms",
-              std::to_string(totalFrames) + " frames; with the autopilot " +
-                  Ms(wallMs / static_cast<double>(std::max<int64_t>(totalFrames, 1)))});
+              std::to_string(totalFrames) + " frames after start-up; physics steps " +
+                  Ms(physicsMs / frameCount) + "; with the autopilot " + Ms(wallMs / frameCount)});
         Keep({"a whole level (win), the slowest level's average frame", worstAverage, 0.1, "ms", worstLevel});
     }
 }
