@@ -18,6 +18,7 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -465,7 +466,7 @@ BENCHMARK(BM_StartUpCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 
 // ---- Peak memory ----
 
-// Resident and peak resident memory now, from /proc/self/status.
+// Resident and peak resident memory now, from /proc/self/status, and the bytes malloc has handed out.
 std::string MemoryNow() {
     std::ifstream status("/proc/self/status");
     std::string line, out;
@@ -481,7 +482,12 @@ std::string MemoryNow() {
             out += text;
         }
     }
-    return out;
+    const struct mallinfo2 m = mallinfo2();
+    char heap[80];
+    std::snprintf(heap, sizeof heap, "heap in use %.1f MB (%.1f MB of it mapped)",
+                  static_cast<double>(m.uordblks + m.hblkhd) / 1048576.0,
+                  static_cast<double>(m.hblkhd) / 1048576.0);
+    return out + heap;
 }
 
 double PeakMemoryMb(bool draw) {
@@ -496,7 +502,7 @@ double PeakMemoryMb(bool draw) {
     }
     std::printf("  memory at the first frame of the Game Scene: %s\n", MemoryNow().c_str());
     PlayLevels(run, kLevels, [](int started) {
-        if (started == 2 || started == kLevels) {
+        if (started >= 2) {
             std::printf("  memory at level start %d: %s\n", started, MemoryNow().c_str());
         }
     });
