@@ -1,5 +1,9 @@
 // Benchmarks of the whole game, headless, frames of 1/60 s as the bulwark command steps them, played by
-// the `win` autopilot through pointer input only:
+// the `win` autopilot through pointer input only, in this order:
+//   StartUp        from launch (a fresh process) to the end of the first frame in which the Game Scene
+//                  has both level instances placed, with a warm and with a cold navigation cache
+//   PeakMemory     the peak resident memory of a process that plays ten levels, without drawing and
+//                  drawing every frame offscreen at 540x960 (a windowed run is measured under Xvfb: README)
 //   BusiestMoment  the busiest stretch of the busiest level (the most packs engaged, then the most bullets
 //                  in flight and bodies falling), whole frames without drawing
 //   DrawBusiestView  frames of that busiest moment drawn at 1080x1920 offscreen at each quality level (on
@@ -8,10 +12,7 @@
 //                  from the first frame with both level instances placed (start-up before it is StartUp's)
 //   TenLevels      ten level outcomes in a row from a first start, without drawing: the average frame, and
 //                  what the game holds at each level start (nothing may grow from level to level)
-//   StartUp        from launch (a fresh process) to the end of the first frame in which the Game Scene
-//                  has both level instances placed, with a warm and with a cold navigation cache
-//   PeakMemory     the peak resident memory of a process that plays ten levels drawing every frame
-//                  offscreen at 540x960 (a windowed run cannot be made here)
+// StartUp and PeakMemory fork processes of their own: they come first, while this one has built nothing.
 // Frame figures are the frame profile's (World::Step); the autopilot's own time, outside the frames, is
 // printed beside them. Each figure is printed beside its budget at the end.
 
@@ -165,6 +166,136 @@ int64_t PlayLevels(GameRun& run, int outcomes, const std::function<void(int star
     }
     return frames;
 }
+
+// ---- Start-up ----
+// First of all, while this process has built nothing: each process it forks registers the types, reads the
+// fonts and builds everything itself, as a launch does.
+
+double StartUpMs(const std::string& cacheFolder) {
+    const double begin = NowMs();
+    GameRunOptions options;
+    options.cacheFolder = cacheFolder;
+    GameRun run(options);
+    for (int frame = 0; frame < 600; ++frame) {
+        run.Step();
+        if (run.BothLevelsPlaced()) {
+            return NowMs() - begin;
+        }
+    }
+    throw std::runtime_error("the Game Scene never placed both level instances");
+}
+
+void StartUp(benchmark::State& state, bool warm) {
+    TempFolder cache;
+    double ms = 0.0;
+    std::string error;
+    if (warm && !InChild([&] { return StartUpMs(cache.path()); }, ms, error)) {  // fills the cache
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        if (!warm) {
+            std::filesystem::remove_all(cache.path());
+        }
+        if (!InChild([&] { return StartUpMs(cache.path()); }, ms, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    state.counters["ms"] = median;
+    if (warm) {
+        Keep({"start-up, warm navigation cache", median, 150.0, "ms", "median of fresh processes"});
+    } else {
+        Keep({"start-up, cold navigation cache", median, 0.0, "ms", "no budget; beside the warm figure"});
+    }
+}
+void BM_StartUpWarm(benchmark::State& state) {
+    StartUp(state, true);
+}
+void BM_StartUpCold(benchmark::State& state) {
+    StartUp(state, false);
+}
+BENCHMARK(BM_StartUpWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- Peak memory ----
+// Also before anything is built here: the forked process starts with this one's memory.
+
+// Resident and peak resident memory now, from /proc/self/status, and the bytes malloc has handed out.
+std::string MemoryNow() {
+    std::ifstream status("/proc/self/status");
+    std::string line, out;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0 || line.rfind("VmHWM:", 0) == 0) {
+            std::istringstream fields(line);
+            std::string name;
+            double kb = 0;
+            fields >> name >> kb;
+            char text[48];
+            std::snprintf(text, sizeof text, "%s %.1f MB ", name == "VmRSS:" ? "resident" : "peak",
+                          kb / 1024);
+            out += text;
+        }
+    }
+    const struct mallinfo2 m = mallinfo2();
+    char heap[80];
+    std::snprintf(heap, sizeof heap, "heap in use %.1f MB (%.1f MB of it mapped)",
+                  static_cast<double>(m.uordblks + m.hblkhd) / 1048576.0,
+                  static_cast<double>(m.hblkhd) / 1048576.0);
+    return out + heap;
+}
+
+double PeakMemoryMb(bool draw) {
+    std::printf("  memory at launch: %s\n", MemoryNow().c_str());
+    GameRunOptions options = WinFrom({});
+    options.draw = draw;
+    GameRun run(options);
+    std::printf("  memory with %sthe Boot scene: %s\n", draw ? "the drawing context and " : "",
+                MemoryNow().c_str());
+    while (!run.BothLevelsPlaced()) {
+        run.Step();
+    }
+    std::printf("  memory at the first frame of the Game Scene: %s\n", MemoryNow().c_str());
+    PlayLevels(run, kLevels, [](int started) {
+        if (started >= 2) {
+            std::printf("  memory at level start %d: %s\n", started, MemoryNow().c_str());
+        }
+    });
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+void PeakMemory(benchmark::State& state, bool draw) {
+    for (auto _ : state) {
+        double mb = 0.0;
+        std::string error;
+        if (!InChild([&] { return PeakMemoryMb(draw); }, mb, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.counters["MB"] = mb;
+        if (draw) {
+            Keep({"peak memory, ten levels drawn offscreen at 540x960", mb, 100.0, "MB",
+                  "headless with drawing, at the default quality"});
+        } else {
+            Keep({"peak memory, ten levels without drawing", mb, 0.0, "MB", "the game's own share"});
+        }
+    }
+}
+void BM_PeakMemoryDrawn(benchmark::State& state) {
+    PeakMemory(state, true);
+}
+void BM_PeakMemoryUndrawn(benchmark::State& state) {
+    PeakMemory(state, false);
+}
+BENCHMARK(BM_PeakMemoryUndrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PeakMemoryDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- The busiest moment ----
 
@@ -409,133 +540,6 @@ void BM_TenLevels(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TenLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// ---- Start-up ----
-
-double StartUpMs(const std::string& cacheFolder) {
-    const double begin = NowMs();
-    GameRunOptions options;
-    options.cacheFolder = cacheFolder;
-    GameRun run(options);
-    for (int frame = 0; frame < 600; ++frame) {
-        run.Step();
-        if (run.BothLevelsPlaced()) {
-            return NowMs() - begin;
-        }
-    }
-    throw std::runtime_error("the Game Scene never placed both level instances");
-}
-
-void StartUp(benchmark::State& state, bool warm) {
-    TempFolder cache;
-    double ms = 0.0;
-    std::string error;
-    if (warm && !InChild([&] { return StartUpMs(cache.path()); }, ms, error)) {  // fills the cache
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    std::vector<double> times;
-    for (auto _ : state) {
-        if (!warm) {
-            std::filesystem::remove_all(cache.path());
-        }
-        if (!InChild([&] { return StartUpMs(cache.path()); }, ms, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        times.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
-    }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    state.counters["ms"] = median;
-    if (warm) {
-        Keep({"start-up, warm navigation cache", median, 150.0, "ms", "median of fresh processes"});
-    } else {
-        Keep({"start-up, cold navigation cache", median, 0.0, "ms", "no budget; beside the warm figure"});
-    }
-}
-void BM_StartUpWarm(benchmark::State& state) {
-    StartUp(state, true);
-}
-void BM_StartUpCold(benchmark::State& state) {
-    StartUp(state, false);
-}
-BENCHMARK(BM_StartUpWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_StartUpCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// ---- Peak memory ----
-
-// Resident and peak resident memory now, from /proc/self/status, and the bytes malloc has handed out.
-std::string MemoryNow() {
-    std::ifstream status("/proc/self/status");
-    std::string line, out;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0 || line.rfind("VmHWM:", 0) == 0) {
-            std::istringstream fields(line);
-            std::string name;
-            double kb = 0;
-            fields >> name >> kb;
-            char text[48];
-            std::snprintf(text, sizeof text, "%s %.1f MB ", name == "VmRSS:" ? "resident" : "peak",
-                          kb / 1024);
-            out += text;
-        }
-    }
-    const struct mallinfo2 m = mallinfo2();
-    char heap[80];
-    std::snprintf(heap, sizeof heap, "heap in use %.1f MB (%.1f MB of it mapped)",
-                  static_cast<double>(m.uordblks + m.hblkhd) / 1048576.0,
-                  static_cast<double>(m.hblkhd) / 1048576.0);
-    return out + heap;
-}
-
-double PeakMemoryMb(bool draw) {
-    std::printf("  memory at launch: %s\n", MemoryNow().c_str());
-    GameRunOptions options = WinFrom({});
-    options.draw = draw;
-    GameRun run(options);
-    std::printf("  memory with %sthe Boot scene: %s\n", draw ? "the drawing context and " : "",
-                MemoryNow().c_str());
-    while (!run.BothLevelsPlaced()) {
-        run.Step();
-    }
-    std::printf("  memory at the first frame of the Game Scene: %s\n", MemoryNow().c_str());
-    PlayLevels(run, kLevels, [](int started) {
-        if (started >= 2) {
-            std::printf("  memory at level start %d: %s\n", started, MemoryNow().c_str());
-        }
-    });
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
-void PeakMemory(benchmark::State& state, bool draw) {
-    for (auto _ : state) {
-        double mb = 0.0;
-        std::string error;
-        if (!InChild([&] { return PeakMemoryMb(draw); }, mb, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        state.counters["MB"] = mb;
-        if (draw) {
-            Keep({"peak memory, ten levels drawn offscreen at 540x960", mb, 100.0, "MB",
-                  "headless with drawing: no window can be opened here"});
-        } else {
-            Keep({"peak memory, ten levels without drawing", mb, 0.0, "MB", "the game's own share"});
-        }
-    }
-}
-void BM_PeakMemoryDrawn(benchmark::State& state) {
-    PeakMemory(state, true);
-}
-void BM_PeakMemoryUndrawn(benchmark::State& state) {
-    PeakMemory(state, false);
-}
-BENCHMARK(BM_PeakMemoryUndrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PeakMemoryDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void PrintSummary() {
     if (Figures().empty()) {
