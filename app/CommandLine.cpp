@@ -24,6 +24,9 @@ const char* UsageText() {
   --size WxH                 view size in pixels (default 540x960, portrait)
   --profile                  at the end, milliseconds a frame per phase (average and worst) and the worst frame
   --overlay                  frame-time overlay from the start (F3 shows and hides it in the window)
+  --quality LEVEL            drawing quality: low, medium (the default) or high; it sets the shadow map
+                             (512, 1024 or 2048 texels, soft-edged at high) and multisampling (4x at high).
+                             Without it, the stored preference "quality" (0 low, 1 medium, 2 high) decides
   --help                     this text
 bulwark validate [DIR]       check every content file (default: the content root); exit 1 with the errors
 bulwark new-asset MENU DIR   write a new asset of the type with that menu path into DIR
@@ -144,6 +147,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!o.autoplay) {
                 return fail("--autoplay needs win or idle, not '" + *v + "'");
             }
+        } else if (a == "--quality") {
+            const std::string* v = value("a quality level, low, medium or high");
+            if (!v) {
+                return r;
+            }
+            engine::QualityLevel level = engine::kDefaultQualityLevel;
+            if (!engine::ParseQualityLevel(*v, level)) {
+                return fail("--quality needs low, medium or high, not '" + *v + "'");
+            }
+            o.quality = level;
         } else if (a == "--levels") {
             const std::string* v = value("a number of levels");
             int n = 0;

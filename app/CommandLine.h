@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AutoplayMode.h"
+#include "platform/render/Quality.h"
 
 namespace app {
 
@@ -15,11 +16,12 @@ struct Options {
     Command command = Command::Play;
 
     bool headless = false;
-    bool profile = false;                  ///< print the frame profile's table at the end
-    bool overlay = false;                  ///< show the frame-time overlay from the start
-    std::optional<AutoplayMode> autoplay;  ///< none: nobody plays but the window's mouse or touch
-    std::optional<int> levels;             ///< stop at the end of the frame of this many level outcomes
-    std::optional<int64_t> frames;         ///< stop after this many frames
+    bool profile = false;                         ///< print the frame profile's table at the end
+    bool overlay = false;                         ///< show the frame-time overlay from the start
+    std::optional<AutoplayMode> autoplay;         ///< none: nobody plays but the window's mouse or touch
+    std::optional<engine::QualityLevel> quality;  ///< none: the stored preference, else the default
+    std::optional<int> levels;      ///< stop at the end of the frame of this many level outcomes
+    std::optional<int64_t> frames;  ///< stop after this many frames
     std::optional<uint32_t> seed;
     std::string dataDir;
     std::string contentDir;

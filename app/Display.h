@@ -32,8 +32,9 @@ struct DisplayOptions {
     /// No window at all, even when a display is there.
     bool headless = false;
     std::string title = "Bulwark";
-    /// Multisampling for window and pictures (0 = none).
-    int samples = 4;
+    /// Multisampling for window and pictures (0 = none, else 2..8): the quality level's
+    /// (engine::RenderQuality::samples).
+    int samples = 0;
 };
 
 class Display {
@@ -83,7 +84,7 @@ private:
     struct Headless;
     std::unique_ptr<Headless> headless_;
     std::string fallbackReason_;
-    int samples_ = 4;
+    int samples_ = 0;
     int pixelWidth_ = 540;
     int pixelHeight_ = 960;
     int pointsWidth_ = 540;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Display.h"
+#include "DrawingQuality.h"
 #include "Registration.h"
 #include "RunDriver.h"
 #include "Startup.h"
@@ -23,6 +24,7 @@
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/ProfileOverlay.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/sdk/SocialSdk.h"
 #include "save/LevelDataManager.h"
 
@@ -138,8 +140,18 @@ int RunGame(const Options& options) {
     }
 
     std::string error;
-    auto display = bulwark::Display::Open(
-        {.width = options.width, .height = options.height, .headless = options.headless}, &error);
+    std::string qualityWarning;
+    const engine::RenderQuality quality =
+        engine::QualityPreset(ChooseQualityLevel(options.quality, world->preferences(), &qualityWarning));
+    if (!qualityWarning.empty()) {
+        engine::Log::Warning(qualityWarning);
+    }
+    world->GetSystem<engine::RenderWorld>().quality = quality;
+    auto display = bulwark::Display::Open({.width = options.width,
+                                           .height = options.height,
+                                           .headless = options.headless,
+                                           .samples = quality.samples},
+                                          &error);
     if (!display) {
         return Fail(error);
     }

@@ -1,19 +1,25 @@
 // Benchmarks of the whole game, headless, frames of 1/60 s as the bulwark command steps them, played by
-// the `win` autopilot through pointer input only:
-//   BusiestMoment  the busiest stretch of the busiest level (the most packs engaged, then the most bullets
-//                  in flight and bodies falling), whole frames without drawing
-//   WholeLevels    each level from a fresh start of it to its outcome, without drawing: the average frame
-//   TenLevels      ten level outcomes in a row from a first start, without drawing: the average frame, and
-//                  what the game holds at each level start (nothing may grow from level to level)
+// the `win` autopilot through pointer input only, in this order:
 //   StartUp        from launch (a fresh process) to the end of the first frame in which the Game Scene
 //                  has both level instances placed, with a warm and with a cold navigation cache
-//   PeakMemory     the peak resident memory of a process that plays ten levels drawing every frame
-//                  offscreen at 540x960 (a windowed run cannot be made here)
+//   PeakMemory     the peak resident memory of a process that plays ten levels, without drawing and
+//                  drawing every frame offscreen at 540x960 (a windowed run is measured under Xvfb: README)
+//   BusiestMoment  the busiest stretch of the busiest level (the most packs engaged, then the most bullets
+//                  in flight and bodies falling), whole frames without drawing
+//   DrawBusiestView  frames of that busiest moment drawn at 1080x1920 offscreen at each quality level (on
+//                  this machine Mesa's software renderer), each waited for: the whole frame's wall clock
+//   WholeLevels    each level from a fresh start of it to its outcome, without drawing: the average frame
+//                  from the first frame with both level instances placed (start-up before it is StartUp's)
+//   TenLevels      ten level outcomes in a row from a first start, without drawing: the average frame, and
+//                  what the game holds at each level start (nothing may grow from level to level)
+// StartUp and PeakMemory fork processes of their own: they come first, while this one has built nothing.
 // Frame figures are the frame profile's (World::Step); the autopilot's own time, outside the frames, is
 // printed beside them. Each figure is printed beside its budget at the end.
 
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +40,7 @@
 #include "Playtest.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderWorld.h"
 
 using namespace bench_game;
 
@@ -159,153 +167,9 @@ int64_t PlayLevels(GameRun& run, int outcomes, const std::function<void(int star
     return frames;
 }
 
-// ---- The busiest moment ----
-
-// How busy a frame is: the packs engaged first, then bullets in flight and bodies falling.
-int64_t Busyness(GameRun& run) {
-    const app::FrameSample& s = run.lastSample();
-    int engaged = 0;
-    for (const app::PackSample& p : s.packs) {
-        engaged += p.alive > 0 ? 1 : 0;
-    }
-    const int bodies = run.world().GetSystem<engine::PhysicsWorld>().simulatedBodyCount();
-    return int64_t{engaged} * 1'000'000 + int64_t{s.bullets + bodies};
-}
-
-struct Peak {
-    size_t level = 0;
-    int64_t frame = 0;  // frames since the run began
-    int64_t busyness = -1;
-    std::string describe;
-};
-
-// Every level once, from a fresh start of it: where is the game busiest?
-Peak FindBusiestMoment() {
-    Peak best;
-    for (size_t i = 0; i < Levels().size(); ++i) {
-        GameRun run(WinFrom(Levels()[i].progress));
-        int64_t frame = 0;
-        PlayLevels(run, 1, {}, [&] {
-            ++frame;
-            const int64_t b = Busyness(run);
-            if (b > best.busyness) {
-                const app::FrameSample& s = run.lastSample();
-                best = {i, frame, b,
-                        "level " + std::to_string(Levels()[i].level.shown) + " (" + Levels()[i].level.name +
-                            ") frame " + std::to_string(frame) + ": " + std::to_string(b / 1'000'000) +
-                            " packs engaged, " + std::to_string(s.bullets) + " bullets, " +
-                            std::to_string(b % 1'000'000 - s.bullets) + " bodies"};
-            }
-        });
-    }
-    return best;
-}
-
-void BM_BusiestMoment(benchmark::State& state) {
-    constexpr int64_t kWindow = 120;  // two seconds of frames around the peak
-    static const Peak peak = FindBusiestMoment();
-    for (auto _ : state) {
-        state.PauseTiming();
-        GameRun run(WinFrom(Levels()[peak.level].progress));
-        const int64_t first = std::max<int64_t>(1, peak.frame - kWindow / 2);
-        for (int64_t f = 1; f < first; ++f) {
-            run.Step();
-        }
-        run.world().profile().Reset();
-        run.world().profile().SetEnabled(true);
-        state.ResumeTiming();
-        for (int64_t f = 0; f < kWindow; ++f) {
-            run.Step();
-        }
-        state.PauseTiming();
-        const engine::FrameProfile& profile = run.world().profile();
-        state.counters["ms/frame"] = profile.whole().averageMs;
-        state.counters["worst ms"] = profile.whole().worstMs;
-        Keep({"busiest moment, average frame", profile.whole().averageMs, 1.0, "ms",
-              peak.describe + "; worst frame " + Ms(profile.whole().worstMs)});
-        std::printf("busiest moment: %s\n%s", peak.describe.c_str(), profile.Table().c_str());
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_BusiestMoment)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// ---- Whole levels ----
-
-void BM_WholeLevels(benchmark::State& state) {
-    for (auto _ : state) {
-        double worstAverage = 0.0;
-        std::string worstLevel;
-        double totalMs = 0.0;
-        int64_t totalFrames = 0;
-        double wallMs = 0.0;
-        for (const Level& level : Levels()) {
-            GameRun run(WinFrom(level.progress));
-            run.world().profile().SetEnabled(true);
-            const double begin = NowMs();
-            const int64_t frames = PlayLevels(run, 1);
-            wallMs += NowMs() - begin;
-            const engine::FrameProfile& profile = run.world().profile();
-            std::printf("  level %2d %-18s %6lld frames, %s a frame (worst %s, frame %llu)\n",
-                        level.level.shown, level.level.name.c_str(), static_cast<long long>(frames),
-                        Ms(profile.whole().averageMs).c_str(), Ms(profile.whole().worstMs).c_str(),
-                        static_cast<unsigned long long>(profile.worstFrame()));
-            totalMs += profile.whole().averageMs * static_cast<double>(profile.frames());
-            totalFrames += static_cast<int64_t>(profile.frames());
-            if (profile.whole().averageMs > worstAverage) {
-                worstAverage = profile.whole().averageMs;
-                worstLevel = "level " + std::to_string(level.level.shown) + " (" + level.level.name + ")";
-            }
-        }
-        const double average = totalMs / static_cast<double>(std::max<int64_t>(totalFrames, 1));
-        state.counters["ms/frame"] = average;
-        Keep({"a whole level (win), average frame over every level", average, 0.1, "ms",
-              std::to_string(totalFrames) + " frames; with the autopilot " +
-                  Ms(wallMs / static_cast<double>(std::max<int64_t>(totalFrames, 1)))});
-        Keep({"a whole level (win), the slowest level's average frame", worstAverage, 0.1, "ms", worstLevel});
-    }
-}
-BENCHMARK(BM_WholeLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// ---- Ten levels in a row ----
-
-void BM_TenLevels(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        GameRun run(WinFrom({}));
-        while (!run.BothLevelsPlaced()) {
-            run.Step();
-        }
-        std::vector<std::string> holdings;
-        holdings.push_back("level start 1: " + run.Count().Describe());
-        run.world().profile().SetEnabled(true);
-        const double begin = NowMs();
-        state.ResumeTiming();
-
-        const int64_t frames = PlayLevels(run, kLevels, [&](int started) {
-            state.PauseTiming();
-            holdings.push_back("level start " + std::to_string(started) + ": " + run.Count().Describe());
-            state.ResumeTiming();
-        });
-
-        state.PauseTiming();
-        const double wallMs = NowMs() - begin;
-        const engine::FrameProfile& profile = run.world().profile();
-        state.counters["frames"] = static_cast<double>(frames);
-        state.counters["ms/frame"] = profile.whole().averageMs;
-        Keep({"ten levels in a row, average frame", profile.whole().averageMs, 0.1, "ms",
-              std::to_string(frames) + " frames; worst frame " + std::to_string(profile.worstFrame()) + " (" +
-                  Ms(profile.whole().worstMs) + "); with the autopilot " +
-                  Ms(wallMs / static_cast<double>(frames))});
-        std::printf("ten levels in a row:\n%s", profile.Table().c_str());
-        for (const std::string& line : holdings) {
-            std::printf("  %s\n", line.c_str());
-        }
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_TenLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 // ---- Start-up ----
+// First of all, while this process has built nothing: each process it forks registers the types, reads the
+// fonts and builds everything itself, as a launch does.
 
 double StartUpMs(const std::string& cacheFolder) {
     const double begin = NowMs();
@@ -360,8 +224,9 @@ BENCHMARK(BM_StartUpWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_StartUpCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- Peak memory ----
+// Also before anything is built here: the forked process starts with this one's memory.
 
-// Resident and peak resident memory now, from /proc/self/status.
+// Resident and peak resident memory now, from /proc/self/status, and the bytes malloc has handed out.
 std::string MemoryNow() {
     std::ifstream status("/proc/self/status");
     std::string line, out;
@@ -377,7 +242,12 @@ std::string MemoryNow() {
             out += text;
         }
     }
-    return out;
+    const struct mallinfo2 m = mallinfo2();
+    char heap[80];
+    std::snprintf(heap, sizeof heap, "heap in use %.1f MB (%.1f MB of it mapped)",
+                  static_cast<double>(m.uordblks + m.hblkhd) / 1048576.0,
+                  static_cast<double>(m.hblkhd) / 1048576.0);
+    return out + heap;
 }
 
 double PeakMemoryMb(bool draw) {
@@ -392,7 +262,7 @@ double PeakMemoryMb(bool draw) {
     }
     std::printf("  memory at the first frame of the Game Scene: %s\n", MemoryNow().c_str());
     PlayLevels(run, kLevels, [](int started) {
-        if (started == 2 || started == kLevels) {
+        if (started >= 2) {
             std::printf("  memory at level start %d: %s\n", started, MemoryNow().c_str());
         }
     });
@@ -412,7 +282,7 @@ void PeakMemory(benchmark::State& state, bool draw) {
         state.counters["MB"] = mb;
         if (draw) {
             Keep({"peak memory, ten levels drawn offscreen at 540x960", mb, 100.0, "MB",
-                  "headless with drawing: no window can be opened here"});
+                  "headless with drawing, at the default quality"});
         } else {
             Keep({"peak memory, ten levels without drawing", mb, 0.0, "MB", "the game's own share"});
         }
@@ -426,6 +296,250 @@ void BM_PeakMemoryUndrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemoryUndrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PeakMemoryDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- The busiest moment ----
+
+// How busy a frame is: the packs engaged first, then bullets in flight and bodies falling.
+int64_t Busyness(GameRun& run) {
+    const app::FrameSample& s = run.lastSample();
+    int engaged = 0;
+    for (const app::PackSample& p : s.packs) {
+        engaged += p.alive > 0 ? 1 : 0;
+    }
+    const int bodies = run.world().GetSystem<engine::PhysicsWorld>().simulatedBodyCount();
+    return int64_t{engaged} * 1'000'000 + int64_t{s.bullets + bodies};
+}
+
+struct Peak {
+    size_t level = 0;
+    int64_t frame = 0;  // frames since the run began
+    int64_t busyness = -1;
+    std::string describe;
+};
+
+// Every level once, from a fresh start of it: where is the game busiest?
+Peak FindBusiestMoment() {
+    Peak best;
+    for (size_t i = 0; i < Levels().size(); ++i) {
+        GameRun run(WinFrom(Levels()[i].progress));
+        int64_t frame = 0;
+        PlayLevels(run, 1, {}, [&] {
+            ++frame;
+            const int64_t b = Busyness(run);
+            if (b > best.busyness) {
+                const app::FrameSample& s = run.lastSample();
+                best = {i, frame, b,
+                        "level " + std::to_string(Levels()[i].level.shown) + " (" + Levels()[i].level.name +
+                            ") frame " + std::to_string(frame) + ": " + std::to_string(b / 1'000'000) +
+                            " packs engaged, " + std::to_string(s.bullets) + " bullets, " +
+                            std::to_string(b % 1'000'000 - s.bullets) + " bodies"};
+            }
+        });
+    }
+    return best;
+}
+
+const Peak& BusiestMoment() {
+    static const Peak peak = FindBusiestMoment();
+    return peak;
+}
+
+void BM_BusiestMoment(benchmark::State& state) {
+    constexpr int64_t kWindow = 120;  // two seconds of frames around the peak
+    const Peak& peak = BusiestMoment();
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameRun run(WinFrom(Levels()[peak.level].progress));
+        const int64_t first = std::max<int64_t>(1, peak.frame - kWindow / 2);
+        for (int64_t f = 1; f < first; ++f) {
+            run.Step();
+        }
+        run.world().profile().Reset();
+        run.world().profile().SetEnabled(true);
+        state.ResumeTiming();
+        for (int64_t f = 0; f < kWindow; ++f) {
+            run.Step();
+        }
+        state.PauseTiming();
+        const engine::FrameProfile& profile = run.world().profile();
+        state.counters["ms/frame"] = profile.whole().averageMs;
+        state.counters["worst ms"] = profile.whole().worstMs;
+        Keep({"busiest moment, average frame", profile.whole().averageMs, 1.0, "ms",
+              peak.describe + "; worst frame " + Ms(profile.whole().worstMs)});
+        std::printf("busiest moment: %s\n%s", peak.describe.c_str(), profile.Table().c_str());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BusiestMoment)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- Drawing the busiest view ----
+
+// CPU time of `clock` (the process's, every thread, or the calling thread's), milliseconds.
+double CpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Frames of the busiest moment drawn at 1080x1920 at one quality level, each waited for (glFinish): the
+// wall clock of a whole frame, the simulation included, as a window would show it.
+void BM_DrawBusiestView(benchmark::State& state) {
+    constexpr int64_t kDrawn = 30;
+    constexpr double kBudgetMs = 16.0;  // at the default level
+    const auto level = static_cast<engine::QualityLevel>(state.range(0));
+    const Peak& peak = BusiestMoment();
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameRunOptions options = WinFrom(Levels()[peak.level].progress);
+        options.width = 1080;
+        options.height = 1920;
+        options.quality = level;
+        GameRun run(options);
+        const int64_t first = std::max<int64_t>(1, peak.frame - kDrawn / 2);
+        for (int64_t f = 1; f < first - 2; ++f) {
+            run.Step();
+        }
+        run.StartDrawing();
+        run.Step();  // the first drawn frames make the meshes, textures and glyph pages
+        run.Step();
+        glFinish();
+        run.world().profile().Reset();
+        run.world().profile().SetEnabled(true);
+        double totalMs = 0.0;
+        double worstMs = 0.0;
+        const double processCpu = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double mainCpu = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+        state.ResumeTiming();
+        for (int64_t f = 0; f < kDrawn; ++f) {
+            const double begin = NowMs();
+            run.Step();
+            glFinish();
+            const double ms = NowMs() - begin;
+            totalMs += ms;
+            worstMs = std::max(worstMs, ms);
+        }
+        state.PauseTiming();
+        const double processCpuPerFrame = (CpuMs(CLOCK_PROCESS_CPUTIME_ID) - processCpu) / kDrawn;
+        const double mainCpuPerFrame = (CpuMs(CLOCK_THREAD_CPUTIME_ID) - mainCpu) / kDrawn;
+        const double average = totalMs / kDrawn;
+        const engine::FrameProfile& profile = run.world().profile();
+        const engine::RenderStats& stats = run.world().GetSystem<engine::RenderWorld>().lastStats();
+        state.counters["ms/frame"] = average;
+        state.counters["worst ms"] = worstMs;
+        state.counters["cpu ms/frame"] = processCpuPerFrame;
+        state.counters["main cpu ms/frame"] = mainCpuPerFrame;
+        state.counters["drawCalls"] = stats.drawCalls;
+        state.counters["shadowMap"] = stats.shadowMapSize;
+        const std::string name =
+            std::string("drawn busiest view 1080x1920, ") + engine::QualityLevelName(level);
+        const bool isDefault = level == engine::kDefaultQualityLevel;
+        char note[256];
+        std::snprintf(
+            note, sizeof note,
+            "%s%d draw calls, shadow map %d, %dx msaa; drawing phase %.2f ms, worst frame %s; CPU a "
+            "frame %.1f ms (%.1f ms of it on the main thread, the rest the rasteriser's threads)",
+            isDefault ? "the default; " : "", stats.drawCalls, stats.shadowMapSize,
+            engine::QualityPreset(level).samples, profile.phase(engine::ProfilePhase::Drawing).averageMs,
+            Ms(worstMs).c_str(), processCpuPerFrame, mainCpuPerFrame);
+        Keep({name, average, isDefault ? kBudgetMs : 0.0, "ms", note});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DrawBusiestView)
+    ->DenseRange(static_cast<int>(engine::QualityLevel::Low), static_cast<int>(engine::QualityLevel::High))
+    ->ArgName("quality")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// ---- Whole levels ----
+
+void BM_WholeLevels(benchmark::State& state) {
+    for (auto _ : state) {
+        double worstAverage = 0.0;
+        std::string worstLevel;
+        double totalMs = 0.0;
+        int64_t totalFrames = 0;
+        double wallMs = 0.0;
+        double physicsMs = 0.0;
+        for (const Level& level : Levels()) {
+            // Start-up (up to both level instances placed) has its own budget: the level's frames follow it.
+            const double launch = NowMs();
+            GameRun run(WinFrom(level.progress));
+            while (!run.BothLevelsPlaced()) {
+                run.Step();
+            }
+            const double startUpMs = NowMs() - launch;
+            run.world().profile().SetEnabled(true);
+            const double begin = NowMs();
+            const int64_t frames = PlayLevels(run, 1);
+            wallMs += NowMs() - begin;
+            const engine::FrameProfile& profile = run.world().profile();
+            const double physics = profile.phase(engine::ProfilePhase::Physics).averageMs;
+            physicsMs += physics * static_cast<double>(profile.frames());
+            std::printf(
+                "  level %2d %-18s %6lld frames, %s a frame (physics steps %s; worst %s, frame %llu), "
+                "start-up "
+                "before it %s\n",
+                level.level.shown, level.level.name.c_str(), static_cast<long long>(frames),
+                Ms(profile.whole().averageMs).c_str(), Ms(physics).c_str(),
+                Ms(profile.whole().worstMs).c_str(), static_cast<unsigned long long>(profile.worstFrame()),
+                Ms(startUpMs).c_str());
+            totalMs += profile.whole().averageMs * static_cast<double>(profile.frames());
+            totalFrames += static_cast<int64_t>(profile.frames());
+            if (profile.whole().averageMs > worstAverage) {
+                worstAverage = profile.whole().averageMs;
+                worstLevel = "level " + std::to_string(level.level.shown) + " (" + level.level.name + ")";
+            }
+        }
+        const double average = totalMs / static_cast<double>(std::max<int64_t>(totalFrames, 1));
+        state.counters["ms/frame"] = average;
+        const double frameCount = static_cast<double>(std::max<int64_t>(totalFrames, 1));
+        Keep({"a whole level (win), average frame over every level", average, 0.1, "ms",
+              std::to_string(totalFrames) + " frames after start-up; physics steps " +
+                  Ms(physicsMs / frameCount) + "; with the autopilot " + Ms(wallMs / frameCount)});
+        Keep({"a whole level (win), the slowest level's average frame", worstAverage, 0.1, "ms", worstLevel});
+    }
+}
+BENCHMARK(BM_WholeLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- Ten levels in a row ----
+
+void BM_TenLevels(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameRun run(WinFrom({}));
+        while (!run.BothLevelsPlaced()) {
+            run.Step();
+        }
+        std::vector<std::string> holdings;
+        holdings.push_back("level start 1: " + run.Count().Describe());
+        run.world().profile().SetEnabled(true);
+        const double begin = NowMs();
+        state.ResumeTiming();
+
+        const int64_t frames = PlayLevels(run, kLevels, [&](int started) {
+            state.PauseTiming();
+            holdings.push_back("level start " + std::to_string(started) + ": " + run.Count().Describe());
+            state.ResumeTiming();
+        });
+
+        state.PauseTiming();
+        const double wallMs = NowMs() - begin;
+        const engine::FrameProfile& profile = run.world().profile();
+        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["ms/frame"] = profile.whole().averageMs;
+        Keep({"ten levels in a row, average frame", profile.whole().averageMs, 0.1, "ms",
+              std::to_string(frames) + " frames; worst frame " + std::to_string(profile.worstFrame()) + " (" +
+                  Ms(profile.whole().worstMs) + "); with the autopilot " +
+                  Ms(wallMs / static_cast<double>(frames))});
+        std::printf("ten levels in a row:\n%s", profile.Table().c_str());
+        for (const std::string& line : holdings) {
+            std::printf("  %s\n", line.c_str());
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TenLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void PrintSummary() {
     if (Figures().empty()) {

@@ -115,16 +115,11 @@ GameRun::GameRun(const GameRunOptions& options) {
 
     auto& render = world.GetSystem<engine::RenderWorld>();
     render.SetScreenSize(options.width, options.height);
+    render.quality = engine::QualityPreset(options.quality);
+    width_ = options.width;
+    height_ = options.height;
     if (options.draw) {
-        drawing_ = std::make_unique<Drawing>();
-        drawing_->context = engine::HeadlessContext::Create(&error);
-        if (drawing_->context) {
-            drawing_->target = engine::OffscreenTarget::Create(options.width, options.height, 4, &error);
-        }
-        if (!drawing_->target || !render.AttachGpu(&error)) {
-            throw std::runtime_error("cannot draw offscreen: " + error);
-        }
-        drawing_->target->Bind();
+        StartDrawing();
     }
     constexpr const char* kPhysicsSettings = "assets/settings/Physics.asset.json";
     if (assets.Exists(kPhysicsSettings)) {
@@ -134,8 +129,25 @@ GameRun::GameRun(const GameRunOptions& options) {
     world.LoadScene("Boot");
 }
 
-GameRun::~GameRun() {
+void GameRun::StartDrawing() {
     if (drawing_) {
+        return;
+    }
+    auto& render = world_->GetSystem<engine::RenderWorld>();
+    std::string error;
+    drawing_ = std::make_unique<Drawing>();
+    drawing_->context = engine::HeadlessContext::Create(&error);
+    if (drawing_->context) {
+        drawing_->target = engine::OffscreenTarget::Create(width_, height_, render.quality.samples, &error);
+    }
+    if (!drawing_->target || !render.AttachGpu(&error)) {
+        throw std::runtime_error("cannot draw offscreen: " + error);
+    }
+    drawing_->target->Bind();
+}
+
+GameRun::~GameRun() {
+    if (drawing_ && drawing_->context) {
         drawing_->context->MakeCurrent();
         world_->GetSystem<engine::RenderWorld>().DetachGpu();
     }

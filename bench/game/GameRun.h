@@ -11,6 +11,7 @@
 
 #include "RunDriver.h"
 #include "platform/core/World.h"
+#include "platform/render/Quality.h"
 
 namespace bench_game {
 
@@ -58,6 +59,8 @@ struct GameRunOptions {
     bool draw = false;
     int width = 540;
     int height = 960;
+    /// The drawing quality (shadow map, multisampling of the offscreen picture), as --quality sets it.
+    engine::QualityLevel quality = engine::kDefaultQualityLevel;
 };
 
 class GameRun {
@@ -68,6 +71,9 @@ public:
     GameRun& operator=(const GameRun&) = delete;
 
     engine::World& world() { return *world_; }
+    /// From now on every frame is drawn offscreen at the options' size and quality, as a window would draw
+    /// it (a run made with `draw` starts so). Throws when no drawing context can be made.
+    void StartDrawing();
     /// One frame of 1/60 s, then the autopilot decides on what it sees (outside the frame, as the bulwark
     /// command does).
     void Step();
@@ -88,6 +94,8 @@ private:
     app::RunDriver driver_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<Drawing> drawing_;
+    int width_ = 0;
+    int height_ = 0;
 };
 
 /// Registers every type of the game, once per process.

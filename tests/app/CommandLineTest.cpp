@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "CommandLine.h"
+#include "DrawingQuality.h"
+#include "platform/core/Preferences.h"
 #include "support/RunProgram.h"
 #include "support/TestWorld.h"
 
@@ -16,9 +18,12 @@ using testing_support::RunResult;
 namespace {
 
 TEST(CommandLineTest, GoodArguments) {
-    auto r = ParseCommandLine({"--headless", "--frames", "30", "--seed", "7", "--data-dir", "d", "--events",
-                               "e.jsonl", "--size", "1080x1920", "--profile", "--overlay"});
+    auto r =
+        ParseCommandLine({"--headless", "--frames", "30", "--seed", "7", "--data-dir", "d", "--events",
+                          "e.jsonl", "--size", "1080x1920", "--profile", "--overlay", "--quality", "High"});
     ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.quality, engine::QualityLevel::High);
+    EXPECT_FALSE(ParseCommandLine({"--headless"}).options.quality.has_value());
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.profile);
     EXPECT_TRUE(r.options.overlay);
@@ -80,6 +85,8 @@ TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
         {{"playtest", "a", "b"}, "playtest takes at most one folder, got 2 arguments"},
         {{"map", "3"}, "map needs a level and a picture file"},
         {{"--headless", "playtest"}, "'playtest' must come first on the command line"},
+        {{"--quality"}, "--quality needs a quality level, low, medium or high"},
+        {{"--quality", "ultra"}, "--quality needs low, medium or high, not 'ultra'"},
     };
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);
@@ -110,6 +117,74 @@ TEST(ExecutableTest, ProfileEndsTheRunWithTheTableOfPhases) {
     }
     RunResult quiet = RunBulwark("--headless --frames 30 --data-dir " + data.path());
     EXPECT_EQ(quiet.output.find("frame profile"), std::string::npos) << quiet.output;
+}
+
+// The level a run draws at: the command line's, else the stored one, else the default.
+TEST(DrawingQualityTest, TheCommandLineThenThePreferenceThenTheDefault) {
+    struct Case {
+        const char* name;
+        std::optional<engine::QualityLevel> asked;
+        const char* stored;  // preferences.json, or null for none
+        engine::QualityLevel chosen;
+        bool warned;
+    };
+    using engine::QualityLevel;
+    const Case cases[] = {
+        {"nothing anywhere", {}, nullptr, QualityLevel::Medium, false},
+        {"stored low", {}, R"({"quality": 0})", QualityLevel::Low, false},
+        {"stored high", {}, R"({"quality": 2})", QualityLevel::High, false},
+        {"other preferences only", {}, R"({"sound": 0})", QualityLevel::Medium, false},
+        {"asked over stored", QualityLevel::Low, R"({"quality": 2})", QualityLevel::Low, false},
+        {"asked over a bad stored one", QualityLevel::High, R"({"quality": 9})", QualityLevel::High, false},
+        {"a stored level that does not exist", {}, R"({"quality": 3})", QualityLevel::Medium, true},
+        {"a negative stored level", {}, R"({"quality": -1})", QualityLevel::Medium, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir data;
+        if (c.stored) {
+            testing_support::WriteFile(data.File("preferences.json"), c.stored);
+        }
+        engine::Preferences preferences;
+        preferences.Open(data.File("preferences.json"));
+        std::string warning;
+        EXPECT_EQ(app::ChooseQualityLevel(c.asked, preferences, &warning), c.chosen);
+        if (c.warned) {
+            EXPECT_NE(warning.find("\"quality\" in " + data.File("preferences.json")), std::string::npos)
+                << warning;
+            EXPECT_NE(warning.find("drawing at medium quality"), std::string::npos) << warning;
+            EXPECT_EQ(testing_support::ReadFile(data.File("preferences.json")), c.stored);  // left as it was
+        } else {
+            EXPECT_EQ(warning, "");
+        }
+    }
+}
+
+// The chosen level reaches the picture: multisampling and the shadow map change it, and the stored
+// preference draws what the same level asked for on the command line draws.
+TEST(ExecutableTest, TheQualityLevelChangesThePictureAndThePreferenceChoosesIt) {
+    testing_support::TempDir dir;
+    auto shoot = [&](const std::string& name, const std::string& quality, const char* stored) {
+        const std::string data = dir.File(name);
+        std::filesystem::create_directories(data);
+        if (stored) {
+            testing_support::WriteFile(data + "/preferences.json", stored);
+        }
+        RunResult r = RunBulwark("--headless --frames 2 --seed 1 --size 270x480 --data-dir " + data +
+                                 quality + " --screenshot " + dir.File(name + ".png"));
+        EXPECT_EQ(r.status, 0) << r.output;
+        return testing_support::ReadFile(dir.File(name + ".png"));
+    };
+    const std::string low = shoot("low", " --quality low", nullptr);
+    const std::string high = shoot("high", " --quality high", nullptr);
+    const std::string stored = shoot("stored", "", R"({"quality": 2})");
+    const std::string byDefault = shoot("default", "", nullptr);
+    const std::string medium = shoot("medium", " --quality medium", R"({"quality": 0})");
+    ASSERT_FALSE(low.empty());
+    EXPECT_NE(low, high);
+    EXPECT_EQ(stored, high);
+    EXPECT_EQ(byDefault, medium);
+    EXPECT_NE(byDefault, high);
 }
 
 TEST(ExecutableTest, BadArgumentsExitWithTwoAndOneLine) {

@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/core/World.h"
@@ -18,6 +17,7 @@
 #include "platform/math/Vector.h"
 #include "platform/render/Batch2D.h"
 #include "platform/render/DrawnPoseTable.h"
+#include "platform/render/Quality.h"
 
 namespace engine {
 
@@ -47,35 +47,6 @@ struct RenderSettings {
     /// Seconds the main camera takes to move from one live virtual camera to the next (0 = cut).
     float cameraBlendSeconds = 0.5f;
 };
-
-/// The named quality levels, from the cheapest to the finest.
-enum class QualityLevel {
-    Low = 0,     ///< small hard-edged shadows, no multisampling
-    Medium = 1,  ///< the default: keeps a 1080x1920 frame within budget on a software renderer
-    High = 2,    ///< large soft shadows, 4x multisampling
-};
-
-/// How much drawing work a frame may take. It belongs to the player or the device, not to a scene:
-/// scene settings never change it.
-struct RenderQuality {
-    /// Shadow map edge in texels, 256..4096 (a scene's shadowMapSize may ask for less).
-    int shadowMapSize = 1024;
-    /// Four filtered shadow samples a pixel (soft edges) instead of one.
-    bool softShadows = false;
-    /// Samples per pixel of the window or offscreen picture (0 = no multisampling, else 2..8). The drawing
-    /// layer does not make the framebuffer: whoever makes it (the app's display) reads this.
-    int samples = 0;
-};
-
-/// The level the game starts with unless told otherwise.
-inline constexpr QualityLevel kDefaultQualityLevel = QualityLevel::Medium;
-
-/// The settings of a named level.
-RenderQuality QualityPreset(QualityLevel level);
-/// "low", "medium" or "high" (any case); false for anything else.
-bool ParseQualityLevel(std::string_view name, QualityLevel& out);
-/// "low", "medium" or "high".
-const char* QualityLevelName(QualityLevel level);
 
 /// Counters of the last drawn frame.
 struct RenderStats {

@@ -1,0 +1,38 @@
+#pragma once
+// How much drawing work a frame may take: the named quality levels and what each one sets. The level
+// belongs to the player or the device, never to a scene; the app picks one and gives its settings to the
+// render world (RenderWorld::quality) and to whoever makes the framebuffer (multisampling).
+
+#include <string_view>
+
+namespace engine {
+
+/// The named quality levels, from the cheapest to the finest.
+enum class QualityLevel {
+    Low = 0,     ///< small hard-edged shadows, no multisampling
+    Medium = 1,  ///< the default: keeps a 1080x1920 frame within budget on a software renderer
+    High = 2,    ///< large soft shadows, 4x multisampling
+};
+
+/// The settings of one quality level.
+struct RenderQuality {
+    /// Shadow map edge in texels, 256..4096 (a scene's shadowMapSize may ask for less).
+    int shadowMapSize = 1024;
+    /// Four filtered shadow samples a pixel (soft edges) instead of one.
+    bool softShadows = false;
+    /// Samples per pixel of the window or offscreen picture (0 = no multisampling, else 2..8). The drawing
+    /// layer does not make the framebuffer: whoever makes it (the app's display) reads this.
+    int samples = 0;
+};
+
+/// The level the game starts with unless told otherwise.
+inline constexpr QualityLevel kDefaultQualityLevel = QualityLevel::Medium;
+
+/// The settings of a named level.
+RenderQuality QualityPreset(QualityLevel level);
+/// "low", "medium" or "high" (any case); false for anything else, `out` untouched.
+bool ParseQualityLevel(std::string_view name, QualityLevel& out);
+/// "low", "medium" or "high".
+const char* QualityLevelName(QualityLevel level);
+
+}  // namespace engine
