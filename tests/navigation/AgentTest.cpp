@@ -121,6 +121,22 @@ TEST_F(AgentTest, AnAgentOffEveryMeshStaysPutAndSaysSoOnce) {
     EXPECT_TRUE(log.Contains("'Lost' is not on a navigation mesh"));
 }
 
+TEST_F(AgentTest, AnAgentWhoseLevelGoesWithItsMeshThisFrameSaysNothing) {
+    // A level restarts: its root is destroyed (gone at the end of the frame) and its navigation data
+    // removed at once; the agents inside it must not look for another mesh on their way out.
+    testing_support::LogCapture log;
+    SceneObject& level = world().CreateObject("Level");
+    NavMeshAgent& agent = MakeAgent("Walker", {-8, 0, -5});
+    agent.transform().SetParent(&level.transform());
+    agent.SetDestination({8, 0, -5});
+    StepSeconds(0.5);
+    ASSERT_TRUE(agent.isOnNavMesh());
+    world().Destroy(level);
+    Navigation::RemoveAllNavMeshData();
+    StepFrames(2);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Contains("not on a navigation mesh");
+}
+
 TEST_F(AgentTest, StopsWithinItsStoppingDistance) {
     NavMeshAgent& agent = MakeAgent("Walker", {-8, 0, -5});
     agent.stoppingDistance = 2.0f;

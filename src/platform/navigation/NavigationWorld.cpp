@@ -1,6 +1,7 @@
 #include "platform/navigation/NavigationWorld.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/navigation/NavigationInternal.h"
 
 namespace engine {
@@ -10,6 +11,21 @@ NavigationWorld::NavigationWorld(World& world) : world_(world), lookup_(std::mak
 NavigationWorld::~NavigationWorld() = default;
 
 using namespace navigation_detail;
+
+namespace {
+
+// An agent whose object, or a parent of it, goes at the end of this frame walks no more: the level it
+// stands in may already have taken its navigation mesh away with it.
+bool GoingAway(const SceneObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (t->sceneObject().destroyPending()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 void NavigationWorld::OnAfterFrame(float dt) {
     if (dt <= 0.0f) {
@@ -26,7 +42,7 @@ void NavigationWorld::OnAfterFrame(float dt) {
             UnregisterAgent(slot);
             continue;
         }
-        if (agent->sceneObject().destroyPending()) {
+        if (GoingAway(agent->sceneObject())) {
             continue;
         }
         if (!record.instance.IsNone() && !Resolve(record.instance)) {
