@@ -12,18 +12,18 @@
 #include <utility>
 #include <vector>
 
+#include "AppEvents.h"
 #include "support/RunProgram.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
+using e2e::Events;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
 namespace {
-
-using Events = std::vector<std::pair<std::string, int>>;
 
 std::string Quoted(const std::string& s) {
     return "'" + s + "'";
@@ -45,15 +45,7 @@ protected:
     }
 
     /// The app events of a file, as (name, "level").
-    static Events Read(const std::string& file) {
-        Events out;
-        std::istringstream lines(ReadFile(file));
-        for (std::string line; std::getline(lines, line);) {
-            auto event = nlohmann::json::parse(line);
-            out.emplace_back(event["event"].get<std::string>(), event["params"]["level"].get<int>());
-        }
-        return out;
-    }
+    static Events Read(const std::string& file) { return e2e::ReadAppEvents(file); }
 
     TempDir dir_;
     std::string data_ = dir_.File("data");

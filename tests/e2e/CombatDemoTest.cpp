@@ -30,10 +30,12 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "AppEvents.h"
 #include "support/RunProgram.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
+using e2e::Events;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
 using testing_support::RunResult;
@@ -41,8 +43,6 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 
 namespace {
-
-using Events = std::vector<std::pair<std::string, int>>;
 
 std::string Quoted(const std::string& s) {
     return "'" + s + "'";
@@ -72,15 +72,7 @@ protected:
     }
 
     /// The app events written, as (name, "level").
-    Events AppEvents() const {
-        Events out;
-        std::istringstream lines(ReadFile(events_));
-        for (std::string line; std::getline(lines, line);) {
-            auto event = nlohmann::json::parse(line);
-            out.emplace_back(event["event"].get<std::string>(), event["params"]["level"].get<int>());
-        }
-        return out;
-    }
+    Events AppEvents() const { return e2e::ReadAppEvents(events_); }
 
     static std::string WinReplay() {
         return (fs::path(BULWARK_CONTENT_DIR).parent_path() / "tests/e2e/data/Combat Demo win.replay.jsonl")

@@ -18,10 +18,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AppEvents.h"
 #include "support/RunProgram.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
+using e2e::Events;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
 using testing_support::RunResult;
@@ -56,15 +58,7 @@ protected:
     }
 
     /// The app events written, as (name, "level").
-    std::vector<std::pair<std::string, int>> AppEvents() const {
-        std::vector<std::pair<std::string, int>> out;
-        std::istringstream lines(ReadFile(events_));
-        for (std::string line; std::getline(lines, line);) {
-            auto event = nlohmann::json::parse(line);
-            out.emplace_back(event["event"].get<std::string>(), event["params"]["level"].get<int>());
-        }
-        return out;
-    }
+    Events AppEvents() const { return e2e::ReadAppEvents(events_); }
 
     static std::string Replay() {
         return (fs::path(BULWARK_CONTENT_DIR).parent_path() / "tests/e2e/data/Flow Test buttons.replay.jsonl")
@@ -80,11 +74,11 @@ protected:
 TEST_F(FlowTestSceneTest, PressingTheButtonsCompletesOneLevelAndRestartsTheNext) {
     RunResult run = Play(" --replay " + Quoted(Replay()));
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(AppEvents(), (std::vector<std::pair<std::string, int>>{{"Level Started", 1},
-                                                                     {"Level Completed", 1},
-                                                                     {"Level Started", 2},
-                                                                     {"Level Failed", 2},
-                                                                     {"Level Started", 2}}));
+    EXPECT_EQ(AppEvents(), (Events{{"Level Started", 1},
+                                   {"Level Completed", 1},
+                                   {"Level Started", 2},
+                                   {"Level Failed", 2},
+                                   {"Level Started", 2}}));
     EXPECT_EQ(ReadFile(dataDir_ + "/level.dat"),
               R"({"currentLevelIndex":1,"currentLevelToDisplay":2,"levelIndicesToRepeat":[]})");
     EXPECT_NE(run.output.find("haptic pulse: failure"), std::string::npos) << run.output;  // the fail panel
@@ -93,7 +87,7 @@ TEST_F(FlowTestSceneTest, PressingTheButtonsCompletesOneLevelAndRestartsTheNext)
 TEST_F(FlowTestSceneTest, WithoutPressesTheFirstLevelJustStarts) {
     RunResult run = Play();
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(AppEvents(), (std::vector<std::pair<std::string, int>>{{"Level Started", 1}}));
+    EXPECT_EQ(AppEvents(), (Events{{"Level Started", 1}}));
     EXPECT_FALSE(fs::exists(dataDir_ + "/level.dat"));
 }
 

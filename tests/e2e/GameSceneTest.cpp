@@ -16,11 +16,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AppEvents.h"
 #include "e2e/Picture.h"
 #include "support/RunProgram.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
+using e2e::Events;
 using e2e::Picture;
 using e2e::Rgb;
 using testing_support::ReadFile;
@@ -62,15 +64,7 @@ protected:
                           " XDG_DATA_HOME=" + Quoted(dir_.File("xdg")) + " " + BULWARK_EXE + " " + arguments);
     }
     /// The app events written, as (name, "level").
-    std::vector<std::pair<std::string, int>> AppEvents() const {
-        std::vector<std::pair<std::string, int>> out;
-        std::istringstream lines(ReadFile(events_));
-        for (std::string line; std::getline(lines, line);) {
-            auto event = nlohmann::json::parse(line);
-            out.emplace_back(event["event"].get<std::string>(), event["params"]["level"].get<int>());
-        }
-        return out;
-    }
+    Events AppEvents() const { return e2e::ReadAppEvents(events_); }
     /// The stored preferences, or an empty object when none were written.
     nlohmann::json Preferences() const {
         std::string text = ReadFile(dataDir_ + "/preferences.json");
@@ -87,7 +81,7 @@ protected:
 TEST_F(GameSceneTest, BootsIntoLevelOneOnTheMenu) {
     RunResult run = Play(60);
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(AppEvents(), (std::vector<std::pair<std::string, int>>{{"Level Started", 1}}));
+    EXPECT_EQ(AppEvents(), (Events{{"Level Started", 1}}));
     EXPECT_NE(run.output.find("In Game Panel Shown"), std::string::npos) << run.output;
     EXPECT_FALSE(fs::exists(dataDir_ + "/level.dat")) << "nothing to save before a level is won";
     Picture shot = Picture::Read(screenshot_);
@@ -98,7 +92,7 @@ TEST_F(GameSceneTest, BootsIntoLevelOneOnTheMenu) {
 TEST_F(GameSceneTest, PlayHidesTheMenuAndTheGameGoesOn) {
     RunResult run = Play(150, Press(40, 270, 165));
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(AppEvents(), (std::vector<std::pair<std::string, int>>{{"Level Started", 1}}));
+    EXPECT_EQ(AppEvents(), (Events{{"Level Started", 1}}));
     Picture shot = Picture::Read(screenshot_);
     ASSERT_EQ(shot.width, 540);
     int green = 0;
@@ -112,8 +106,7 @@ TEST_F(GameSceneTest, AnEnemyAtTheFailLineLosesTheLevelAndRetryRebuildsIt) {
     // Level 1's pair of enemies reaches the line about 20 s after PLAY; the fail panel follows 3 s later.
     RunResult run = Play(1700, Press(40, 270, 165) + Press(1620, 270, 290));
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(AppEvents(), (std::vector<std::pair<std::string, int>>{
-                               {"Level Started", 1}, {"Level Failed", 1}, {"Level Started", 1}}));
+    EXPECT_EQ(AppEvents(), (Events{{"Level Started", 1}, {"Level Failed", 1}, {"Level Started", 1}}));
     EXPECT_NE(run.output.find("Fail Panel Shown"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("haptic pulse: failure"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Fail Panel Hidden"), std::string::npos) << run.output;
