@@ -27,8 +27,25 @@ def dump(value, indent=0, width=120):
     return one
 
 
-def write(root, relative, value):
+def write(root, relative, value, width=120, text=None):
+    """Writes `value` in the house style to root/relative, or `text` as it stands when given."""
     path = os.path.join(root, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as out:
-        out.write(dump(value) + "\n")
+        out.write((text if text is not None else dump(value, width=width)) + "\n")
+
+
+def ref(path, component=None):
+    """A reference to the object at `path` below the template or scene root, or to one of its components."""
+    r = {"ref": path}
+    if component:
+        r["component"] = component
+    return r
+
+
+def call(target, operation, arg=None):
+    """One entry of a callback list: `operation` on `target`, with an optional fixed argument."""
+    entry = {"target": target, "call": operation}
+    if arg is not None:
+        entry["arg"] = arg
+    return entry

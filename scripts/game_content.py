@@ -15,7 +15,7 @@ import argparse
 import json
 import os
 
-from content_writer import COMBAT, write
+from content_writer import COMBAT, call, ref, write
 
 EVENTS = "assets/events/"
 INTERFACE = "assets/interface/"
@@ -46,20 +46,6 @@ GOLD = [1.0, 0.8, 0.18, 1]
 
 def event(name):
     return {"asset": EVENTS + name + ".asset.json"}
-
-
-def ref(path, component=None):
-    r = {"ref": path}
-    if component:
-        r["component"] = component
-    return r
-
-
-def call(target, operation, arg=None):
-    entry = {"target": target, "call": operation}
-    if arg is not None:
-        entry["arg"] = arg
-    return entry
 
 
 # ------------------------------------------------------------------ interface building blocks

@@ -17,7 +17,7 @@ import argparse
 import math
 import os
 
-from content_writer import COMBAT, write
+from content_writer import COMBAT, call, ref, write
 
 # Layers as the combat content uses them.
 RAY_PASS_LAYER = 2   # the aim ray passes through: shields, fail zones, mirrors
@@ -43,20 +43,6 @@ def event(name):
 
 def material(name):
     return asset(MATERIALS + name + ".asset.json")
-
-
-def ref(path, component=None):
-    r = {"ref": path}
-    if component:
-        r["component"] = component
-    return r
-
-
-def call(target, operation, arg=None):
-    entry = {"target": target, "call": operation}
-    if arg is not None:
-        entry["arg"] = arg
-    return entry
 
 
 def node(name, position=None, rotation=None, scale=None, components=None, children=None, tag=None, layer=None,

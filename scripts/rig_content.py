@@ -15,6 +15,8 @@ import json
 import math
 import os
 
+import content_writer
+
 # ------------------------------------------------------------------ rotations, as the engine does them
 # Left-handed frame, y up, z forward; Euler degrees applied z, then x, then y. A positive angle about x
 # swings a hanging limb backwards and tips an upright one forwards.
@@ -101,30 +103,8 @@ def look_rotation(forward, up):
 # ------------------------------------------------------------------ writing JSON the way content reads
 
 
-def dump(value, indent=0, width=150):
-    """JSON with small values on one line and objects that hold children or components opened up."""
-    pad = "  " * indent
-    one = json.dumps(value)
-    opened = isinstance(value, dict) and ("children" in value or "components" in value)
-    if len(one) + len(pad) <= width and not opened:
-        return one
-    if isinstance(value, list):
-        if all(not isinstance(x, (list, dict)) for x in value):
-            return one
-        inner = ",\n".join("  " * (indent + 1) + dump(x, indent + 1, width) for x in value)
-        return "[\n" + inner + "\n" + pad + "]"
-    if isinstance(value, dict):
-        inner = ",\n".join("  " * (indent + 1) + json.dumps(k) + ": " + dump(x, indent + 1, width)
-                           for k, x in value.items())
-        return "{\n" + inner + "\n" + pad + "}"
-    return one
-
-
 def write(root, relative, value, text=None):
-    path = os.path.join(root, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as out:
-        out.write((text if text is not None else dump(value)) + "\n")
+    content_writer.write(root, relative, value, width=150, text=text)
 
 
 # ------------------------------------------------------------------ the rig
