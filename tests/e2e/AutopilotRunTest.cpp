@@ -12,12 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "AppEvents.h"
+#include "Executable.h"
 #include "support/RunProgram.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
 using e2e::Events;
+using e2e::Quoted;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
 using testing_support::RunResult;
@@ -25,16 +26,11 @@ using testing_support::TempDir;
 
 namespace {
 
-std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
-}
-
 class AutopilotRunTest : public ::testing::Test {
 protected:
     /// The executable with `arguments`, its caches and default data folder in the temporary folder.
     RunResult Bulwark(const std::string& arguments, const std::string& environment = {}) {
-        return RunProgram(environment + " XDG_CACHE_HOME=" + Quoted(dir_.File("cache")) +
-                          " XDG_DATA_HOME=" + Quoted(dir_.File("xdg")) + " " + BULWARK_EXE + " " + arguments);
+        return e2e::RunBulwarkIn(dir_, arguments, environment);
     }
     /// A headless autopilot run on the shipped content; a frame limit keeps a stuck run from hanging.
     RunResult Autoplay(const std::string& mode, int levels, const std::string& data,

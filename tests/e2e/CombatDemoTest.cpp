@@ -30,12 +30,13 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
-#include "AppEvents.h"
+#include "Executable.h"
 #include "support/RunProgram.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
 using e2e::Events;
+using e2e::Quoted;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
 using testing_support::RunResult;
@@ -43,10 +44,6 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 
 namespace {
-
-std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
-}
 
 int Count(const std::string& text, const std::string& fragment) {
     int n = 0;
@@ -65,10 +62,9 @@ protected:
     }
 
     RunResult Play(int frames, const std::string& extra = {}) {
-        return RunProgram(
-            "XDG_CACHE_HOME=" + Quoted(dir_.File("cache")) + " XDG_DATA_HOME=" + Quoted(dir_.File("xdg")) +
-            " " + BULWARK_EXE + " --headless --seed 5 --frames " + std::to_string(frames) + " --content " +
-            Quoted(content_) + " --data-dir " + Quoted(dataDir_) + " --events " + Quoted(events_) + extra);
+        return e2e::RunBulwarkIn(dir_, "--headless --seed 5 --frames " + std::to_string(frames) +
+                                           " --content " + Quoted(content_) + " --data-dir " +
+                                           Quoted(dataDir_) + " --events " + Quoted(events_) + extra);
     }
 
     /// The app events written, as (name, "level").

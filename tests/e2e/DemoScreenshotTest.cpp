@@ -14,12 +14,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Executable.h"
 #include "e2e/Picture.h"
 #include "support/RunProgram.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
 using e2e::Picture;
+using e2e::Quoted;
 using e2e::Rgb;
 using testing_support::ReadFile;
 using testing_support::RunBulwark;
@@ -28,10 +30,6 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 
 namespace {
-
-std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
-}
 
 class DemoScreenshotTest : public ::testing::Test {
 protected:

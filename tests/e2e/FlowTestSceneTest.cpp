@@ -18,12 +18,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AppEvents.h"
+#include "Executable.h"
 #include "support/RunProgram.h"
 #include "support/TestWorld.h"
 
 namespace fs = std::filesystem;
 using e2e::Events;
+using e2e::Quoted;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
 using testing_support::RunResult;
@@ -31,10 +32,6 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 
 namespace {
-
-std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
-}
 
 class FlowTestSceneTest : public ::testing::Test {
 protected:
@@ -48,10 +45,7 @@ protected:
     }
 
     /// The bulwark executable with `arguments`, its caches in the temporary folder.
-    RunResult Bulwark(const std::string& arguments) {
-        return RunProgram("XDG_CACHE_HOME=" + Quoted(dir_.File("cache")) +
-                          " XDG_DATA_HOME=" + Quoted(dir_.File("xdg")) + " " + BULWARK_EXE + " " + arguments);
-    }
+    RunResult Bulwark(const std::string& arguments) { return e2e::RunBulwarkIn(dir_, arguments); }
     RunResult Play(const std::string& extra = {}) {
         return Bulwark("--headless --frames 80 --seed 5 --content " + Quoted(content_) + " --data-dir " +
                        Quoted(dataDir_) + " --events " + Quoted(events_) + extra);

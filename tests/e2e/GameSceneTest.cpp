@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AppEvents.h"
+#include "Executable.h"
 #include "e2e/Picture.h"
 #include "support/RunProgram.h"
 #include "support/TestWorld.h"
@@ -24,6 +24,7 @@
 namespace fs = std::filesystem;
 using e2e::Events;
 using e2e::Picture;
+using e2e::Quoted;
 using e2e::Rgb;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
@@ -32,10 +33,6 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 
 namespace {
-
-std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
-}
 
 /// A press held for two frames at view pixel (x, y), as replay lines.
 std::string Press(int frame, int x, int y) {
@@ -60,8 +57,7 @@ protected:
             WriteFile(replay_, replay);
             arguments += " --replay " + Quoted(replay_);
         }
-        return RunProgram("XDG_CACHE_HOME=" + Quoted(dir_.File("cache")) +
-                          " XDG_DATA_HOME=" + Quoted(dir_.File("xdg")) + " " + BULWARK_EXE + " " + arguments);
+        return e2e::RunBulwarkIn(dir_, arguments);
     }
     /// The app events written, as (name, "level").
     Events AppEvents() const { return e2e::ReadAppEvents(events_); }

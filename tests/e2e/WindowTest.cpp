@@ -31,12 +31,14 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include "Executable.h"
 #include "support/RunProgram.h"
 #include "support/TestWorld.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
+using e2e::Quoted;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
 using testing_support::RunResult;
@@ -45,10 +47,6 @@ using testing_support::TempDir;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
-}
 
 bool Installed(const std::string& program) {
     return RunProgram("command -v " + program + " >/dev/null 2>&1").status == 0;
@@ -145,10 +143,7 @@ protected:
         }
     }
 
-    std::string Env() const {
-        return "env DISPLAY=" + display_ + " XDG_CACHE_HOME=" + Quoted(dir_.File("cache")) +
-               " XDG_DATA_HOME=" + Quoted(dir_.File("xdg")) + " ";
-    }
+    std::string Env() const { return "env DISPLAY=" + display_ + " " + e2e::OwnFolders(dir_); }
     RunResult Xdotool(const std::string& arguments) const {
         return RunProgram(Env() + "xdotool " + arguments);
     }
@@ -250,10 +245,9 @@ TEST_F(WindowTest, ClickingPlayAndDraggingTurnsTheCharacterInAWindow) {
     const int status = Wait(game_, 30);
     game_ = -1;
     ASSERT_EQ(status, 0) << ReadFile(dir_.File("game.txt"));
-    RunResult menuShot =
-        RunProgram("XDG_CACHE_HOME=" + Quoted(dir_.File("cache")) + " " + BULWARK_EXE +
-                   " --headless --frames 30 --content " + Quoted(BULWARK_CONTENT_DIR) + " --data-dir " +
-                   Quoted(dir_.File("menu-data")) + " --screenshot " + Quoted(dir_.File("menu.png")));
+    RunResult menuShot = e2e::RunBulwarkIn(
+        dir_, "--headless --frames 30 --content " + Quoted(BULWARK_CONTENT_DIR) + " --data-dir " +
+                  Quoted(dir_.File("menu-data")) + " --screenshot " + Quoted(dir_.File("menu.png")));
     ASSERT_EQ(menuShot.status, 0) << menuShot.output;
     Picture played = Picture::Read(shot);
     Picture atMenu = Picture::Read(dir_.File("menu.png"));
