@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 using e2e::Events;
 using e2e::Quoted;
 using testing_support::ReadFile;
-using testing_support::RunProgram;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::WriteFile;

@@ -27,7 +27,6 @@ using e2e::Picture;
 using e2e::Quoted;
 using e2e::Rgb;
 using testing_support::ReadFile;
-using testing_support::RunProgram;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::WriteFile;
