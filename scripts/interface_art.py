@@ -5,9 +5,10 @@ Each picture is white (with a dark outline where one helps it stand out on any b
 transparent ground, so that an Image's colour tints it. Shapes are drawn from signed distances, one
 sample a pixel with a one-pixel soft edge. Run it again after changing a shape:
 
-    python3 scripts/interface_art.py
+    python3 scripts/interface_art.py [--content DIR]
 """
 
+import argparse
 import math
 import os
 import struct
@@ -155,6 +156,10 @@ def star(x, y):
 
 
 def main():
+    global OUT
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--content", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content"))
+    OUT = os.path.join(parser.parse_args().content, "sprites")
     os.makedirs(OUT, exist_ok=True)
     render("Hand.png", (256, 256), hand, outline=0.035)
     infinity()

@@ -7,6 +7,7 @@ with sox when sox is installed (apt-get install sox); without sox it stays WAV.
     tools/synth/synth.py               # all sounds into content/audio/
     tools/synth/synth.py win fail      # only these
     tools/synth/synth.py --list        # the names
+    tools/synth/synth.py --content DIR # into DIR/audio/ instead
 
 Only the Python standard library is used, and every random choice comes from
 a generator seeded per sound, so the same script always writes the same files.
@@ -330,7 +331,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("names", nargs="*", help="sounds to make (default: all)")
     parser.add_argument("--list", action="store_true", help="list the sounds and stop")
+    parser.add_argument("--content", help="content root to write into (default: the checkout's content/)")
     args = parser.parse_args()
+    global OUT
+    if args.content:
+        OUT = os.path.join(args.content, "audio")
     if args.list:
         print("\n".join(SOUNDS))
         return 0
@@ -342,7 +347,7 @@ def main():
     for name in args.names or SOUNDS:
         signal = SOUNDS[name](random.Random(name))
         path = write_sound(name, signal)
-        print(f"{os.path.relpath(path, ROOT)}: {len(signal) / RATE:.2f} s")
+        print(f"{os.path.relpath(path, ROOT) if not args.content else path}: {len(signal) / RATE:.2f} s")
     return 0
 
 
