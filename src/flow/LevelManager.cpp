@@ -1,6 +1,7 @@
 #include "flow/LevelManager.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/content/Template.h"
 #include "platform/core/Log.h"
@@ -8,6 +9,7 @@
 #include "platform/navigation/Navigation.h"
 #include "save/LevelDataManager.h"
 #include "services/AppEvents.h"
+#include "ui/BaseUI.h"
 
 namespace {
 
@@ -75,6 +77,14 @@ std::string LevelManager::AuthoringProblem(const LevelManager& m) {
 }
 
 void LevelManager::OnCreate() {
+    // One manager a run. A second one comes from loading the game scene again: the running manager's
+    // levels, labels and cameras went with the scene it was made in, and the new scene's controls are
+    // bound to its own manager, which the singleton destroys. Neither could go on soundly.
+    if (LevelManager* running = Instance(); running && running != this) {
+        throw std::logic_error("LevelManager on '" + sceneObject().name() +
+                               "': another level manager already runs (on '" + running->sceneObject().name() +
+                               "'); the game scene is loaded once a run");
+    }
     PersistentSingleton<LevelManager>::OnCreate();
     Store(*this);  // the scene must have created the progress store first
     // Content is checked when it loads; this catches a manager put together in code.
@@ -144,19 +154,80 @@ void LevelManager::GameConfiguration(engine::SceneObject& targetLevel) {
 
 void LevelManager::TextConfiguration() {
     levelT->SetText("LEVEL " + std::to_string(Store(*this).currentLevelToDisplay()));
-    bannerTwin->SetText("LEVEL " + std::to_string(Store(*this).currentLevelToDisplay()) + " COMPLETED!");
-    bannerTfail->SetText("LEVEL " + std::to_string(Store(*this).currentLevelToDisplay()) + " FAILED!");
+    WriteBanner(*bannerTwin, pendingWinBanner_,
+                "LEVEL " + std::to_string(Store(*this).currentLevelToDisplay()) + " COMPLETED!");
+    WriteBanner(*bannerTfail, pendingFailBanner_,
+                "LEVEL " + std::to_string(Store(*this).currentLevelToDisplay()) + " FAILED!");
+}
+
+namespace {
+
+// On a screen whose panel is up: the banner is seen, or is fading out with its screen.
+bool OnScreenThatIsUp(engine::TextLabel& banner) {
+    engine::SceneObject& object = banner.sceneObject();
+    return object.activeInHierarchy() && object.GetComponentInParent<BaseUI>() != nullptr;
+}
+
+}  // namespace
+
+// The win banner says which level was won until its screen is gone: NEXT starts the next level while the
+// success panel still fades out, and the banner must not read the new number meanwhile.
+void LevelManager::WriteBanner(engine::TextLabel& banner, std::optional<std::string>& pending,
+                               std::string text) {
+    if (OnScreenThatIsUp(banner)) {
+        pending = std::move(text);
+        return;
+    }
+    pending.reset();
+    banner.SetText(std::move(text));
+}
+
+void LevelManager::OnLateFrame() {
+    for (auto [banner, pending] :
+         {std::pair{&bannerTwin, &pendingWinBanner_}, std::pair{&bannerTfail, &pendingFailBanner_}}) {
+        if (*pending && (!*banner || !OnScreenThatIsUp(**banner))) {
+            if (*banner) {
+                (*banner)->SetText(std::move(**pending));
+            }
+            pending->reset();
+        }
+    }
+}
+
+void LevelManager::RequireSceneReferences(const char* operation, bool nextLevel) const {
+    const std::pair<bool, const char*> references[] = {
+        {!nextLevel || static_cast<bool>(levelGO2), "the next level (\"levelGO2\")"},
+        {static_cast<bool>(GameCam), "\"GameCam\""},
+        {static_cast<bool>(UIcam), "\"UIcam\""},
+        {static_cast<bool>(levelT), "\"levelT\""},
+        {static_cast<bool>(bannerTwin), "\"bannerTwin\""},
+        {static_cast<bool>(bannerTfail), "\"bannerTfail\""},
+    };
+    for (auto [set, name] : references) {
+        if (!set) {
+            throw std::logic_error("LevelManager on '" + sceneObject().name() + "': " + operation + ": " +
+                                   name + " is gone with the scene that held it");
+        }
+    }
 }
 
 void LevelManager::LevelCompleted() {
+    RequireSceneReferences("LevelCompleted", true);
     ReportLevelEvent(Consts::EventNames::LEVEL_COMPLETE);
+    const engine::Ref<LevelContent> placedNext = currentLevelContent2;
     Store(*this).AdvanceLevel(static_cast<int>(allLevels.size()),
                               static_cast<int>(levelsToRepeatAfterCompletion.size()));
     SetLevelContent();
-    engine::Ref<engine::SceneObject> next = levelGO2;
     if (engine::SceneObject* won = levelGO.get()) {
         world().Destroy(*won);
     }
+    // The next instance was placed by the next-level rule, but the level played is the one the progress
+    // records (after the authored levels, the next of the shuffled loop), so that RETRY and the next start
+    // play it again. Where the two differ, the recorded level takes the next instance's place.
+    if (placedNext != currentLevelContent) {
+        ReplaceNextInstance(*currentLevelContent);
+    }
+    engine::Ref<engine::SceneObject> next = levelGO2;
     GameConfiguration(*next);
     levelGO = next;
     levelGO2 = &PlaceNextInstance(*currentLevelContent2);
@@ -169,6 +240,7 @@ void LevelManager::LevelCompleted() {
 }
 
 void LevelManager::RestartGame() {
+    RequireSceneReferences("RestartGame", false);
     ReportLevelEvent(Consts::EventNames::LEVEL_FAILED);
     gameRestartGameEvent->Invoke();
     for (engine::Ref<engine::SceneObject>* instance : {&levelGO, &levelGO2}) {
@@ -196,15 +268,26 @@ engine::SceneObject& LevelManager::PlaceNextInstance(const LevelContent& content
     return engine::Instantiate(*content.prefab, position, transform().rotation());
 }
 
+void LevelManager::ReplaceNextInstance(const LevelContent& content) {
+    engine::SceneObject& dropped = *levelGO2;
+    const engine::Vector3 position = dropped.transform().position();
+    world().Destroy(dropped);
+    engine::Navigation::RemoveNavMeshData(nextNavMesh_);
+    levelGO2 = &engine::Instantiate(*content.prefab, position, transform().rotation());
+    PlaceNavMesh(content, *levelGO2);
+    nextNavMesh_ = engine::Navigation::AddNavMeshData(*content.levelNavMesh);
+}
+
 void LevelManager::PlaceNavMesh(const LevelContent& content, const engine::SceneObject& instance) {
     content.levelNavMesh->position = {0.0f, 0.0f, instance.transform().position().z + kNavMeshOffsetZ};
 }
 
 void LevelManager::AddPairNavMeshes() {
-    // Both are placed before either is added, the playing level's first.
+    // Each is added where it was just placed: the two may be one level content, whose one data asset the
+    // second placement moves.
     PlaceNavMesh(*currentLevelContent, *levelGO);
-    PlaceNavMesh(*currentLevelContent2, *levelGO2);
     playingNavMesh_ = engine::Navigation::AddNavMeshData(*currentLevelContent->levelNavMesh);
+    PlaceNavMesh(*currentLevelContent2, *levelGO2);
     nextNavMesh_ = engine::Navigation::AddNavMeshData(*currentLevelContent2->levelNavMesh);
 }
 

@@ -4,10 +4,13 @@
 // manager picks their contents from the progress store, places them and their
 // navigation data, points the cameras at the playing level's player, writes the
 // level labels, raises the level-ready channel and reports the level events.
-// Completing turns the next instance into the playing one; restarting rebuilds
-// both. Only the two standing instances keep navigation data in the navigation
-// system: a won level's data goes with it, so nothing piles up over a long run.
+// Completing turns the next instance into the playing one (or the level the
+// progress records, where the next-level rule placed another); restarting
+// rebuilds both. Only the two standing instances keep navigation data in the
+// navigation system: a won level's data goes with it, so nothing piles up over
+// a long run.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,9 +65,12 @@ public:
     void GameConfiguration(engine::SceneObject& targetLevel);
     /// Writes the three labels with the shown level number.
     void TextConfiguration();
-    /// The playing level is won: report, advance and save the progress, move on to the next instance.
+    /// The playing level is won: report, advance and save the progress, move on to the next instance, or to
+    /// the level the progress now records in its place when the two differ. Throws std::logic_error when
+    /// the next instance, a camera or a label is gone.
     void LevelCompleted();
-    /// The playing level is lost: report, raise the restart channel, rebuild both instances.
+    /// The playing level is lost: report, raise the restart channel, rebuild both instances. Throws
+    /// std::logic_error when a camera or a label is gone.
     void RestartGame();
     /// Removes all navigation data from the navigation system.
     void Reset();
@@ -73,7 +79,11 @@ public:
     static std::string AuthoringProblem(const LevelManager& manager);
 
 protected:
+    /// Refuses a second manager (the game scene loaded again) with std::logic_error; else registers and
+    /// builds the first pair.
     void OnCreate() override;
+    /// Gives a banner held back while its screen was up the text it was last given.
+    void OnLateFrame() override;
     /// Builds the first pair of instances; called only by the creation step.
     virtual void Initialize();
 
@@ -88,13 +98,25 @@ private:
     engine::SceneObject& PlaceNextInstance(const LevelContent& content);
     /// Places `content`'s navigation data at x 0, y 0, 14 units behind `instance` on z.
     static void PlaceNavMesh(const LevelContent& content, const engine::SceneObject& instance);
-    /// Places the navigation data of the playing and the next instance, then adds both.
+    /// Places and adds the navigation data of the playing instance, then of the next one.
     void AddPairNavMeshes();
+    /// Puts an instance of `content` where the next instance stands, with its navigation data, in its place.
+    void ReplaceNextInstance(const LevelContent& content);
+    /// Sets `banner` to `text`, or holds the text back in `pending` while the banner is on a screen that is
+    /// up.
+    void WriteBanner(engine::TextLabel& banner, std::optional<std::string>& pending, std::string text);
+    /// Throws std::logic_error naming `operation` and the first reference into the scene (the next level
+    /// when `nextLevel`, the cameras, the labels) that is gone.
+    void RequireSceneReferences(const char* operation, bool nextLevel) const;
     void ReportLevelEvent(const char* eventName) const;
 
     /// The navigation copies added for the playing and the next instance (none before they are added).
     engine::NavMeshInstanceId playingNavMesh_;
     engine::NavMeshInstanceId nextNavMesh_;
+
+    /// Banner texts held back until the banner's screen is hidden.
+    std::optional<std::string> pendingWinBanner_;
+    std::optional<std::string> pendingFailBanner_;
 
     engine::Ref<engine::SceneObject> TargetCharacters;
     /// The playing level's "Player" object (its transform is the cameras' target).

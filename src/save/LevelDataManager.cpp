@@ -1,5 +1,8 @@
 #include "save/LevelDataManager.h"
 
+#include <limits>
+#include <string>
+
 #include "foundation/Shuffle.h"
 #include "platform/core/Application.h"
 
@@ -11,7 +14,11 @@ void LevelDataManager::OnCreate() {
 
 void LevelDataManager::AdvanceLevel(int allLevelsLength, int repeatingLevelsLength) {
     SetCurrentLevelIndex(allLevelsLength, repeatingLevelsLength);
-    serializer->Data().currentLevelToDisplay += 1;
+    // At the 32-bit limit the shown number stays: one more would be a record the reader refuses.
+    int32_t& shown = serializer->Data().currentLevelToDisplay;
+    if (shown < std::numeric_limits<int32_t>::max()) {
+        shown += 1;
+    }
     Save();
 }
 
@@ -23,7 +30,8 @@ void LevelDataManager::ResetData() {
 void LevelDataManager::SetCurrentLevelIndex(int allLevelsLength, int repeatingLevelsLength) {
     LevelData& data = serializer->Data();
     if (data.currentLevelToDisplay < allLevelsLength) {
-        data.currentLevelIndex += 1;
+        data.currentLevelIndex = PlayableIndex(int64_t{data.currentLevelIndex} + 1, allLevelsLength,
+                                               "level index", "authored levels");
         return;
     }
     if (data.levelIndicesToRepeat.empty()) {
@@ -35,8 +43,22 @@ void LevelDataManager::SetCurrentLevelIndex(int allLevelsLength, int repeatingLe
                              std::to_string(data.currentLevelIndex));
         return;
     }
-    data.currentLevelIndex = data.levelIndicesToRepeat.front();
+    data.currentLevelIndex = PlayableIndex(data.levelIndicesToRepeat.front(), repeatingLevelsLength,
+                                           "queued level index", "repeatable levels");
     data.levelIndicesToRepeat.erase(data.levelIndicesToRepeat.begin());
+}
+
+// The level manager plays index 0 for an index outside its list (the content changed since the file was
+// written, or the file was edited): the saved record says so too, so that the next start plays the same
+// level without warning again.
+int LevelDataManager::PlayableIndex(int64_t index, int listLength, const char* what, const char* listName) {
+    if (index >= 0 && index < listLength) {
+        return static_cast<int>(index);
+    }
+    engine::Log::Warning("LevelDataManager: the " + std::string(what) + " " + std::to_string(index) +
+                         " lies outside the " + listName + " (" + std::to_string(listLength) +
+                         " levels); playing index 0");
+    return 0;
 }
 
 void LevelDataManager::GenerateNewRandomLoop(int loopLength) {

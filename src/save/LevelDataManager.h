@@ -1,6 +1,7 @@
 #pragma once
 // Owns the progress store and the rule that moves the player on to the next level.
 
+#include <cstdint>
 #include <memory>
 
 #include "foundation/Singleton.h"
@@ -15,7 +16,8 @@ public:
     const LevelData& data() const { return serializer->Data(); }
     const std::string& path() const { return serializer->Path(); }
 
-    /// One completed level: chooses the next index, counts the shown number up and saves.
+    /// One completed level: chooses the next index (0 for one outside its list, as the level manager plays
+    /// it), counts the shown number up (it stays at the 32-bit limit) and saves.
     void AdvanceLevel(int allLevelsLength, int repeatingLevelsLength);
     /// Back to a new record, written to the file.
     void ResetData();
@@ -29,6 +31,8 @@ protected:
 private:
     void SetCurrentLevelIndex(int allLevelsLength, int repeatingLevelsLength);
     void GenerateNewRandomLoop(int loopLength);
+    /// `index` when it lies inside a list of `listLength` levels, else 0 after a warning.
+    static int PlayableIndex(int64_t index, int listLength, const char* what, const char* listName);
     void Save();
 
     std::unique_ptr<JsonSerializer<LevelData>> serializer;

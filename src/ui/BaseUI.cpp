@@ -30,7 +30,15 @@ std::string BaseUI::AuthoringProblem(const BaseUI& screen) {
 
 void BaseUI::Show() {
     SetCurrentState(UIState::Showing);
-    SetPanelActive(true);
+    {
+        // Cleared however the panel's OnEnable callbacks end.
+        struct Opening {
+            bool& flag;
+            ~Opening() { flag = false; }
+        } opening{showOpeningPanel_};
+        showOpeningPanel_ = true;
+        SetPanelActive(true);
+    }
     SetAnimatorTrigger(param_Showing, param_Hiding);
     OnShowing();
 }

@@ -46,6 +46,9 @@ protected:
     virtual void OnHiding() {}
     virtual void OnHidden() {}
 
+    /// True while Show activates the panel (the panel's own OnEnable runs inside that).
+    bool ShowIsOpeningPanel() const { return showOpeningPanel_; }
+
     /// The panel whose object is activated and deactivated; required in content.
     engine::Ref<engine::RectTransform> _parentPanel;
     /// Changed only through the four operations.
@@ -65,4 +68,5 @@ private:
     int32_t param_Hiding = engine::Animator::StringToHash("Hiding");
     int32_t param_Showing = engine::Animator::StringToHash("Showing");
     UIActionHook _hook;
+    bool showOpeningPanel_ = false;
 };

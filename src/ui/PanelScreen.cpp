@@ -10,8 +10,10 @@ std::string PanelScreen::AuthoringProblem(const PanelScreen& screen) {
     return {};
 }
 
+// Any opening but Show's own plays the show from its start: a show cut short by switching the panel off
+// would otherwise go on from where it stopped.
 void PanelScreen::OnEnable() {
-    if (CurrentState() != UIState::Showing) {
+    if (!ShowIsOpeningPanel()) {
         Show();
     }
 }

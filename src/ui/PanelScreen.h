@@ -1,8 +1,9 @@
 #pragma once
 // A screen that sits on its own panel, for panels that other components switch
 // on directly (the menu and the outcome panels are activated by the level
-// flow): whenever the panel becomes active without a show under way, the
-// screen plays its show, so every way of opening the panel animates it in.
+// flow): whenever the panel becomes active other than by the screen's own Show,
+// the screen plays its show from the start, so every way of opening the panel
+// animates it in, and a show cut short by switching the panel off starts over.
 // While it hides, its buttons take no presses, so a second tap on a closing
 // panel cannot repeat what the first one did. Its hide clip ends in SetHidden.
 
@@ -23,7 +24,7 @@ public:
     static std::string AuthoringProblem(const PanelScreen& screen);
 
 protected:
-    /// Starts the show unless one is under way (the show itself activates the panel).
+    /// Starts the show from its start, unless the show itself is activating the panel.
     void OnEnable() override;
     void OnShowing() override;
     void OnHiding() override;

@@ -10,6 +10,8 @@
 #include "flow/FlowTestSupport.h"
 #include "platform/content/ContentError.h"
 #include "platform/navigation/Navigation.h"
+#include "ui/PanelScreen.h"
+#include "ui/ScreenTypes.h"
 
 using namespace engine;
 using flow_test::FlowContentTest;
@@ -116,6 +118,39 @@ TEST_F(LevelManagerTest, CompletingLevelOneMovesOnToTheFormerNextInstance) {
     EXPECT_TRUE(next);
 }
 
+TEST_F(LevelManagerTest, ABannerOnAScreenKeepsItsTextUntilTheScreenIsHidden) {
+    RegisterScreenTypes();
+    flow_test::Json scene = SceneJson();
+    // The win banner is a screen of its own, off until a win, as the success panel is in the game.
+    flow_test::Json& win = scene["objects"][3]["children"][1];
+    win["active"] = false;
+    win["components"] = {
+        {{"type", "RectTransform"}},
+        {{"type", "TextLabel"}},
+        {{"type", "PanelScreen"}, {"_parentPanel", {{"ref", "Labels/Win"}, {"component", "RectTransform"}}}}};
+    content::LoadSceneJson(world(), scene.dump(), kSceneFile);
+    LevelManager& m = *LevelManager::Instance();
+    SceneObject& banner = m.bannerTwin->sceneObject();
+    PanelScreen& screen = *banner.GetComponent<PanelScreen>();
+
+    banner.SetActive(true);  // level 1 is won
+    StepFrames(1);
+    screen.Hide();  // NEXT: the panel fades out while the next level begins
+    m.LevelCompleted();
+    EXPECT_EQ(m.levelT->text, "LEVEL 2");
+    EXPECT_EQ(m.bannerTfail->text, "LEVEL 2 FAILED!");  // on no screen: at once
+    for (int frame = 0; frame < 3; ++frame) {
+        StepFrames(1);
+        EXPECT_EQ(m.bannerTwin->text, "LEVEL 1 COMPLETED!") << "frame " << frame << " of the fade";
+    }
+    screen.SetHidden();
+    StepFrames(1);
+    EXPECT_EQ(m.bannerTwin->text, "LEVEL 2 COMPLETED!");
+
+    banner.SetActive(true);  // level 2 is won: the banner shows its own number
+    EXPECT_EQ(m.bannerTwin->text, "LEVEL 2 COMPLETED!");
+}
+
 struct RuleCase {
     const char* name;
     int storedIndex;
@@ -206,23 +241,78 @@ TEST_F(LevelManagerTest, RestartAfterACompletionRebuildsBothWithoutTouchingThePr
     EXPECT_FALSE(lostNext);
 }
 
-TEST_F(LevelManagerTest, RestartAfterTheLastAuthoredLevelRebuildsTheChosenContentNotThePlayedOne) {
+TEST_F(LevelManagerTest, AfterTheLastAuthoredLevelTheRecordedLevelTakesThePlaceOfTheNextInstance) {
     WriteProgress(4, 5);
     world().random().Seed(3);
     LevelManager& m = LoadGame();
-    m.LevelCompleted();                     // shown 5 was the last authored level: the repeat phase begins
-    EXPECT_EQ(Name(m.levelGO), "Level 1");  // the former next instance
-    const int index = LevelDataManager::Instance()->currentLevelIndex();
-    const std::string chosen = "Level " + std::to_string(5 + index);
-    EXPECT_EQ(Name(m.currentLevelContent), chosen);
+    Ref<SceneObject> placedNext = m.levelGO2;  // authored level 1, by the next-level rule
+    ASSERT_EQ(Name(placedNext), "Level 1");
+    const Vector3 nextPosition = placedNext->transform().position();
 
+    m.LevelCompleted();  // shown 5 was the last authored level: the repeat phase begins
+    const int index = LevelDataManager::Instance()->currentLevelIndex();
+    const std::string recorded = "Level " + std::to_string(5 + index);
+    EXPECT_EQ(Name(m.levelGO), recorded) << "the level played is the one the progress records";
+    EXPECT_NE(m.levelGO, placedNext);
+    ExpectNear(m.levelGO->transform().position(), nextPosition);
+    EXPECT_NEAR(m.levelGO->transform().eulerAngles().y, kManagerHeading, 1e-3f);
+    EXPECT_TRUE(CharactersActive(m.levelGO));
+    EXPECT_TRUE(m.GameCam->follow->transform().IsChildOf(m.levelGO->transform()));
+    ExpectNear(m.levelGO2->transform().position(), nextPosition + Vector3{0, 0, 100});
+    EXPECT_EQ(Navigation::InstanceCount(), 2);
+    NavMeshHit hit;
+    EXPECT_TRUE(Navigation::SamplePosition({0, 0, nextPosition.z}, 0.5f, hit));
+    StepFrames(1);
+    EXPECT_FALSE(placedNext) << "the instance it replaced stayed";
+    EXPECT_EQ(Navigation::InstanceCount(), 2);
+
+    // RETRY rebuilds the level that was lost, and keeps the drawn next content without drawing again.
     const std::string chosenNext = Name(m.currentLevelContent2);
     const uint64_t draws = world().random().drawCount();
     m.RestartGame();
-    EXPECT_EQ(Name(m.levelGO), chosen);
+    EXPECT_EQ(Name(m.levelGO), recorded);
     ExpectNear(m.levelGO->transform().position(), TemplatePosition(5 + index));
-    EXPECT_EQ(Name(m.levelGO2), chosenNext);  // a drawn next content is kept, not drawn again
+    EXPECT_EQ(Name(m.levelGO2), chosenNext);
     EXPECT_EQ(world().random().drawCount(), draws);
+}
+
+TEST_F(LevelManagerTest, FortyWinsAndRestartsPlayTheRecordedLevelAndEveryRepeatableLevelOnceALoop) {
+    world().random().Seed(7);
+    LevelManager& m = LoadGame();
+    std::vector<std::string> repeatPhase;  // the levels played from shown level 6 on
+    for (int win = 1; win <= 40; ++win) {
+        SCOPED_TRACE("win " + std::to_string(win));
+        const Vector3 nextPosition = m.levelGO2->transform().position();
+        m.LevelCompleted();
+        StepFrames(1);
+        const LevelDataManager& store = *LevelDataManager::Instance();
+        const bool authored = store.currentLevelToDisplay() - 1 < 5;
+        const int level = (authored ? 0 : 5) + store.currentLevelIndex();
+        const std::string recorded = "Level " + std::to_string(level);
+        ASSERT_EQ(Name(m.levelGO), recorded);
+        ExpectNear(m.levelGO->transform().position(), nextPosition);
+        ExpectNear(m.levelGO2->transform().position(), nextPosition + Vector3{0, 0, 100});
+        EXPECT_EQ(Navigation::InstanceCount(), 2);
+        for (const Ref<SceneObject>* instance : {&m.levelGO, &m.levelGO2}) {
+            NavMeshHit hit;
+            EXPECT_TRUE(Navigation::SamplePosition({0, 0, (*instance)->transform().position().z}, 0.5f, hit))
+                << Name(*instance);
+        }
+        if (win % 3 == 0) {  // lost once, then won
+            m.RestartGame();
+            EXPECT_EQ(Name(m.levelGO), recorded) << "RETRY rebuilt another level than the one lost";
+            ExpectNear(m.levelGO->transform().position(), TemplatePosition(level));
+        }
+        if (!authored) {
+            repeatPhase.push_back(recorded);
+        }
+    }
+    ASSERT_EQ(repeatPhase.size(), 36u);
+    const std::set<std::string> everyRepeatable = {"Level 5", "Level 6", "Level 7", "Level 8", "Level 9"};
+    for (size_t first = 0; first + 5 <= repeatPhase.size(); first += 5) {
+        auto loop = repeatPhase.begin() + static_cast<std::ptrdiff_t>(first);
+        EXPECT_EQ(std::set<std::string>(loop, loop + 5), everyRepeatable) << "loop " << first / 5 + 1;
+    }
 }
 
 TEST_F(LevelManagerTest, OnlyTheTwoStandingLevelsKeepNavigationData) {
@@ -246,6 +336,88 @@ TEST_F(LevelManagerTest, OnlyTheTwoStandingLevelsKeepNavigationData) {
     EXPECT_EQ(Navigation::InstanceCount(), 2);
     m.Reset();
     EXPECT_EQ(Navigation::InstanceCount(), 0);
+}
+
+struct PairCase {
+    const char* name;
+    bool sharedContent;  // the playing and the next level are one level asset
+    bool afterRestart;
+};
+
+void PrintTo(const PairCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LevelPairNavigationTest : public LevelManagerTest, public ::testing::WithParamInterface<PairCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelPairNavigationTest,
+                         ::testing::Values(PairCase{"DistinctAtStart", false, false},
+                                           PairCase{"DistinctAfterRestart", false, true},
+                                           PairCase{"SharedAtStart", true, false},
+                                           PairCase{"SharedAfterRestart", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(LevelPairNavigationTest, BothStandingLevelsHaveTheirNavigationData) {
+    const PairCase& c = GetParam();
+    flow_test::Json scene = SceneJson();
+    if (c.sharedContent) {
+        scene["objects"][7]["components"][0]["allLevels"][1] = {{"asset", LevelAsset(0)}};
+    }
+    content::LoadSceneJson(world(), scene.dump(), kSceneFile);
+    LevelManager& m = *LevelManager::Instance();
+    ASSERT_EQ(m.currentLevelContent == m.currentLevelContent2, c.sharedContent);
+    if (c.afterRestart) {
+        m.RestartGame();
+        StepFrames(1);
+    }
+    EXPECT_EQ(Navigation::InstanceCount(), 2);
+    for (const Ref<SceneObject>* level : {&m.levelGO, &m.levelGO2}) {
+        NavMeshHit hit;
+        EXPECT_TRUE(Navigation::SamplePosition({0, 0, (*level)->transform().position().z}, 0.5f, hit))
+            << Name(*level) << " at z " << (*level)->transform().position().z << " has no navigation data";
+    }
+}
+
+TEST_F(LevelManagerTest, ASecondGameSceneIsRefusedAndNothingReachesWhatWentWithTheFirst) {
+    world().RegisterScene("Game",
+                          [](World& w) { content::LoadSceneJson(w, SceneJson().dump(), kSceneFile); });
+    world().LoadScene("Game");
+    Ref<LevelManager> running(LevelManager::Instance());
+    ASSERT_TRUE(running);
+    StepFrames(1);
+
+    try {
+        world().LoadScene("Game");
+        FAIL() << "a second game scene was loaded";
+    } catch (const std::logic_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "LevelManager on 'Level Manager': another level manager already runs (on 'Level "
+                  "Manager'); the game scene is loaded once a run");
+    }
+    EXPECT_EQ(LevelManager::Instance(), running.get());
+    EXPECT_EQ(AppEvents(), (Events{{"Level Started", 1}})) << "the second manager built levels";
+
+    // The first scene's levels and labels are gone: the running manager refuses to go on instead of
+    // reaching them.
+    struct Refusal {
+        const char* operation;
+        void (LevelManager::*call)();
+        const char* gone;
+    };
+    for (const Refusal& r :
+         {Refusal{"LevelCompleted", &LevelManager::LevelCompleted, "the next level (\"levelGO2\")"},
+          Refusal{"RestartGame", &LevelManager::RestartGame, "\"GameCam\""}}) {
+        SCOPED_TRACE(r.operation);
+        try {
+            (running.get()->*r.call)();
+            ADD_FAILURE() << "went on";
+        } catch (const std::logic_error& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("LevelManager on 'Level Manager': ") + r.operation +
+                                                 ": " + r.gone + " is gone with the scene that held it");
+        }
+    }
+    EXPECT_EQ(AppEvents(), (Events{{"Level Started", 1}}));
+    EXPECT_FALSE(std::filesystem::exists(ProgressFile()));
 }
 
 // ---- the sound behaviours for what the rule cannot handle
@@ -302,6 +474,24 @@ TEST_F(LevelManagerTest, AuthoredPhaseCorrectionCarriesOnWithIndexOne) {
     m.LevelCompleted();
     EXPECT_EQ(ProgressText(),
               R"({"currentLevelIndex":1,"currentLevelToDisplay":4,"levelIndicesToRepeat":[]})");
+}
+
+TEST_F(LevelManagerTest, AQueuedIndexOutsideTheRepeatableLevelsIsSavedAsTheLevelPlayed) {
+    WriteProgress(1, 8, "99,3");
+    LevelManager& m = LoadGame();
+    LogCapture log;
+    m.LevelCompleted();
+    EXPECT_EQ(Name(m.levelGO), "Level 5");  // repeatable index 0
+    EXPECT_EQ(ProgressText(),
+              R"({"currentLevelIndex":0,"currentLevelToDisplay":9,"levelIndicesToRepeat":[3]})");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+
+    RestartWorld();  // the next start plays what was saved, without a warning
+    store().SetContentRoot(contentDir_.path());
+    log.Clear();
+    LevelManager& again = LoadGame();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << (log.lines().empty() ? "" : log.lines()[0].text);
+    EXPECT_EQ(Name(again.levelGO), "Level 5");
 }
 
 struct RefusedCase {

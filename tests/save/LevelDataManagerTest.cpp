@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <limits>
 #include <set>
 
 #include "platform/core/AtomicFile.h"
@@ -304,6 +305,53 @@ TEST_F(LevelDataManagerTest, RepeatPhaseWithoutRepeatableLevelsWarnsAndStillCoun
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
     EXPECT_EQ(store.currentLevelToDisplay(), 6);
     EXPECT_EQ(ReadFile(DataFile()), Text(4, 6));
+}
+
+TEST_F(LevelDataManagerTest, AWinAtTheLargestShownNumberKeepsItAndTheNextStartReadsTheFile) {
+    constexpr int kLargest = std::numeric_limits<int32_t>::max();
+    WriteFile(DataFile(), Text(2, kLargest, "3,1"));
+    CreateStore().AdvanceLevel(5, 5);
+    EXPECT_EQ(ReadFile(DataFile()), Text(3, kLargest, "1"));
+
+    RestartWorld();
+    LogCapture log;
+    LevelDataManager& store = CreateStore();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << "the file of our own save was refused";
+    EXPECT_EQ(store.currentLevelIndex(), 3);
+    EXPECT_EQ(store.currentLevelToDisplay(), kLargest);
+    EXPECT_FALSE(fs::exists(DataFile() + ".bad"));
+}
+
+TEST_F(LevelDataManagerTest, AnIndexOutsideItsListIsSavedAsTheIndexThatIsPlayed) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> saves;  // the file after each completion
+        const char* warning;             // the warning of the first completion
+    };
+    const Case cases[] = {
+        {"queued entries past the repeatable levels",
+         Text(1, 8, "99,5,2"),
+         {Text(0, 9, "5,2"), Text(0, 10, "2"), Text(2, 11)},
+         "the queued level index 99 lies outside the repeatable levels (5 levels); playing index 0"},
+        {"the authored level after the last one",
+         Text(4, 2),
+         {Text(0, 3), Text(1, 4)},
+         "the level index 5 lies outside the authored levels (5 levels); playing index 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(DataFile(), c.file);
+        RestartWorld();
+        LevelDataManager& store = CreateStore();
+        LogCapture log;
+        for (size_t i = 0; i < c.saves.size(); ++i) {
+            store.AdvanceLevel(5, 5);
+            EXPECT_EQ(ReadFile(DataFile()), c.saves[i]) << "completion " << i + 1;
+        }
+        ASSERT_GE(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.Contains(c.warning)) << log.lines()[0].text;
+    }
 }
 
 TEST_F(LevelDataManagerTest, ASaveInterruptedBeforeTheRenameLeavesTheOldFileWhole) {

@@ -129,6 +129,25 @@ TEST_F(PanelScreenTest, SwitchedOffFromOutsideItShowsAgainWhenSwitchedOn) {
     EXPECT_FLOAT_EQ(group().alpha, 1.0f);
 }
 
+TEST_F(PanelScreenTest, SwitchedOffDuringItsShowItStartsTheShowOverWhenSwitchedOn) {
+    Load(false);
+    panel_->SetActive(true);
+    StepFrames(6);  // half way into the fade
+    ASSERT_GT(group().alpha, 0.3f);
+    panel_->SetActive(false);  // PLAY pressed before the menu was fully in
+    EXPECT_EQ(screen().CurrentState(), UIState::Showing);
+    StepFrames(5);
+    panel_->SetActive(true);
+    EXPECT_EQ(screen().CurrentState(), UIState::Showing);
+    StepFrames(1);
+    EXPECT_LT(group().alpha, 0.2f) << "the cut fade went on from where it stopped";
+    StepFrames(6);
+    EXPECT_NE(screen().CurrentState(), UIState::Shown) << "the show ended early";
+    StepFrames(6);
+    EXPECT_EQ(screen().CurrentState(), UIState::Shown);
+    EXPECT_FLOAT_EQ(group().alpha, 1.0f);
+}
+
 TEST_F(PanelScreenTest, APanelThatIsAnotherObjectIsRefusedAtLoad) {
     std::string scene = PanelScene(true, "Canvas");
     try {
