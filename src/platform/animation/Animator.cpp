@@ -248,8 +248,9 @@ int Animator::BindCurve(const AnimationClip& clip, const AnimationCurve& curve) 
             [&](auto property) -> Component* {
                 if constexpr (std::is_pointer_v<decltype(property)>) {
                     return property->find(*target);
+                } else {
+                    return nullptr;
                 }
-                return nullptr;
             },
             channel.accessor);
         if (!component) {
