@@ -5,7 +5,8 @@
 #include "combat/EnemyPackController.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
-#include "platform/tween/ComponentTweens.h"
+#include "platform/tween/PropertyTweens.h"
+#include "platform/ui/UiProperties.h"
 
 namespace {
 constexpr engine::Color kOpaqueRed{1.0f, 0.0f, 0.0f, 1.0f};
@@ -51,11 +52,13 @@ void DeadController::OnTriggerEnter(engine::Collider& other) {
 
     if (engine::Image* panel = RedPanel.get()) {
         engine::ObjectHandle<engine::Image> handle(*panel);
-        engine::Tweens::Color(*panel, kOpaqueRed, kFlashInSeconds)->OnComplete([handle] {
-            if (engine::Image* image = handle.get()) {
-                engine::Tweens::Color(*image, kClearRed, kFlashOutSeconds);
-            }
-        });
+        engine::Tweens::Property(*panel, engine::UiProperties::kGraphicColor, kOpaqueRed, kFlashInSeconds)
+            ->OnComplete([handle] {
+                if (engine::Image* image = handle.get()) {
+                    engine::Tweens::Property(*image, engine::UiProperties::kGraphicColor, kClearRed,
+                                             kFlashOutSeconds);
+                }
+            });
     }
     Invoke("LateShowDeadPanel", kFailDelay);
 }

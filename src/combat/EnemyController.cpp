@@ -4,7 +4,8 @@
 #include "combat/BulletScript.h"
 #include "combat/PlayerController.h"
 #include "platform/core/World.h"
-#include "platform/tween/ComponentTweens.h"
+#include "platform/render/RenderProperties.h"
+#include "platform/tween/PropertyTweens.h"
 
 std::string EnemyController::AuthoringProblem(const EnemyController& e) {
     return combat::FirstEmpty({{bool(e.bullet), "bullet"},
@@ -46,5 +47,6 @@ void EnemyController::DestructibleChange() {
 }
 
 void EnemyController::DoColorChange() {
-    engine::Tweens::Color(*enemyRenderer, kDeathColor, kDeathColorSeconds);
+    engine::Tweens::Property(*enemyRenderer, engine::RenderProperties::kRendererColor, kDeathColor,
+                             kDeathColorSeconds);
 }

@@ -7,13 +7,13 @@
 
 #include <set>
 
+#include "demo/DemoScene.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/CallbackList.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/Template.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/render/Camera.h"
-#include "platform/render/DemoScene.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"

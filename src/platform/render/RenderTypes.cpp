@@ -4,6 +4,7 @@
 #include "platform/render/CameraShake.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderProperties.h"
 #include "platform/render/RenderSettingsComponent.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TrailRenderer.h"
@@ -236,6 +237,7 @@ void RegisterRenderTypes() {
     RegisterTrails();
     RegisterLightAndCameras();
     RegisterSceneSettings();
+    RenderProperties::Register();
 }
 
 }  // namespace engine
