@@ -1,8 +1,9 @@
-// The world itself: making and tearing down a world, the current world, quit, and the static facades.
-// The rest of World lives in the World*.cpp files named in World.h.
+// The world itself: making and tearing down a world, the current world, play state, quit, and the static
+// facades. The rest of World lives in the World*.cpp files named in World.h.
 
 #include "platform/core/World.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/core/Application.h"
@@ -10,20 +11,23 @@
 namespace engine {
 
 namespace {
-World* g_current = nullptr;
+// Which world is current; only the main thread makes, steps and destroys worlds. A world is listed from the
+// end of its constructor to the end of its destructor.
+std::vector<World*> g_worlds;  // existing worlds; the last one is current while none is running
+World* g_running = nullptr;    // the innermost world in a CurrentScope, or nullptr
 }  // namespace
 
 World::World(WorldSettings settings) : settings_(std::move(settings)), random_(settings_.seed) {
     dataPath_ = settings_.dataDir.empty() ? Application::DefaultDataPath() : settings_.dataDir;
     preferences_.Open(dataPath_ + "/preferences.json");
     activeScene_ = &NewScene("Untitled");
-    g_current = this;
+    g_worlds.push_back(this);
 }
 
 World::~World() {
     // Tear down objects while the systems they talk to still exist. Destroy callbacks may make objects:
     // they go too, a few rounds deep; whatever is left after that goes without callbacks.
-    MakeCurrent();
+    CurrentScope current(*this);  // teardown callbacks reach this world, whichever is the ambient one
     inFrame_ = false;
     {
         TreeGuard guard(*this);
@@ -50,24 +54,48 @@ World::~World() {
     while (!systems_.empty()) {
         systems_.pop_back();
     }
-    if (g_current == this) {
-        g_current = nullptr;
-    }
+    locals_.clear();
+    g_worlds.erase(std::remove(g_worlds.begin(), g_worlds.end(), this), g_worlds.end());
 }
 
+// ---------------------------------------------------------------- the current world
+
 World& World::Current() {
-    if (!g_current) {
+    World* world = CurrentOrNull();
+    if (!world) {
         throw std::logic_error("no world exists");
     }
-    return *g_current;
+    return *world;
 }
 
 World* World::CurrentOrNull() {
-    return g_current;
+    if (g_running) {
+        return g_running;
+    }
+    return g_worlds.empty() ? nullptr : g_worlds.back();
 }
 
 void World::MakeCurrent() {
-    g_current = this;
+    auto it = std::find(g_worlds.begin(), g_worlds.end(), this);
+    if (it != g_worlds.end()) {
+        g_worlds.erase(it);
+        g_worlds.push_back(this);
+    }
+}
+
+World::CurrentScope::CurrentScope(World& world) : previous_(g_running) {
+    g_running = &world;
+}
+
+World::CurrentScope::~CurrentScope() {
+    g_running = previous_;
+}
+
+// ---------------------------------------------------------------- play state
+
+size_t World::NextLocalSlot() {
+    static size_t next = 0;
+    return next++;
 }
 
 // ---------------------------------------------------------------- quit
