@@ -11,17 +11,22 @@
 namespace engine {
 
 namespace {
-// Which world is current; only the main thread makes, steps and destroys worlds. A world is listed from the
-// end of its constructor to the end of its destructor.
-std::vector<World*> g_worlds;  // existing worlds; the last one is current while none is running
-World* g_running = nullptr;    // the innermost world in a CurrentScope, or nullptr
+// Which world is current; only the main thread makes, steps and destroys worlds.
+
+/// Existing worlds, each from the end of its constructor to the end of its destructor; the last one is
+/// current while none is running. Made on first use, so a world made during static initialisation finds it.
+std::vector<World*>& Worlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
+World* g_running = nullptr;  // the innermost world in a CurrentScope, or nullptr
 }  // namespace
 
 World::World(WorldSettings settings) : settings_(std::move(settings)), random_(settings_.seed) {
     dataPath_ = settings_.dataDir.empty() ? Application::DefaultDataPath() : settings_.dataDir;
     preferences_.Open(dataPath_ + "/preferences.json");
     activeScene_ = &NewScene("Untitled");
-    g_worlds.push_back(this);
+    Worlds().push_back(this);
 }
 
 World::~World() {
@@ -55,7 +60,8 @@ World::~World() {
         systems_.pop_back();
     }
     locals_.clear();
-    g_worlds.erase(std::remove(g_worlds.begin(), g_worlds.end(), this), g_worlds.end());
+    std::vector<World*>& worlds = Worlds();
+    worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
 }
 
 // ---------------------------------------------------------------- the current world
@@ -72,14 +78,16 @@ World* World::CurrentOrNull() {
     if (g_running) {
         return g_running;
     }
-    return g_worlds.empty() ? nullptr : g_worlds.back();
+    const std::vector<World*>& worlds = Worlds();
+    return worlds.empty() ? nullptr : worlds.back();
 }
 
 void World::MakeCurrent() {
-    auto it = std::find(g_worlds.begin(), g_worlds.end(), this);
-    if (it != g_worlds.end()) {
-        g_worlds.erase(it);
-        g_worlds.push_back(this);
+    std::vector<World*>& worlds = Worlds();
+    auto it = std::find(worlds.begin(), worlds.end(), this);
+    if (it != worlds.end()) {
+        worlds.erase(it);
+        worlds.push_back(this);
     }
 }
 

@@ -111,7 +111,7 @@ public:
     /// callbacks may still read it). This is where process-wide-looking game state lives (the singletons'
     /// registrations, the live pack count, the aim target), so two worlds never see each other's and a new
     /// world starts fresh. T is a key type its owner declares (a private nested struct), so two owners never
-    /// share a value by accident.
+    /// share a value by accident; its destructor must not reach the world.
     template <class T>
     T& Local() {
         const size_t slot = LocalSlot<T>();
