@@ -17,7 +17,7 @@ protected:
     void OnStart() override { LoadGame(); }
 
 private:
-    struct Registration {  // the current world's loader
+    struct Registration {  // the loader registered in one world
         engine::Ref<GameLoader> instance;
     };
     static engine::Ref<GameLoader>& Registered(engine::World& world) {

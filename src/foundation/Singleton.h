@@ -75,7 +75,7 @@ private:
         static std::recursive_mutex lock;
         return lock;
     }
-    struct Registration {  // this world's instance
+    struct Registration {  // the instance registered in one world
         engine::Ref<T> instance;
     };
     const bool _persistent = true;
@@ -109,7 +109,7 @@ protected:
     }
 
 private:
-    struct Registration {  // this world's instance
+    struct Registration {  // the instance registered in one world
         engine::Ref<T> instance;
     };
 };

@@ -41,7 +41,7 @@ private:
     static engine::Routine PlayTimed(engine::Ref<HapticManager> manager, HapticKind type, float time,
                                      float delayTime);
 
-    struct Registration {  // the current world's manager; the base's registration stays empty
+    struct Registration {  // the manager registered in one world; the base's registration stays empty
         engine::Ref<HapticManager> instance;
     };
     static engine::Ref<HapticManager>& Registered(engine::World& world) {

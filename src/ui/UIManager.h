@@ -37,7 +37,7 @@ protected:
     void OnCreate() override;
 
 private:
-    struct Registration {  // the current world's manager
+    struct Registration {  // the manager registered in one world
         engine::Ref<UIManager> instance;
     };
     static engine::Ref<UIManager>& Registered(engine::World& world) {
