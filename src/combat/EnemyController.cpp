@@ -28,7 +28,7 @@ void EnemyController::EnemyMove(engine::Collider& target) {
 void EnemyController::Shoot() {
     const engine::Transform& muzzle = spawnPoint->transform();
     engine::SceneObject& copy = engine::Instantiate(*bullet, muzzle.position(), muzzle.rotation());
-    if (engine::SceneObject* aim = PlayerController::target.get()) {
+    if (engine::SceneObject* aim = PlayerController::target().get()) {
         if (auto* script = copy.GetComponent<BulletScript>()) {
             script->target = aim;
         }

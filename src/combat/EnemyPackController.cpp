@@ -57,7 +57,7 @@ std::string EnemyPackController::AuthoringProblem(const EnemyPackController& pac
 }
 
 void EnemyPackController::OnStart() {
-    ++PackCount;
+    ++PackCount(world());
     for (engine::Transform* child : transform().children()) {
         enemies.emplace_back(&child->sceneObject());
     }
@@ -70,8 +70,8 @@ void EnemyPackController::OnFrame() {
     if (enemies.empty() && !once) {
         StopAllRoutines();
         world().Destroy(sceneObject(), kRemoveAfter);
-        --PackCount;
-        killedEvent->Invoke(EnemyKilledData{PackCount});
+        const int32_t stillAlive = --PackCount(world());
+        killedEvent->Invoke(EnemyKilledData{stillAlive});
         once = true;
     }
 }

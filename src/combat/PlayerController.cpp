@@ -76,7 +76,7 @@ void PlayerController::OnFrame() {
 
 void PlayerController::OnPhysicsStep() {
     if (selection.get()) {
-        target = nullptr;
+        target() = nullptr;
         selection = nullptr;
     }
     const engine::Transform& origin = raySpawnPoint->transform();
@@ -97,7 +97,7 @@ void PlayerController::OnPhysicsStep() {
         }
         return;
     }
-    target = enemy->deadPoint;
+    target() = enemy->deadPoint;
     selection = enemy->deadPoint;
 }
 

@@ -23,7 +23,11 @@ public:
     int level = 1;
     Ref<Settings> next;
     int loadedCalls = 0;
-    void OnLoaded() override { ++loadedCalls; }
+    World* loadedIn = nullptr;  // the current world while OnLoaded ran
+    void OnLoaded() override {
+        ++loadedCalls;
+        loadedIn = World::CurrentOrNull();
+    }
 };
 
 class Other : public Asset {};
@@ -433,6 +437,18 @@ TEST_F(ContentTest, ValidateNamesEveryBadFileAndRunsNoCreationStep) {
     EXPECT_EQ(errors[0].rfind(store().FullPath("assets/Broken.asset.json") + ": line 1", 0), 0u) << errors[0];
     EXPECT_EQ(errors[1], store().FullPath("scenes/Bad.scene.json") +
                              ": /objects/0/components/0/order: expected a whole number, got true");
+}
+
+// A store loads for its own world: what an asset does when it is loaded (a navigation mesh built from its
+// template) goes there even while another world is the current one.
+TEST_F(ContentTest, AnAssetIsLoadedInItsStoresWorldWhileAnotherWorldIsCurrent) {
+    WorldSettings settings;
+    settings.dataDir = dataDir_.File("other");
+    World other(settings);
+    ASSERT_EQ(&World::Current(), &other);
+    auto& loaded = store().Load<Settings>("assets/Main.asset.json");
+    EXPECT_EQ(loaded.loadedIn, &world());
+    EXPECT_EQ(&World::Current(), &other);
 }
 
 }  // namespace

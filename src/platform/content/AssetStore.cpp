@@ -82,6 +82,7 @@ engine::Asset& AssetStore::LoadWith(std::string_view relativePath, Read&& read) 
     if (!isTemplate && !path.ends_with(".asset.json")) {
         throw ContentError(file, "", "not an asset file (*.asset.json) or a template (*.template.json)");
     }
+    World::CurrentScope current(world_);  // load hooks (a mesh built from its template) run in this world
     size_t mark = Mark();
     try {
         Json document = read(file);
