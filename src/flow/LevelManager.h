@@ -69,9 +69,6 @@ public:
     /// Removes all navigation data from the navigation system.
     void Reset();
 
-    /// The authored-content problem of `manager` (list limits, empty references), or "".
-    static std::string AuthoringProblem(const LevelManager& manager);
-
 protected:
     void OnCreate() override;
     /// Builds the first pair of instances; called only by the creation step.

@@ -366,17 +366,15 @@ void Builder::ReadPending() {
         });
         failed[i] = errors_.size() != problemsBefore;
     }
-    // Checks see the final values, overrides included.
+    // The declared rules and checks see the final values, overrides included; every problem is reported.
     for (size_t i = 0; i < pending_.size(); ++i) {
         const Pending& p = pending_[i];
         auto* component = dynamic_cast<engine::Component*>(ObjectTable::Resolve(p.target));
         if (component && !p.isOverride && !failed[i]) {
             DocumentContext ctx(p.doc->file, store_, p.doc, &errors_, p.tokens);
-            ctx.Recover([&] {
-                if (std::string problem = Types().Check(*component); !problem.empty()) {
-                    ctx.Fail(problem);
-                }
-            });
+            for (const std::string& problem : Types().Problems(*component)) {
+                ctx.Recover([&] { ctx.Fail(problem); });
+            }
         }
     }
     pending_.clear();

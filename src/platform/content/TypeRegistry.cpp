@@ -180,10 +180,84 @@ std::vector<const FieldInfo*> TypeRegistry::FieldsOf(const Object& object) const
     const auto& chain = TypesOf(object);
     for (auto t = chain.rbegin(); t != chain.rend(); ++t) {
         for (const auto& f : (*t)->fields) {
-            out.push_back(&f);
+            // A field registered again by a derived type (with its own rules) stands once, where the base
+            // put it.
+            const FieldInfo* own = FindField(object, f.name);
+            if (std::find(out.begin(), out.end(), own) == out.end()) {
+                out.push_back(own);
+            }
         }
     }
     return out;
+}
+
+void TypeRegistry::CheckDeclared(const void* self, const std::vector<const FieldInfo*>& fields,
+                                 const RuleCheck& check) const {
+    void* at = const_cast<void*>(self);  // address() serves reading too; the rules only look
+    for (const FieldInfo* field : fields) {
+        const void* value = field->address(at);
+        const RuleCheck here = check.At("." + field->name);
+        for (const FieldRule& rule : field->rules) {
+            rule(value, field->shape, here);
+        }
+        if (!field->shape.record) {
+            continue;
+        }
+        const TypeInfo* record = Find(field->shape.recordType);
+        if (!record || record->kind != TypeKind::Record) {
+            continue;
+        }
+        std::vector<const FieldInfo*> recordFields;
+        for (const FieldInfo& f : record->fields) {
+            recordFields.push_back(&f);
+        }
+        const bool list = field->shape.kind == FieldShape::Kind::RecordList;
+        for (size_t i = 0, n = field->shape.size(value); i < n; ++i) {
+            const RuleCheck entry = list ? here.At("[" + std::to_string(i) + "]") : here;
+            CheckDeclared(field->shape.record(value, i), recordFields, entry);
+        }
+    }
+}
+
+void TypeRegistry::CheckObject(const Object& object, const RuleCheck& check) const {
+    if (std::find(check.checking.begin(), check.checking.end(), &object) != check.checking.end()) {
+        return;  // a reference back to an object being checked further out
+    }
+    check.checking.push_back(&object);
+    CheckDeclared(&object, FieldsOf(object), check);
+    if (auto* component = dynamic_cast<const engine::Component*>(&object)) {
+        const auto& chain = TypesOf(object);
+        for (auto t = chain.rbegin(); t != chain.rend(); ++t) {
+            for (const ObjectRule& rule : (*t)->objectRules) {
+                rule(*component, check);
+            }
+        }
+    }
+    check.checking.pop_back();
+}
+
+std::vector<std::string> TypeRegistry::Problems(const Object& object) const {
+    std::vector<std::string> problems;
+    std::vector<const Object*> checking;
+    CheckObject(object, RuleCheck{object, NameOf(object), problems, checking});
+    if (problems.empty()) {
+        if (std::string problem = Check(object); !problem.empty()) {
+            problems.push_back(std::move(problem));
+        }
+    }
+    return problems;
+}
+
+std::string RegisteredName(std::type_index type) {
+    return Types().NameOf(type);
+}
+
+void CheckNamedAsset(const engine::Asset& asset, const RuleCheck& check) {
+    std::vector<std::string> problems;
+    Types().CheckObject(asset, RuleCheck{asset, Types().NameOf(asset), problems, check.checking});
+    for (const std::string& problem : problems) {
+        check.Report("the asset '" + asset.assetPath() + "' is incomplete: " + problem);
+    }
 }
 
 std::string TypeRegistry::Check(const Object& object) const {
