@@ -45,6 +45,12 @@ public:
     float speed = 0.0f;
 };
 
+class RuleBase : public Component {
+public:
+    Ref<SceneObject> anchor;
+};
+class RuleDerived : public RuleBase {};
+
 class RuleMisuse : public Component {
 public:
     float weight = 0.0f;
@@ -75,6 +81,13 @@ void RegisterRuleTypes() {
         .Range(0, 10)
         .Requires<RuleMarker>()
         .ChildrenWith<RuleMember>();
+    // A derived type may register a base's field again to add rules; the field is still checked once.
+    Types().Component<RuleBase>("RuleBase").Field("anchor", &RuleBase::anchor).Required();
+    Types()
+        .Component<RuleDerived>("RuleDerived")
+        .Field("anchor", &RuleBase::anchor)
+        .Required()
+        .Carrying<RuleMarker>();
 }
 
 using Json = nlohmann::ordered_json;
@@ -222,6 +235,24 @@ TEST_F(AuthoringRulesTest, ATemplateOverrideIsHeldToTheRulesToo) {
     EXPECT_EQ(Problems(scene), std::vector<std::string>{
                                    "test.scene.json: /objects/0/overrides/0/components/0: RuleSubject.key: "
                                    "the text is empty"});
+}
+
+TEST_F(AuthoringRulesTest, AFieldADerivedTypeRegistersAgainIsCheckedOnceWithItsRules) {
+    const struct {
+        const char* anchor;
+        const char* line;
+    } cases[] = {
+        {"null", "RuleDerived.anchor: the reference is empty"},
+        {R"({"ref": "Bare"})", "RuleDerived.anchor: the object it names carries no RuleMarker"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.anchor);
+        Json scene = Json::parse(std::string(R"({"objects": [{"name": "Bare"},
+            {"name": "D", "components": [{"type": "RuleDerived", "anchor": )") +
+                                 c.anchor + "}]}]}");
+        EXPECT_EQ(Problems(scene), std::vector<std::string>{
+                                       std::string("test.scene.json: /objects/1/components/0: ") + c.line});
+    }
 }
 
 TEST_F(AuthoringRulesTest, AnIncompleteAssetLoadsAloneAndIsRefusedWhereItIsRequired) {

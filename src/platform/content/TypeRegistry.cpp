@@ -177,15 +177,22 @@ const FieldInfo* TypeRegistry::FindField(const Object& object, std::string_view 
 
 std::vector<const FieldInfo*> TypeRegistry::FieldsOf(const Object& object) const {
     std::vector<const FieldInfo*> out;
-    const auto& chain = TypesOf(object);
-    for (auto t = chain.rbegin(); t != chain.rend(); ++t) {
-        for (const auto& f : (*t)->fields) {
-            // A field registered again by a derived type (with its own rules) stands once, where the base
-            // put it.
-            const FieldInfo* own = FindField(object, f.name);
-            if (std::find(out.begin(), out.end(), own) == out.end()) {
-                out.push_back(own);
+    // A field that a derived type registers again (with its own rules) stands once, where the base put it.
+    std::vector<const FieldInfo*> placed;  // derived registrations already standing in a base's place
+    const auto& chain = TypesOf(object);   // most derived first
+    for (size_t k = chain.size(); k-- > 0;) {
+        for (const auto& f : chain[k]->fields) {
+            if (!placed.empty() && std::find(placed.begin(), placed.end(), &f) != placed.end()) {
+                continue;
             }
+            const FieldInfo* own = &f;
+            for (size_t d = k; d-- > 0;) {  // nearest first, so the most derived ends up in `own`
+                if (const FieldInfo* again = chain[d]->OwnField(f.name)) {
+                    own = again;
+                    placed.push_back(again);
+                }
+            }
+            out.push_back(own);
         }
     }
     return out;
