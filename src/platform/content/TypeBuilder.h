@@ -138,7 +138,7 @@ FieldShape ShapeOf() {
                 return Named((*static_cast<const M*>(field))[i]);
             };
         } else {
-            shape.kind = FieldShape::Kind::RecordList;
+            shape.kind = FieldShape::Kind::List;
             if constexpr (std::is_class_v<E> && !std::is_same_v<E, std::string> && !std::is_same_v<E, bool>) {
                 shape.record = [](const void* field, size_t i) -> const void* {
                     return &(*static_cast<const M*>(field))[i];
@@ -291,7 +291,7 @@ public:
     /// The list must hold from `min` to `max` entries (exactly `min` when they are equal).
     TypeBuilder& Count(size_t min, size_t max = std::numeric_limits<size_t>::max()) {
         FieldInfo& f = LastField("Count");
-        if (f.shape.kind != FieldShape::Kind::ReferenceList && f.shape.kind != FieldShape::Kind::RecordList) {
+        if (f.shape.kind != FieldShape::Kind::ReferenceList && f.shape.kind != FieldShape::Kind::List) {
             throw std::logic_error(info_.name + "." + f.name + ": NonEmpty() and Count() need a list");
         }
         f.rules.push_back([min, max](const void* field, const FieldShape& shape, const RuleCheck& check) {

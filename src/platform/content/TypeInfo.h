@@ -26,7 +26,7 @@ struct FieldShape {
     enum class Kind {
         Reference,      ///< a Ref<X> or X*: one entry
         ReferenceList,  ///< a list of references: one entry per element
-        RecordList,     ///< a list of records (or of other values)
+        List,           ///< a list of records or of plain values
         Text,           ///< a std::string
         Other,          ///< a number, a flag, a record, a callback list...
     };

@@ -198,6 +198,19 @@ std::vector<const FieldInfo*> TypeRegistry::FieldsOf(const Object& object) const
     return out;
 }
 
+bool TypeRegistry::HasRules(const TypeInfo& record, int depth) const {
+    for (const FieldInfo& f : record.fields) {
+        if (!f.rules.empty()) {
+            return true;
+        }
+        const TypeInfo* inner = f.shape.record ? Find(f.shape.recordType) : nullptr;
+        if (inner && inner->kind == TypeKind::Record && depth < 8 && HasRules(*inner, depth + 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void TypeRegistry::CheckDeclared(const void* self, const std::vector<const FieldInfo*>& fields,
                                  const RuleCheck& check) const {
     void* at = const_cast<void*>(self);  // address() serves reading too; the rules only look
@@ -211,14 +224,14 @@ void TypeRegistry::CheckDeclared(const void* self, const std::vector<const Field
             continue;
         }
         const TypeInfo* record = Find(field->shape.recordType);
-        if (!record || record->kind != TypeKind::Record) {
-            continue;
+        if (!record || record->kind != TypeKind::Record || !HasRules(*record)) {
+            continue;  // most records (curves, particle settings) have no rules to walk their entries for
         }
         std::vector<const FieldInfo*> recordFields;
         for (const FieldInfo& f : record->fields) {
             recordFields.push_back(&f);
         }
-        const bool list = field->shape.kind == FieldShape::Kind::RecordList;
+        const bool list = field->shape.kind == FieldShape::Kind::List;
         for (size_t i = 0, n = field->shape.size(value); i < n; ++i) {
             const RuleCheck entry = list ? here.At("[" + std::to_string(i) + "]") : here;
             CheckDeclared(field->shape.record(value, i), recordFields, entry);

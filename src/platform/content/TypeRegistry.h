@@ -24,6 +24,9 @@
 // alike: the most derived registered type of the object that has it wins, whatever the order in which the
 // types were registered.
 //
+// Authored fields carry their rules where they register (Required(), Count(), Requires<...>(), ... in
+// TypeBuilder.h); Problems() lists what an object breaks, and the loader reports it (docs/errors.md).
+//
 // The registry's parts: ReadContext.h (reading state, references, errors), FieldCodecs.h (how each field
 // kind is read and written), TypeInfo.h (what is known of a type), TypeBuilder.h (registration).
 
@@ -125,6 +128,8 @@ private:
     void CheckDeclared(const void* self, const std::vector<const FieldInfo*>& fields,
                        const RuleCheck& check) const;
     void CheckObject(const Object& object, const RuleCheck& check) const;
+    /// Whether a record type, or a record nested in it, declares rules.
+    bool HasRules(const TypeInfo& record, int depth = 0) const;
     TypeInfo& Add(std::string name, TypeKind kind, std::type_index type, ObjectTypeFunctions functions);
     /// The registered types `object` is, most derived first (cached per class of object).
     const std::vector<const TypeInfo*>& TypesOf(const Object& object) const;
