@@ -215,17 +215,21 @@ void TypeRegistry::CheckDeclared(const void* self, const std::vector<const Field
                                  const RuleCheck& check) const {
     void* at = const_cast<void*>(self);  // address() serves reading too; the rules only look
     for (const FieldInfo* field : fields) {
+        const TypeInfo* record = field->shape.record ? Find(field->shape.recordType) : nullptr;
+        if (record && (record->kind != TypeKind::Record || !HasRules(*record))) {
+            record =
+                nullptr;  // most records (curves, particle settings) have no rules to walk their entries for
+        }
+        if (field->rules.empty() && !record) {
+            continue;
+        }
         const void* value = field->address(at);
         const RuleCheck here = check.At("." + field->name);
         for (const FieldRule& rule : field->rules) {
             rule(value, field->shape, here);
         }
-        if (!field->shape.record) {
+        if (!record) {
             continue;
-        }
-        const TypeInfo* record = Find(field->shape.recordType);
-        if (!record || record->kind != TypeKind::Record || !HasRules(*record)) {
-            continue;  // most records (curves, particle settings) have no rules to walk their entries for
         }
         std::vector<const FieldInfo*> recordFields;
         for (const FieldInfo& f : record->fields) {
