@@ -255,8 +255,8 @@ TEST_F(AuthoringRulesTest, AFieldADerivedTypeRegistersAgainIsCheckedOnceWithItsR
     }
 }
 
-TEST_F(AuthoringRulesTest, AnIncompleteAssetLoadsAloneAndIsRefusedWhereItIsRequired) {
-    // A new asset starts with its references empty; it is the level list that needs it complete.
+TEST_F(AuthoringRulesTest, AnIncompleteAssetLoadsAndValidatesAlone) {
+    // A new asset starts with its references empty; a required reference to it is refused (the table above).
     EXPECT_NO_THROW(store().Load<RuleLevel>("assets/Empty.asset.json"));
     EXPECT_EQ(ValidateContent(world()), std::vector<std::string>{});
 }
