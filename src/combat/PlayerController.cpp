@@ -23,21 +23,6 @@ float PlayerController::WrapAngle(float angle) {
     return combat::WrapAngle(angle);
 }
 
-std::string PlayerController::AuthoringProblem(const PlayerController& p) {
-    std::string problem =
-        combat::FirstEmpty({{bool(p.follower), "follower"},
-                            {bool(p.playerAnimator), "playerAnimator"},
-                            {bool(p.raySpawnPoint), "raySpawnPoint"},
-                            {bool(p.TurnTarget), "TurnTarget"},
-                            {bool(p.parentObj), "parentObj"},
-                            {bool(p.finishLineTouchGameEvent), "finishLineTouchGameEvent"}});
-    if (problem.empty()) {
-        problem = combat::MustCarry(p.sceneObject().GetComponent<engine::BoxCollider>() != nullptr,
-                                    "BoxCollider (switched by Move and Stop)");
-    }
-    return problem;
-}
-
 void PlayerController::OnStart() {
     cam = engine::Camera::main();
     touch = false;

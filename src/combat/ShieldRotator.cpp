@@ -13,11 +13,6 @@ float ShieldRotator::WrapAngle(float angle) {
     return combat::WrapAngle(angle);
 }
 
-std::string ShieldRotator::AuthoringProblem(const ShieldRotator& r) {
-    return combat::FirstEmpty(
-        {{bool(r.cam), "cam"}, {bool(r.target), "target"}, {bool(r.parentObj), "parentObj"}});
-}
-
 void ShieldRotator::OnFrame() {
     if (engine::Input::GetPointerDown()) {
         previousPosition = cam->ScreenToViewportPoint(engine::Vector3(engine::Input::pointerPosition()));

@@ -119,7 +119,7 @@ TEST_F(ClipTest, AComponentNeedingAClipWithoutOneIsAContentError) {
     };
     for (Case c : {Case{R"({"type": "Sound", "playOnStart": true})", "\"clip\" is empty"},
                    Case{R"({"type": "Sound", "loop": true})", "\"clip\" is empty"},
-                   Case{R"({"type": "MusicPlayer"})", "\"clip\" is empty"},
+                   Case{R"({"type": "MusicPlayer"})", "MusicPlayer.clip: the reference is empty"},
                    Case{R"({"type": "Sound", "spatial": true, "minDistance": 5, "maxDistance": 5})",
                         "\"maxDistance\" must be greater"}}) {
         std::string scene =

@@ -332,8 +332,8 @@ TEST_F(PlayerControllerTest, AMissingReferenceOrBoxColliderIsRefusedAtLoad) {
     const struct {
         const char* drop;
         const char* problem;
-    } cases[] = {{"TurnTarget", "the reference \"TurnTarget\" is empty"},
-                 {"BoxCollider", "its object carries no BoxCollider (switched by Move and Stop)"}};
+    } cases[] = {{"TurnTarget", "PlayerController.TurnTarget: the reference is empty"},
+                 {"BoxCollider", "PlayerController: its object carries no BoxCollider"}};
     for (auto c : cases) {
         SCOPED_TRACE(c.drop);
         Json player = combat_test::Node("Lonely");

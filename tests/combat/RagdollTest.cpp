@@ -185,7 +185,9 @@ TEST_F(RagdollTest, APartWithoutAColliderIsRefusedAtLoad) {
         ADD_FAILURE() << "loaded";
     } catch (const content::ContentError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "test.scene.json: /objects/0/components/0: \"RagdollData\" entry 0 has no collider");
+                  "test.scene.json: /objects/0/components/0: RagdollHandler.RagdollData[0].Collider: the "
+                  "reference is "
+                  "empty");
     }
 }
 

@@ -78,7 +78,7 @@ TEST_F(ShieldRotatorTest, AnEmptyReferenceIsRefusedAtLoad) {
         ADD_FAILURE() << "loaded";
     } catch (const content::ContentError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "test.scene.json: /objects/0/components/0: the reference \"cam\" is empty");
+                  "test.scene.json: /objects/0/components/0: ShieldRotator.cam: the reference is empty");
     }
 }
 

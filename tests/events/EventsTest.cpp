@@ -288,7 +288,7 @@ TEST_F(EventsTest, ListenersWithoutAChannel) {
         ADD_FAILURE() << "accepted";
     } catch (const ContentError& e) {
         EXPECT_EQ(e.location(), "/objects/1/components/0");
-        EXPECT_EQ(e.problem(), "the listener has no channel (\"_event\")");
+        EXPECT_EQ(e.problem(), "EnemyKilledGameEventListener._event: the reference is empty");
     }
     EXPECT_EQ(world().FindByName("Loud"), nullptr);
     // Built in code, it refuses to be enabled.
