@@ -42,13 +42,17 @@ RunResult RunProgram(const std::string& commandLine) {
     }
     int status = pclose(pipe);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ExpectNoSanitizerReport(r.output, commandLine);
+    return r;
+}
+
+void ExpectNoSanitizerReport(const std::string& output, const std::string& program) {
     for (const char* report : kSanitizerReports) {
-        if (r.output.find(report) != std::string::npos) {
-            ADD_FAILURE() << "a sanitizer reported a fault in: " << commandLine << "\n" << r.output;
-            break;
+        if (output.find(report) != std::string::npos) {
+            ADD_FAILURE() << "a sanitizer reported a fault in: " << program << "\n" << output;
+            return;
         }
     }
-    return r;
 }
 
 }  // namespace testing_support

@@ -19,6 +19,10 @@ struct RunResult {
 /// Runs `commandLine` in the shell and waits for it to end; a sanitizer report in its output fails the test.
 RunResult RunProgram(const std::string& commandLine);
 
+/// Fails the test when `output` (what `program` wrote) holds a sanitizer report; for programs that a test
+/// starts on its own rather than through RunProgram.
+void ExpectNoSanitizerReport(const std::string& output, const std::string& program);
+
 #ifdef BULWARK_EXE
 /// Runs the bulwark executable built with these tests (BULWARK_EXE) with `arguments`.
 inline RunResult RunBulwark(const std::string& arguments) {
