@@ -339,6 +339,10 @@ TEST_F(PathFollowerTest, AValueThatIsNotFiniteIsRefusedWithOneWarningAndTheObjec
          [&](PathFollower& w) {
              w.path->points[0] = {nan, 0, 0};
          }},
+        {"the length of its path",
+         [&](PathFollower& w) {
+             w.path->points[1] = {0, 0, 3e38f};
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

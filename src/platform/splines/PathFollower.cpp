@@ -43,6 +43,9 @@ bool PathFollower::FiniteOrWarn(const PathSpline& spline) {
                 bad = "control point " + std::to_string(i) + " of its path";
             }
         }
+        if (bad.empty() && !std::isfinite(spline.length())) {
+            bad = "the length of its path (control points too far apart)";
+        }
     }
     if (bad.empty()) {
         warnedNonFinite_ = false;

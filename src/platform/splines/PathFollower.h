@@ -102,7 +102,7 @@ private:
     void NoticeMoves();
     Routine ResumeAfter(float seconds);
     /// False, with one warning until the values are finite again, when the speed, the distance, the turn
-    /// rate or the path's control points hold NaN or an infinity: the object is then left where it is.
+    /// rate, the path's control points or its length hold NaN or an infinity: the object then stays put.
     bool FiniteOrWarn(const PathSpline& spline);
 
     bool backwards_ = false;
