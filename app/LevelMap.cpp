@@ -58,7 +58,7 @@ const Color kPack{1.0f, 0.85f, 0.2f, 0.95f};
 const Color kEnemy{1.0f, 0.3f, 0.25f, 1.0f};
 const Color kPlayer{0.35f, 0.55f, 1.0f, 1.0f};
 const Color kMirror{0.85f, 0.45f, 1.0f, 1.0f};
-const Color kBox{1.0f, 0.6f, 0.2f, 1.0f};
+const Color kBox{1.0f, 0.5f, 0.1f, 1.0f};
 const Color kText{0.95f, 0.95f, 0.95f, 1.0f};
 
 constexpr float kMargin = 40.0f;  // picture pixels around the level
@@ -363,22 +363,9 @@ MapPicture Draw(SceneObject& root, const engine::NavMeshData* nav, const std::st
     // Title and legend.
     picture.ClearClip();
     picture.Text({kMargin * 0.5f, 26}, title, font, 20, kText);
-    struct Key {
-        const char* name;
-        Color color;
-    };
-    const Key keys[] = {{"navigation mesh", kNavEdge},
-                        {"path, stops, triggers", kPath},
-                        {"finish", kFinish},
-                        {"pack and detection", kPack},
-                        {"enemy", kEnemy},
-                        {"player start", kPlayer},
-                        {"fail zone", kFailEdge},
-                        {"mirror", kMirror},
-                        {"box", kBox}};
     float x = kMargin * 0.5f;
     float y = height - kLegendHeight + 40;
-    for (const Key& key : keys) {
+    for (const MapKey& key : MapLegend()) {
         const float w = 30 + MapPicture::TextWidth(key.name, font, 14);
         if (x + w > width - 10) {
             x = kMargin * 0.5f;
@@ -391,6 +378,18 @@ MapPicture Draw(SceneObject& root, const engine::NavMeshData* nav, const std::st
 }
 
 }  // namespace
+
+std::vector<MapKey> MapLegend() {
+    return {{"navigation mesh", kNavEdge},
+            {"path, stops, triggers", kPath},
+            {"finish", kFinish},
+            {"pack and detection", kPack},
+            {"enemy", kEnemy},
+            {"player start", kPlayer},
+            {"fail zone", kFailEdge},
+            {"mirror", kMirror},
+            {"box", kBox}};
+}
 
 int RunLevelMap(const std::string& contentDir, const std::string& level, const std::string& pngPath) {
     auto fail = [](const std::string& line) {
