@@ -2,6 +2,7 @@
 
 #include "combat/AimMath.h"
 #include "combat/Authoring.h"
+#include "platform/animation/RotationConstraint.h"
 #include "platform/input/Input.h"
 
 namespace {
@@ -27,7 +28,8 @@ void ShieldRotator::OnFrame() {
     combat::TurnPivot(pivot, parentObj->transform().position(), d * -kDegreesPerViewWidth, distanceToTarget);
     previousPosition = p;
 
-    const float e = combat::WrapAngle(transform().eulerAngles().y);
+    // The heading this object gets in this frame (a rotation constraint turns it after the pivot).
+    const float e = combat::WrapAngle(engine::HeadingAfterConstraints(sceneObject()));
     if (e > kLimit) {
         pivot.SetEulerAngles({0.0f, kLimit, 0.0f});
     } else if (e < -kLimit) {

@@ -57,6 +57,7 @@ protected:
 
 TEST_F(RagdollTest, FromCreationEveryPartIsAnimated) {
     LoadFigure();
+    ASSERT_EQ(handler().RagdollData.size(), 3u) << "hips, head and shield";
     for (const auto& part : handler().RagdollData) {
         EXPECT_FALSE(part.Collider->enabled) << part.Collider->sceneObject().name();
         if (part.Rigidbody) {
