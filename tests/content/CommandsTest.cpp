@@ -36,13 +36,17 @@ protected:
             .Field("steps", &Tuning::steps)
             .Field("fallback", &Tuning::fallback);
     }
-    /// Makes `dir` a content root the game could start from (an empty first scene, a font file).
+    /// Makes `dir` a content root the game could start from (an empty first scene, a font file, a project
+    /// file naming its physics settings).
     static void MakeGameRoot(const TempDir& dir) {
+        bulwark::RegisterAllTypes();  // the project's settings are of the game's types
         for (const RequiredContent& r : bulwark::GameContentRequirements()) {
             fs::create_directories(fs::path(dir.File(r.path)).parent_path());
         }
         WriteFile(dir.File("scenes/Boot.scene.json"), R"({"objects": []})");
         WriteFile(dir.File("fonts/DejaVuSans.ttf"), "");
+        WriteFile(dir.File("project.json"), R"({"physics": "Physics.asset.json"})");
+        WriteFile(dir.File("Physics.asset.json"), R"({"type": "PhysicsSettings"})");
     }
     /// Runs `validate DIR` and returns what it wrote on standard error.
     static std::string Validate(const std::string& dir, int expectedStatus) {
