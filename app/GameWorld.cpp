@@ -23,6 +23,9 @@ constexpr const char* kPhysics = "physics";
 void ApplyProjectSettings(engine::World& world) {
     auto& store = world.GetSystem<engine::content::AssetStore>();
     engine::content::ProjectAssets assets = engine::content::LoadProjectFile(store, GameProjectSettings());
+    for (const auto& [key, asset] : assets) {
+        engine::Log::Detail("project setting " + key + ": " + asset->assetPath());
+    }
     world.GetSystem<engine::PhysicsWorld>().ApplySettings(
         static_cast<engine::PhysicsSettings&>(*assets[kPhysics]));
 }
@@ -62,17 +65,22 @@ std::unique_ptr<engine::World> MakeGameWorld(const GameWorldOptions& options) {
         throw GameWorldError("the data folder " + settings.dataDir + " " + why +
                              "; close that game or give another folder with --data-dir");
     }
+    engine::Log::Detail("content root " + options.contentRoot + ", data folder " + settings.dataDir +
+                        ", seed " + std::to_string(settings.seed));
     world->GetSystem<engine::content::AssetStore>().SetContentRoot(options.contentRoot);
     engine::content::InstallSceneSource(*world);
     ApplyProjectSettings(*world);
 
     std::string qualityWarning;
     auto& render = world->GetSystem<engine::RenderWorld>();
-    render.quality =
-        engine::QualityPreset(ChooseQualityLevel(options.quality, world->preferences(), &qualityWarning));
+    const engine::QualityLevel level =
+        ChooseQualityLevel(options.quality, world->preferences(), &qualityWarning);
+    render.quality = engine::QualityPreset(level);
     if (!qualityWarning.empty()) {
         engine::Log::Warning(qualityWarning);
     }
+    engine::Log::Detail(std::string("drawing quality ") + engine::QualityLevelName(level) + ", view " +
+                        std::to_string(options.width) + "x" + std::to_string(options.height));
     render.SetScreenSize(options.width, options.height);
     if (options.eventsFile) {
         engine::sdk::Social().SetEventFile(*options.eventsFile);

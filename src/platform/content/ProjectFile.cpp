@@ -19,7 +19,7 @@ std::string KnownKeys(const std::vector<ProjectSetting>& settings) {
 std::string Example(const std::vector<ProjectSetting>& settings) {
     Json example = Json::object();
     for (const ProjectSetting& s : settings) {
-        example[s.key] = "assets/settings/....asset.json";
+        example[s.key] = "<path of a " + s.assetType + " asset>";
     }
     return example.dump();
 }
