@@ -108,6 +108,24 @@ TEST_F(CommandsTest, ValidateListsEveryProblemWithTheFileAndLocation) {
                   "bulwark: " + dir_.File("a.asset.json") + ": /sped: unknown field 'sped' of Tuning\n");
 }
 
+TEST_F(CommandsTest, ValidateReportsEveryProblemOfTheProjectFileAtItsKey) {
+    MakeGameRoot(dir_);
+    WriteFile(dir_.File("Play.asset.json"), R"({"type": "GameEvent"})");
+    WriteFile(dir_.File("project.json"), R"({"physics": "Play.asset.json", "gravity": [0, -9.81, 0]})");
+    const std::string project = "bulwark: " + dir_.File("project.json");
+    EXPECT_EQ(
+        Validate(dir_.path(), 1),
+        project + ": /gravity: unknown project setting; known: physics\n" + project +
+            ": /physics: Play.asset.json is a GameEvent, not an asset of type PhysicsSettings (the layer "
+            "matrix and gravity)\n");
+
+    fs::remove(dir_.File("project.json"));
+    EXPECT_EQ(Validate(dir_.path(), 1),
+              project +
+                  ": missing: the content root names its project settings here, as in "
+                  "{\"physics\":\"<path of a PhysicsSettings asset>\"}\n");
+}
+
 TEST_F(CommandsTest, ASoundFileMissingOrNotASoundIsOneLineAtItsClip) {
     bulwark::RegisterAllTypes();
     MakeGameRoot(dir_);
