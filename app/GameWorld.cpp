@@ -20,7 +20,10 @@ namespace {
 
 constexpr const char* kPhysics = "physics";
 
-void ApplyProjectSettings(engine::World& world) {
+constexpr const char* kQuality = "quality";
+
+// The settings the project file names, applied; `level` picks the quality level's settings.
+void ApplyProjectSettings(engine::World& world, engine::QualityLevel level) {
     auto& store = world.GetSystem<engine::content::AssetStore>();
     engine::content::ProjectAssets assets = engine::content::LoadProjectFile(store, GameProjectSettings());
     for (const auto& [key, asset] : assets) {
@@ -28,6 +31,8 @@ void ApplyProjectSettings(engine::World& world) {
     }
     world.GetSystem<engine::PhysicsWorld>().ApplySettings(
         static_cast<engine::PhysicsSettings&>(*assets[kPhysics]));
+    world.GetSystem<engine::RenderWorld>().quality =
+        static_cast<engine::QualitySettings&>(*assets[kQuality]).Preset(level);
 }
 
 }  // namespace
@@ -35,6 +40,7 @@ void ApplyProjectSettings(engine::World& world) {
 const std::vector<engine::content::ProjectSetting>& GameProjectSettings() {
     static const std::vector<engine::content::ProjectSetting> settings{
         {kPhysics, "PhysicsSettings", "the layer matrix and gravity"},
+        {kQuality, "QualitySettings", "what each drawing quality level sets"},
     };
     return settings;
 }
@@ -69,18 +75,16 @@ std::unique_ptr<engine::World> MakeGameWorld(const GameWorldOptions& options) {
                         ", seed " + std::to_string(settings.seed));
     world->GetSystem<engine::content::AssetStore>().SetContentRoot(options.contentRoot);
     engine::content::InstallSceneSource(*world);
-    ApplyProjectSettings(*world);
-
     std::string qualityWarning;
-    auto& render = world->GetSystem<engine::RenderWorld>();
     const engine::QualityLevel level =
         ChooseQualityLevel(options.quality, world->preferences(), &qualityWarning);
-    render.quality = engine::QualityPreset(level);
     if (!qualityWarning.empty()) {
         engine::Log::Warning(qualityWarning);
     }
+    ApplyProjectSettings(*world, level);
     engine::Log::Detail(std::string("drawing quality ") + engine::QualityLevelName(level) + ", view " +
                         std::to_string(options.width) + "x" + std::to_string(options.height));
+    auto& render = world->GetSystem<engine::RenderWorld>();
     render.SetScreenSize(options.width, options.height);
     if (options.eventsFile) {
         engine::sdk::Social().SetEventFile(*options.eventsFile);

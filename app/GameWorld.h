@@ -28,7 +28,8 @@ struct GameWorldOptions {
     std::string dataDir;
     /// Seed of the shared random generator.
     uint32_t seed = 1;
-    /// Drawing quality; none: the stored preference "quality", else the default level.
+    /// Drawing quality level, whose settings the project's quality asset gives; none: the stored preference
+    /// "quality", else the default level.
     std::optional<engine::QualityLevel> quality = std::nullopt;
     /// View size in pixels (a display attached later sets its own).
     int width = 540;

@@ -239,8 +239,10 @@ TEST(ExecutableTest, NewAssetWritesTheDefaultsUnderTheDefaultNameOnce) {
     std::filesystem::create_directories(dir.File("fonts"));
     testing_support::WriteFile(dir.File("scenes/Boot.scene.json"), R"({"objects": []})");
     testing_support::WriteFile(dir.File("fonts/DejaVuSans.ttf"), "");
-    testing_support::WriteFile(dir.File("project.json"), R"({"physics": "Physics.asset.json"})");
+    testing_support::WriteFile(dir.File("project.json"),
+                               R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json"})");
     testing_support::WriteFile(dir.File("Physics.asset.json"), R"({"type": "PhysicsSettings"})");
+    testing_support::WriteFile(dir.File("Quality.asset.json"), R"({"type": "QualitySettings"})");
     EXPECT_EQ(RunBulwark("validate " + dir.path()).status, 0);
 
     RunResult again = RunBulwark("new-asset \"Level/Level Content\" " + dir.path());

@@ -12,6 +12,7 @@
 #include "GameWorld.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderWorld.h"
 #include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 
@@ -61,7 +62,7 @@ TEST(GameWorldTest, EachWorldThatCannotBeMadeIsOneLineNamingWhatToFix) {
          [&](const TempDir& c) {
              WriteFile(c.File("project.json"), R"({"physics": ")" + physics + R"(", "phisics": 1})");
          },
-         "project.json: /phisics: unknown project setting; known: physics"},
+         "project.json: /phisics: unknown project setting; known: physics, quality"},
         {"no physics settings named", [](const TempDir& c) { WriteFile(c.File("project.json"), "{}"); },
          "project.json: /physics: missing: it names an asset of type PhysicsSettings"},
         {"a path that is not a string",
@@ -72,6 +73,12 @@ TEST(GameWorldTest, EachWorldThatCannotBeMadeIsOneLineNamingWhatToFix) {
         {"a named asset of another type",
          [&](const TempDir& c) { WriteFile(c.File(physics), R"({"type": "GameEvent"})"); },
          "project.json: /physics: " + physics + " is a GameEvent, not an asset of type PhysicsSettings"},
+        {"a quality level the drawing cannot use",
+         [](const TempDir& c) {
+             WriteFile(c.File("assets/settings/Quality.asset.json"),
+                       R"({"type": "QualitySettings", "medium": {"shadowMapSize": 1024, "samples": 1}})");
+         },
+         "Quality.asset.json: /medium/samples: samples per pixel are 0 (no multisampling) or 2 to 8, not 1"},
         {"a named asset that is bad itself",
          [&](const TempDir& c) {
              WriteFile(c.File(physics), R"({"type": "PhysicsSettings", "gravity": 1})");
@@ -82,10 +89,7 @@ TEST(GameWorldTest, EachWorldThatCannotBeMadeIsOneLineNamingWhatToFix) {
         SCOPED_TRACE(c.name);
         TempDir content;
         TempDir data;
-        fs::create_directories(content.File("assets/settings"));
-        fs::copy_file(std::string(ShippedContentDir()) + "/project.json", content.File("project.json"));
-        fs::copy_file(std::string(ShippedContentDir()) + "/" + physics, content.File(physics));
-        fs::create_directories(content.File("assets/events"));
+        testing_support::CopyShippedProjectSettings(content.path());
         if (c.spoil) {
             c.spoil(content);
         }
@@ -120,6 +124,28 @@ TEST(GameWorldTest, AWorldWithoutTheFactoryLetsEveryLayerCollideAndTheFactoryApp
     for (const Pair& p : shipped) {
         EXPECT_EQ(world->GetSystem<engine::PhysicsWorld>().LayersCollide(p.a, p.b), p.collide)
             << "layers " << p.a << " and " << p.b;
+    }
+}
+
+TEST(GameWorldTest, TheQualityLevelsAreTheProjectsOwn) {
+    TempDir content;
+    TempDir data;
+    testing_support::CopyShippedProjectSettings(content.path());
+    WriteFile(content.File("assets/settings/Quality.asset.json"), R"({"type": "QualitySettings",
+        "medium": {"shadowMapSize": 700, "softShadows": true, "samples": 0},
+        "high": {"shadowMapSize": 3000, "softShadows": true, "samples": 8}})");
+    struct Case {
+        std::optional<engine::QualityLevel> asked;
+        int shadowMapSize;
+        int samples;
+    };
+    for (const Case& c : {Case{std::nullopt, 700, 0}, Case{engine::QualityLevel::High, 3000, 8},
+                          Case{engine::QualityLevel::Low, 512, 0}}) {
+        auto world = app::MakeGameWorld(
+            {.contentRoot = content.path(), .dataDir = data.path(), .quality = c.asked, .eventsFile = ""});
+        const engine::RenderQuality& quality = world->GetSystem<engine::RenderWorld>().quality;
+        EXPECT_EQ(quality.shadowMapSize, c.shadowMapSize);
+        EXPECT_EQ(quality.samples, c.samples);
     }
 }
 

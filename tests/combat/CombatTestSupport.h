@@ -39,6 +39,7 @@
 #include "platform/splines/SplineTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "support/ContentFolderTest.h"
+#include "support/ShippedContent.h"
 
 namespace combat_test {
 
@@ -101,7 +102,7 @@ protected:
     CombatTest() {
         // The game's own world, made as the game makes it, on this test's content folder: every type
         // registered and the shipped project settings (the layer matrix) applied by the world factory.
-        WriteShippedProjectSettings();
+        testing_support::CopyShippedProjectSettings(contentDir_.path());
         WriteStandardContent();
         world_.reset();
         world_ = app::MakeGameWorld({.contentRoot = contentDir_.path(),
@@ -109,13 +110,6 @@ protected:
                                      .eventsFile = "",
                                      .navigationCache = cacheDir_.File("navmesh")});
         haptics_ = &engine::Haptics::Install<engine::RecordingHapticsBackend>();
-    }
-
-    /// The shipped project file and the layer matrix it names, copied from the real content folder.
-    void WriteShippedProjectSettings() {
-        for (const char* file : {engine::content::kProjectFile, "assets/settings/Physics.asset.json"}) {
-            Write(file, testing_support::ReadFile(std::string(BULWARK_CONTENT_DIR) + "/" + file));
-        }
     }
 
     void WriteStandardContent() {
