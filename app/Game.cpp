@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <thread>
@@ -111,16 +110,20 @@ std::string CommandAsInvoked(const std::string& invokedAs) {
 // Files the run will write are checked before it starts, not found unwritable after the last frame.
 // Returns the exit status of the first that cannot be written, or 0.
 int CheckOutputs(const Options& options) {
-    const std::pair<const char*, const std::string*> outputs[] = {{"--events", &options.eventsFile},
-                                                                  {"--trace", &options.traceFile},
-                                                                  {"--screenshot", &options.screenshotFile}};
-    for (const auto& [option, file] : outputs) {
-        const bool createFolders = file != &options.screenshotFile;
-        if (file->empty()) {
+    struct Output {
+        const char* option;
+        const std::string& file;
+        bool createFolders;  ///< the run makes the folders of its logs, not of a picture
+    };
+    const Output outputs[] = {{"--events", options.eventsFile, true},
+                              {"--trace", options.traceFile, true},
+                              {"--screenshot", options.screenshotFile, false}};
+    for (const Output& out : outputs) {
+        if (out.file.empty()) {
             continue;
         }
-        if (std::string why = CheckWritableFile(*file, createFolders); !why.empty()) {
-            return BadArgument(std::string(option) + " " + *file + ": " + why);
+        if (std::string why = CheckWritableFile(out.file, out.createFolders); !why.empty()) {
+            return BadArgument(std::string(out.option) + " " + out.file + ": " + why);
         }
     }
     return 0;
@@ -143,6 +146,29 @@ GameWorldOptions WorldOptionsFor(const Options& options) {
         world.eventsFile = options.eventsFile;
     }
     return world;
+}
+
+// The window, or the headless display, attached to `world`, with the frame profile and overlay asked for;
+// null with `error` set when neither can be made.
+std::unique_ptr<bulwark::Display> OpenDisplay(engine::World& world, const Options& options,
+                                              std::string* error) {
+    world.profile().SetEnabled(options.profile);
+    if (options.overlay) {
+        world.GetSystem<engine::ProfileOverlay>().SetVisible(true);
+    }
+    auto display = bulwark::Display::Open({.width = options.width,
+                                           .height = options.height,
+                                           .headless = options.headless,
+                                           .samples = world.GetSystem<engine::RenderWorld>().quality.samples},
+                                          error);
+    if (!display) {
+        return nullptr;
+    }
+    display->Attach(world);
+    if (!display->headless()) {
+        engine::Audio::OpenDevice();  // headless runs stay silent and need no audio device
+    }
+    return display;
 }
 
 // Who plays and when the run stops.
@@ -253,24 +279,10 @@ int RunGame(const Options& options) {
     } catch (const std::exception& e) {  // GameWorldError and ContentError: one line each
         return Fail(e.what());
     }
-    world->profile().SetEnabled(options.profile);
-    if (options.overlay) {
-        world->GetSystem<engine::ProfileOverlay>().SetVisible(true);
-    }
-
     std::string error;
-    auto display =
-        bulwark::Display::Open({.width = options.width,
-                                .height = options.height,
-                                .headless = options.headless,
-                                .samples = world->GetSystem<engine::RenderWorld>().quality.samples},
-                               &error);
+    std::unique_ptr<bulwark::Display> display = OpenDisplay(*world, options, &error);
     if (!display) {
         return Fail(error);
-    }
-    display->Attach(*world);
-    if (!display->headless()) {
-        engine::Audio::OpenDevice();  // headless runs stay silent and need no audio device
     }
     const RunPlan plan = PlanRun(options, *display);
     if (plan.noDisplayDemo) {
