@@ -33,7 +33,6 @@ public:
     /// Takes the lock; returns why it cannot ("is in use by another game", "cannot be locked: ..."), or an
     /// empty string once held. Asking again while held is a no-op.
     std::string Acquire();
-    bool held() const { return fd_ >= 0; }
 
 private:
     World& world_;

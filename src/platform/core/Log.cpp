@@ -84,9 +84,5 @@ void SetConsoleLevel(LogLevel lowest) {
     State().consoleLevel = lowest;
 }
 
-LogLevel consoleLevel() {
-    return State().consoleLevel;
-}
-
 }  // namespace Log
 }  // namespace engine

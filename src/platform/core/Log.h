@@ -34,7 +34,6 @@ void RemoveSink(int id);
 void SetConsoleEnabled(bool enabled);
 /// The least important level the standard-error sink shows (LogLevel::Info by default).
 void SetConsoleLevel(LogLevel lowest);
-LogLevel consoleLevel();
 
 }  // namespace Log
 }  // namespace engine
