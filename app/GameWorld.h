@@ -1,8 +1,9 @@
 #pragma once
 // The one way to make a world of the game. It registers every authored type, names the content root and
 // reads scenes from it, holds the data folder for this world alone, and applies the project settings that
-// the content root's project file names (the layer matrix among them), so no entry point can forget one:
-// the game, the level map, the benchmarks and the test fixtures that play the game all start here.
+// the content root's project file names (the layer matrix, the drawing quality levels), so no entry point
+// can forget one: the game, the level map, the benchmarks and the test fixtures that play the game all start
+// here.
 //
 //   auto world = app::MakeGameWorld({.contentRoot = "content", .dataDir = folder});
 //   world->LoadScene("Boot");
