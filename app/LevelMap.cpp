@@ -12,9 +12,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "GameWorld.h"
 #include "MapPicture.h"
 #include "Playtest.h"
-#include "Registration.h"
 #include "combat/DeadController.h"
 #include "combat/EnemyController.h"
 #include "combat/EnemyPackController.h"
@@ -424,12 +424,8 @@ int RunLevelMap(const std::string& contentDir, const std::string& level, const s
     }
     int status = 0;
     try {
-        bulwark::RegisterAllTypes();
-        engine::WorldSettings settings;
-        settings.dataDir = folder;
-        auto world = std::make_unique<engine::World>(settings);
+        auto world = MakeGameWorld({.contentRoot = contentDir, .dataDir = folder, .eventsFile = ""});
         auto& assets = world->GetSystem<engine::content::AssetStore>();
-        assets.SetContentRoot(contentDir);
         if (chosen->asset.empty()) {
             throw std::runtime_error("map: level " + std::to_string(chosen->shown) +
                                      " names no level content");

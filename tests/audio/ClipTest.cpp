@@ -12,6 +12,7 @@
 #include "platform/audio/Sound.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ContentLoader.h"
+#include "support/ShippedContent.h"
 
 using namespace engine;
 using audio_test::AudioTest;
@@ -146,6 +147,7 @@ TEST(GameClipsTest, EveryClipLoadsShortAndMono) {
     settings.dataDir = data.path();
     World world(settings);
     RegisterAudioTypes();
+    testing_support::UseShippedContent(world);
     auto& store = world.GetSystem<content::AssetStore>();
     int clips = 0;
     for (const auto& entry : std::filesystem::directory_iterator(store.FullPath("assets/audio"))) {

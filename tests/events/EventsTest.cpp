@@ -9,6 +9,7 @@
 #include "platform/content/AssetStore.h"
 #include "platform/content/ContentLoader.h"
 #include "support/ContentFolderTest.h"
+#include "support/ShippedContent.h"
 
 using namespace engine;
 using namespace engine::content;
@@ -333,6 +334,7 @@ namespace {
 class SampleContentTest : public WorldTest {
 protected:
     SampleContentTest() {
+        testing_support::UseShippedContent(world());
         RegisterEventTypes();
         InstallSceneSource(world());
     }
