@@ -176,6 +176,8 @@ std::vector<Damage> Damages() {
              t.DetailMesh(0, [triangles](dtPolyDetail& d) { d.triBase = triangles; });
          }),
          "detail mesh 0"},
+        {"detail triangles without an edge on the polygon's boundary",
+         inTile([](TileBytes& t) { t.ClearDetailEdgeFlags(0); }), "detail mesh 0 has no triangle edge"},
         {"a tree node past the tree", inTile([](TileBytes& t) {
              const int nodes = t.header().bvNodeCount;
              t.TreeNode(0, [nodes](dtBVNode& n) { n.i = -(nodes + 1); });

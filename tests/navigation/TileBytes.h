@@ -46,6 +46,19 @@ public:
                              i * sizeof(dtBVNode),
                          change);
     }
+    /// Clears the edge flags of every detail triangle of polygon `i`: none is then on the polygon's boundary.
+    void ClearDetailEdgeFlags(int i) {
+        const dtMeshHeader h = Get<dtMeshHeader>(0);
+        dtPolyDetail d{};
+        DetailMesh(i, [&d](dtPolyDetail& mesh) { d = mesh; });
+        const size_t detailMeshes = (h.detailMeshCount * sizeof(dtPolyDetail) + 3) & ~size_t{3};
+        const size_t triangles = PolygonsStart() + h.polyCount * sizeof(dtPoly) +
+                                 h.maxLinkCount * sizeof(dtLink) + detailMeshes +
+                                 h.detailVertCount * 3 * sizeof(float);
+        for (unsigned t = 0; t < d.triCount; ++t) {
+            bytes_[tile_ + triangles + (d.triBase + t) * 4 + 3] = 0;
+        }
+    }
     dtMeshHeader header() const { return Get<dtMeshHeader>(0); }
 
 private:

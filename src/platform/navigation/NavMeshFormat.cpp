@@ -192,6 +192,7 @@ std::string DetailProblem(const uint8_t* tile, const TileLayout& layout, const d
         return mesh + " has no triangles or uses triangles past the " + N(h.detailTriCount) +
                " the tile holds";
     }
+    bool onBoundary = false;
     for (unsigned t = 0; t < d.triCount; ++t) {
         const uint64_t at = layout.detailTris + (uint64_t{d.triBase} + t) * 4;
         for (int k = 0; k < 3; ++k) {
@@ -201,7 +202,13 @@ std::string DetailProblem(const uint8_t* tile, const TileLayout& layout, const d
                 return mesh + ": triangle " + N(t) + " uses vertex " + N(corner) + " of " +
                        N(p.vertCount + d.vertCount);
             }
+            onBoundary =
+                onBoundary || (dtGetDetailTriEdgeFlags(tile[at + 3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
         }
+    }
+    // Detour finds the closest point of a polygon beside a position on these edges, and has none without.
+    if (!onBoundary) {
+        return mesh + " has no triangle edge on its polygon's boundary";
     }
     return {};
 }
