@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -169,6 +170,13 @@ std::vector<Damage> Damages() {
              t.Polygon(0, [polygons](dtPoly& p) { p.neis[0] = static_cast<unsigned short>(polygons + 1); });
          }),
          "leads to polygon"},
+        {"a neighbour that does not share the edge",
+         inTile([](TileBytes& t) { t.Polygon(0, [](dtPoly& p) { p.neis[0] = 1; }); }),
+         "polygon 0: edge 0 leads to polygon 0, which does not share it"},
+        {"a polygon wound the other way", inTile([](TileBytes& t) {
+             t.Polygon(0, [](dtPoly& p) { std::reverse(p.verts, p.verts + p.vertCount); });
+         }),
+         "polygon 0 is not convex"},
         {"more corners than a polygon has",
          inTile([](TileBytes& t) { t.Polygon(0, [](dtPoly& p) { p.vertCount = 200; }); }), "200 corners"},
         {"a detail triangle past the tile's", inTile([](TileBytes& t) {

@@ -159,7 +159,21 @@ std::string VerticesProblem(const uint8_t* tile, uint64_t start, int count, cons
     return {};
 }
 
-std::string PolygonProblem(const dtMeshHeader& h, const dtPoly& p, int index) {
+dtPoly PolygonAt(const uint8_t* tile, const TileLayout& layout, int index) {
+    return At<dtPoly>(tile, layout.polys + static_cast<uint64_t>(index) * sizeof(dtPoly));
+}
+
+// The corners of a polygon seen from above (x, z); the indices must have been checked.
+struct Corner {
+    double x, z;
+};
+Corner CornerAt(const uint8_t* tile, const TileLayout& layout, const dtPoly& p, int k) {
+    const uint64_t at = layout.verts + uint64_t{p.verts[k % p.vertCount]} * 3 * sizeof(float);
+    return {At<float>(tile, at), At<float>(tile, at + 2 * sizeof(float))};
+}
+
+std::string PolygonProblem(const uint8_t* tile, const TileLayout& layout, const dtMeshHeader& h,
+                           const dtPoly& p, int index) {
     const std::string polygon = "polygon " + N(index);
     if (p.getType() != DT_POLYTYPE_GROUND) {
         return polygon + " is not a ground polygon";
@@ -171,10 +185,42 @@ std::string PolygonProblem(const dtMeshHeader& h, const dtPoly& p, int index) {
         if (p.verts[k] >= h.vertCount) {
             return polygon + ": corner " + N(k) + " is vertex " + N(p.verts[k]) + " of " + N(h.vertCount);
         }
+    }
+    // Convex and wound as the build winds them, seen from above: Detour walks a ray from polygon to
+    // polygon by where it enters and leaves each, which for any other shape can lead back for ever.
+    double area = 0;
+    for (int k = 0; k < p.vertCount; ++k) {
+        const Corner a = CornerAt(tile, layout, p, k);
+        const Corner b = CornerAt(tile, layout, p, k + 1);
+        const Corner c = CornerAt(tile, layout, p, k + 2);
+        const double turn = (b.z - a.z) * (c.x - b.x) - (b.x - a.x) * (c.z - b.z);
+        if (turn < 0) {
+            return polygon + " is not convex at corner " + N((k + 1) % p.vertCount);
+        }
+        area += turn;
+    }
+    if (!(area > 0)) {
+        return polygon + " has no area";
+    }
+    for (int k = 0; k < p.vertCount; ++k) {
         const unsigned short neighbour = p.neis[k];
-        if (neighbour != 0 && (neighbour & DT_EXT_LINK) == 0 && neighbour - 1 >= h.polyCount) {
+        if (neighbour == 0 || (neighbour & DT_EXT_LINK) != 0) {
+            continue;  // a wall, or an edge to another tile (there is none)
+        }
+        if (neighbour - 1 >= h.polyCount) {
             return polygon + ": edge " + N(k) + " leads to polygon " + N(neighbour - 1) + " of " +
                    N(h.polyCount);
+        }
+        // The neighbour shares this edge, its corners the other way round, and leads back.
+        const dtPoly other = PolygonAt(tile, layout, neighbour - 1);
+        bool shared = false;
+        for (int j = 0; !shared && j < other.vertCount && other.vertCount <= DT_VERTS_PER_POLYGON; ++j) {
+            shared = other.neis[j] == index + 1 && other.verts[j] == p.verts[(k + 1) % p.vertCount] &&
+                     other.verts[(j + 1) % other.vertCount] == p.verts[k];
+        }
+        if (!shared) {
+            return polygon + ": edge " + N(k) + " leads to polygon " + N(neighbour - 1) +
+                   ", which does not share it";
         }
     }
     return {};
@@ -245,8 +291,8 @@ std::string DetourTileProblem(const uint8_t* tile, size_t size) {
         return problem;
     }
     for (int i = 0; i < h.polyCount; ++i) {
-        const auto p = At<dtPoly>(tile, layout.polys + static_cast<uint64_t>(i) * sizeof(dtPoly));
-        if (std::string problem = PolygonProblem(h, p, i); !problem.empty()) {
+        const dtPoly p = PolygonAt(tile, layout, i);
+        if (std::string problem = PolygonProblem(tile, layout, h, p, i); !problem.empty()) {
             return problem;
         }
         if (std::string problem = DetailProblem(tile, layout, h, p, i); !problem.empty()) {
