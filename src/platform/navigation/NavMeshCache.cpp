@@ -37,12 +37,11 @@ bool ReadCached(const std::string& path, const NavMeshBuildSettings& settings, N
     std::string problem = read.problem;
     if (read.status == FileReadStatus::Read) {
         NavMeshBuildSettings stored;
-        if (!detail::DecodeNavMesh(read.text, cached, stored, &problem)) {
-            cached = {};
-        } else if (!(stored == settings)) {
+        if (detail::DecodeNavMesh(read.text, cached, stored, &problem)) {
+            if (stored == settings) {
+                return true;
+            }
             problem = "it was built with other settings";
-        } else {
-            return true;
         }
     }
     Log::Warning("navigation cache: " + path + " is damaged or stale (" + problem + "); rebuilding it");
