@@ -238,12 +238,20 @@ TEST(ExecutableTest, NewAssetWritesTheDefaultsUnderTheDefaultNameOnce) {
     std::filesystem::create_directories(dir.File("scenes"));
     std::filesystem::create_directories(dir.File("fonts"));
     testing_support::WriteFile(dir.File("scenes/Boot.scene.json"), R"({"objects": []})");
-    testing_support::WriteFile(dir.File("fonts/DejaVuSans.ttf"), "");
+    std::filesystem::copy_file(std::string(BULWARK_CONTENT_DIR) + "/fonts/DejaVuSans.ttf",
+                               dir.File("fonts/DejaVuSans.ttf"));
     testing_support::WriteFile(dir.File("project.json"),
                                R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json"})");
     testing_support::WriteFile(dir.File("Physics.asset.json"), R"({"type": "PhysicsSettings"})");
     testing_support::WriteFile(dir.File("Quality.asset.json"), R"({"type": "QualitySettings"})");
     EXPECT_EQ(RunBulwark("validate " + dir.path()).status, 0);
+    // An empty font is a content error, not a crash when text is first drawn.
+    std::filesystem::resize_file(dir.File("fonts/DejaVuSans.ttf"), 0);
+    RunResult emptyFont = RunBulwark("validate " + dir.path());
+    EXPECT_EQ(emptyFont.status, 1);
+    EXPECT_NE(emptyFont.output.find(dir.File("fonts/DejaVuSans.ttf") + ": the font file is empty"),
+              std::string::npos)
+        << emptyFont.output;
 
     RunResult again = RunBulwark("new-asset \"Level/Level Content\" " + dir.path());
     EXPECT_EQ(again.status, 1);  // never overwrites
