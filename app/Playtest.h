@@ -28,6 +28,10 @@ std::vector<PlaytestLevel> ReadPlaytestLevels(const std::string& contentDir);
 /// The "level.dat" of a fresh start of `level`: its index, its shown number and no repeat queue.
 std::string FreshProgressFor(const PlaytestLevel& level);
 
+/// Game seconds the trace `traceText` (one `--trace` line a frame) spends in the phase "walking": each
+/// frame counts the game time since the frame before it. Lines that are not trace frames are skipped.
+double WalkingSeconds(const std::string& traceText);
+
 /// What one autopilot run of a level came to.
 struct PlaytestRun {
     enum class Result { Won, Lost, NoOutcome, Broken };
@@ -35,6 +39,7 @@ struct PlaytestRun {
     double seconds = 0;   ///< game time from the level's start to its outcome
     int deflected = 0;    ///< bullets the shield sent back
     int killed = 0;       ///< enemies brought down
+    double walking = 0;   ///< game seconds of it in which the character walked
     std::string problem;  ///< for Broken: the run's error line
 };
 
