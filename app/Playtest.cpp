@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -230,6 +231,27 @@ std::vector<PlaytestLevel> ReadPlaytestLevels(const std::string& contentDir) {
         }
     }
     return levels;
+}
+
+const PlaytestLevel* FindPlaytestLevel(const std::vector<PlaytestLevel>& levels, const std::string& text) {
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        return s;
+    };
+    for (const PlaytestLevel& l : levels) {
+        if (std::to_string(l.shown) == text || lower(l.name) == lower(text)) {
+            return &l;
+        }
+    }
+    return nullptr;
+}
+
+std::string ListPlaytestLevels(const std::vector<PlaytestLevel>& levels) {
+    std::string known;
+    for (const PlaytestLevel& l : levels) {
+        known += (known.empty() ? "" : ", ") + std::to_string(l.shown) + " (" + l.name + ")";
+    }
+    return known;
 }
 
 std::string FreshProgressFor(const PlaytestLevel& level) {

@@ -25,6 +25,11 @@ struct PlaytestLevel {
 /// Throws std::runtime_error (one line naming the file) when the scene or its manager cannot be read.
 std::vector<PlaytestLevel> ReadPlaytestLevels(const std::string& contentDir);
 
+/// The level that `text` names, by its number in the playtest table or its name (any case); none if none.
+const PlaytestLevel* FindPlaytestLevel(const std::vector<PlaytestLevel>& levels, const std::string& text);
+/// The levels as an error line lists them: "1 (Level 1), 2 (Level 2), ...".
+std::string ListPlaytestLevels(const std::vector<PlaytestLevel>& levels);
+
 /// The "level.dat" of a fresh start of `level`: its index, its shown number and no repeat queue.
 std::string FreshProgressFor(const PlaytestLevel& level);
 

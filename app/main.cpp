@@ -10,9 +10,11 @@
 #include "ContentCommands.h"
 #include "Game.h"
 #include "LevelMap.h"
+#include "LevelRun.h"
 #include "Playtest.h"
 #include "Registration.h"
 #include "Startup.h"
+#include "platform/core/Application.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -61,6 +63,20 @@ int main(int argc, char** argv) {
     if (options.command == Command::NewAsset) {
         bulwark::RegisterAllTypes();
         return bulwark::RunNewAsset(options.menuPath, options.commandDir);
+    }
+    // A run from one level plays in a folder of its own, so the player's progress stays as it was.
+    app::LevelRunFolder levelRun;
+    if (!options.startLevel.empty()) {
+        const std::string playerData =
+            options.dataDir.empty() ? engine::Application::DefaultDataPath() : options.dataDir;
+        bool unknownLevel = false;
+        if (std::string error =
+                levelRun.Prepare(options.contentDir, options.startLevel, playerData, &unknownLevel);
+            !error.empty()) {
+            std::fprintf(stderr, "bulwark: %s\n", error.c_str());
+            return unknownLevel ? 2 : 1;
+        }
+        options.dataDir = levelRun.path();
     }
     return app::RunGame(options);
 }

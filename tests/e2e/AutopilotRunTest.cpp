@@ -104,6 +104,40 @@ TEST_F(AutopilotRunTest, TheSameSeedGivesTheSameEventLogFrameForFrame) {
     EXPECT_EQ(a, ReadFile(dir_.File("b.jsonl")));
 }
 
+TEST_F(AutopilotRunTest, LevelStartsARunAtOneLevelAndLeavesTheSavedProgressAlone) {
+    const std::string saved =
+        R"({"currentLevelIndex":1,"currentLevelToDisplay":2,"levelIndicesToRepeat":[]})";
+    fs::create_directories(data_);
+    testing_support::WriteFile(data_ + "/level.dat", saved);
+    const std::string tmp = dir_.File("tmp");
+    fs::create_directories(tmp);
+    struct Case {
+        std::string level;
+        int shown;
+    };
+    for (const Case& c : {Case{"7", 7}, Case{"'bonus level 2'", 7}, Case{"3", 3}}) {
+        const std::string events = dir_.File("events-" + std::to_string(c.shown) + ".jsonl");
+        RunResult run = Bulwark("--headless --autoplay win --levels 1 --frames 40000 --seed 5 --content " +
+                                    Quoted(BULWARK_CONTENT_DIR) + " --data-dir " + Quoted(data_) +
+                                    " --events " + Quoted(events) + " --level " + c.level,
+                                "TMPDIR=" + Quoted(tmp));
+        ASSERT_EQ(run.status, 0) << c.level << "\n" << run.output;
+        Events got = Read(events);
+        ASSERT_GE(got.size(), 2u) << c.level;
+        EXPECT_EQ(got[0], (std::pair<std::string, int>{"Level Started", c.shown})) << c.level;
+        EXPECT_EQ(got[1], (std::pair<std::string, int>{"Level Completed", c.shown})) << c.level;
+        EXPECT_EQ(ReadFile(data_ + "/level.dat"), saved) << c.level;
+        EXPECT_TRUE(fs::is_empty(tmp)) << "the run's own data folder is removed at its end";
+    }
+    RunResult unknown = Bulwark("--headless --content " + Quoted(BULWARK_CONTENT_DIR) + " --data-dir " +
+                                Quoted(data_) + " --level 11");
+    EXPECT_EQ(unknown.status, 2) << unknown.output;
+    EXPECT_NE(unknown.output.find("bulwark: --level: no level '11' in the game scene; its levels are 1 ("),
+              std::string::npos)
+        << unknown.output;
+    EXPECT_EQ(ReadFile(data_ + "/level.dat"), saved);
+}
+
 TEST_F(AutopilotRunTest, TheTraceFollowsALevelFromTheMenuToTheWin) {
     const std::string trace = dir_.File("trace.jsonl");
     RunResult run = Autoplay("win", 1, data_, dir_.File("events.jsonl"), " --trace " + Quoted(trace));
