@@ -683,11 +683,11 @@ def level_glass_hall():
     return {
         "name": "Level 4", "title": "Glass Hall", "idea": "a curved path through glass; rushers",
         "curved": True, "path": path,
-        "stops": [S(1, [0, 0, 2], [(-2.5, 0, "soldier"), (2.5, 0, "soldier"), (0, 2, "rusher")], 1.0, (0.9, 1.5),
-                    radius=11),
+        "stops": [S(1, [0, 0, 2], [(-2.5, 0, "soldier"), (2.5, 0, "soldier"), (0, 5, "rusher")], 0.9, (0.8, 1.3),
+                    radius=14),
                   # The rushers start at the back: they are the first to arrive all the same.
                   S(5, [5, 0, 17], [(-1.5, 0, "soldier"), (1.5, 0, "soldier"), (-3, 4, "rusher"), (3, 4, "rusher")],
-                    1.0, (0.9, 1.5), radius=14)],
+                    0.85, (0.7, 1.2), radius=14)],
         # Across the enemies' lines of fire: their first shots shatter the glass.
         "moving": [mirror("Mirror 1", -2.4, 0, -3, 0, 1.6), mirror("Mirror 2", 2.6, 0, -3.5, 0, 1.6),
                    mirror("Mirror 3", -6, 0, 1, 70), mirror("Mirror 4", 7.5, 0, 2, -70),
@@ -802,8 +802,8 @@ def level_mirror_maze():
         "moving": panes, "curved": True, "path": path,
         "stops": [S(1, [0, 0, 3.5], [(-2.5, 0, "soldier"), (0, 1.5, "rusher"), (2.5, 0, "soldier")], 1.0,
                     (0.8, 1.4), radius=11),
-                  S(6, [-3, 0, 22.5], [(-3.5, 0, "soldier"), (-1.7, 1.5, "rusher"), (0, 3, "soldier"),
-                                       (1.7, 1.5, "rusher"), (3.5, 0, "soldier")], 1.0, (0.7, 1.3), radius=11)],
+                  S(6, [-3, 0, 22.5], [(-3.5, 0, "soldier"), (0, 1, "soldier"), (3.5, 0, "soldier"),
+                                       (-1.7, 4, "rusher"), (1.7, 4, "rusher")], 0.8, (0.55, 1.0), radius=15)],
         "props": [ground(-22, 32, -14, 10, "Ice"), ground(-22, 32, -30, -14, "Snow", name="Left Snow"),
                   ground(-22, 32, 10, 30, "Snow", name="Right Snow"), start_pad(0, 0, -14),
                   finish_line(-3, 0, 18, 4)]
