@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -46,7 +47,7 @@ protected:
     std::string data_ = dir_.File("data");
 };
 
-TEST_F(AutopilotRunTest, PlaytestWinsEveryLevelWithWinAndLosesItWithIdle) {
+TEST_F(AutopilotRunTest, PlaytestWinsEveryLevelWithWinAndLosesItWithIdleAtItsTempo) {
     // A failing playtest keeps its runs in a temporary folder: this test's own.
     RunResult run = Bulwark("playtest " + Quoted(BULWARK_CONTENT_DIR), "TMPDIR=" + Quoted(dir_.path()));
     EXPECT_EQ(run.status, 0) << run.output;
@@ -54,6 +55,22 @@ TEST_F(AutopilotRunTest, PlaytestWinsEveryLevelWithWinAndLosesItWithIdle) {
     for (const char* row : {"\n1 ", "\n5 ", "\n6 ", "\n10 "}) {
         EXPECT_NE(run.output.find(row), std::string::npos) << row << " missing in\n" << run.output;
     }
+    // The tempo of every level: won in 20 to 45 s, at most a third of it walking.
+    std::istringstream table(run.output);
+    const std::regex row(R"(^(\d+) .* won +([0-9.]+) s (\d+) % .*)");
+    int rows = 0;
+    for (std::string line; std::getline(table, line);) {
+        std::smatch m;
+        if (!std::regex_match(line, m, row)) {
+            continue;
+        }
+        ++rows;
+        const double seconds = std::stod(m[2]);
+        EXPECT_GE(seconds, 20.0) << line;
+        EXPECT_LE(seconds, 45.0) << line;
+        EXPECT_LE(std::stoi(m[3]), 33) << line;
+    }
+    EXPECT_EQ(rows, 10) << run.output;
 }
 
 TEST_F(AutopilotRunTest, ThreeWonLevelsSaveTheFourthAndTheNextRunGoesOnIntoTheRepeatPhase) {
