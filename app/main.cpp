@@ -77,6 +77,12 @@ int main(int argc, char** argv) {
             return unknownLevel ? 2 : 1;
         }
         options.dataDir = levelRun.path();
+        const int status = app::RunGame(options);
+        std::printf(
+            "the run from level %s kept its progress in a folder of its own, now removed; the saved "
+            "progress in %s is as it was\n",
+            options.startLevel.c_str(), playerData.c_str());
+        return status;
     }
     return app::RunGame(options);
 }
