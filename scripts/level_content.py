@@ -132,6 +132,7 @@ LEVEL_MATERIALS = {
     "Flower Pink": {"color": [1.0, 0.55, 0.8, 1]},
     "Snow Path": {"color": [0.82, 0.88, 0.95, 1]},
     "Rusher Suit": {"color": [0.52, 0.22, 0.78, 1], "smoothness": 0.4},
+    "Steel": {"color": [0.72, 0.76, 0.82, 1], "smoothness": 0.85},
 }
 
 
@@ -300,6 +301,22 @@ def mirror(name, x, y, z, heading=0, width=2.0, height=2.2):
                     decor("Top Frame", [0, height + 0.06, 0], [width + 0.24, 0.12, 0.16], "Frame"),
                 ])
     return pane
+
+
+def deflector(name, x, y, z, heading=0, width=1.6, height=2.0):
+    """A steel plate that bullets bank off as they do off the shield (it carries the shield's tag): a shot
+    that strikes it flies on to the enemy that was in the aim when it was fired, or, with none, straight
+    out from the plate's face. Child 0 is the plate the strike punches (it rests at the punch's end
+    scale, 0.8); on the ray-pass layer, so that the aim sees through it."""
+    rest = 0.8
+    plate = node("Plate", scale=[rest, rest, rest], children=[
+        decor("Steel", [0, height / 2 / rest, 0], [width / rest, height / rest, 0.08 / rest], "Steel")])
+    return node(name, [x, y, z], [0, heading, 0], tag="Shield", layer=RAY_PASS_LAYER,
+                components=[{"type": "BoxCollider", "center": [0, height / 2, 0], "size": [width, height, 0.2]}],
+                children=[plate,
+                          decor("Left Post", [-width / 2 - 0.06, height / 2, 0], [0.12, height, 0.16], "Frame"),
+                          decor("Right Post", [width / 2 + 0.06, height / 2, 0], [0.12, height, 0.16], "Frame"),
+                          decor("Foot", [0, 0.05, 0], [width + 0.4, 0.1, 0.5], "Frame")])
 
 
 # A crate's knock: whatever strikes it or it lands on (a bullet, a falling ragdoll, the ground after an
@@ -798,8 +815,10 @@ def level_mirror_maze():
         for x in xs:
             k += 1
             panes.append(mirror("Mirror %d" % k, x, 0, z, h if x < (0 if z < 10 else -3) else -h, 1.8, 2.0))
+    # Steel plates across the side enemies' lines of fire: their shots bank off them at the enemy in the aim.
+    panes += [deflector("Steel Plate 1", -4.7, 0, 15.2, 20, 1.4), deflector("Steel Plate 2", -1.3, 0, 15.2, -20, 1.4)]
     return {
-        "name": "Bonus Level 3", "title": "Mirror Maze", "idea": "weaving between panes of glass",
+        "name": "Bonus Level 3", "title": "Mirror Maze", "idea": "weaving between glass; steel plates bank shots",
         "moving": panes, "curved": True, "path": path,
         "stops": [S(1, [0, 0, 3.5], [(-2.5, 0, "soldier"), (0, 1.5, "rusher"), (2.5, 0, "soldier")], 1.0,
                     (0.8, 1.4), radius=11),
