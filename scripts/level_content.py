@@ -755,20 +755,20 @@ def level_ramparts():
 def level_bridge():
     """Bonus 1, single file: a pack crosses the narrow bridge one behind the other; on the far bank the
     path bends and a mixed pack waits."""
-    path = [[0, 0, -7], [0, 0, -5], [0, 0, 0], [0, 0, 11], [2, 0, 14], [3, 0, 16], [3, 0, 18], [3, 0, 19],
+    path = [[0, 0, -6.5], [0, 0, -5], [0, 0, 0], [0, 0, 11], [2, 0, 14], [3, 0, 16], [3, 0, 18], [3, 0, 19],
             [3, 0, 24]]
     return {
         "name": "Bonus Level 1", "title": "River Crossing", "idea": "single file over a bridge, a bend",
         "curved": True, "path": path,
-        "stops": [S(1, [0, 0, 6], [(0, 0, "grunt"), (0, 2.2, "grunt"), (0, 4.4, "soldier")], 1.1, (1.1, 1.8),
+        "stops": [S(1, [0, 0, 6], [(0, 0, "grunt"), (0, 2.2, "grunt"), (0, 4.4, "soldier")], 1.1, (1.2, 1.9),
                     radius=13),
-                  S(6, [3, 0, 28], [(-3, 0, "grunt"), (0, 1.2, "soldier"), (3, 0, "grunt")], 1.1, (1.1, 1.8),
+                  S(6, [3, 0, 28], [(-3, 0, "grunt"), (0, 1.2, "soldier"), (3, 0, "grunt")], 1.1, (1.2, 1.9),
                     radius=11)],
         "props": [ground(-22, -1, -10, 10, "Grass"), water(-30, 70, 80),
                   solid("Bridge", [0, -0.25, 5], [3.0, 0.5, 12], "Wood"),
                   decor("Rail Left", [-1.55, 0.6, 5], [0.1, 0.1, 12], "Wood Dark"),
                   decor("Rail Right", [1.55, 0.6, 5], [0.1, 0.1, 12], "Wood Dark"),
-                  ground(11, 46, -10, 14, "Grass", name="Far Bank"), start_pad(0, 0, -7), finish_line(3, 0, 24, 4)]
+                  ground(11, 46, -10, 14, "Grass", name="Far Bank"), start_pad(0, 0, -6.5), finish_line(3, 0, 24, 4)]
                  + [decor("Post %d" % i, [side * 1.55, 0.3, 0 + 2.6 * k], [0.14, 0.6, 0.14], "Wood Dark")
                     for i, (side, k) in enumerate([(s, k) for s in (-1, 1) for k in range(5)])]
                  + trees_along("Tree", [-9, 14], 18, 44, 6) + trees_along("Near Tree", [-8, 8], -20, -6, 6)
@@ -806,7 +806,7 @@ def level_courtyard():
 def level_mirror_maze():
     """Bonus 3, a maze of glass: the path weaves between rows of panes; rushers and soldiers come through
     the gaps."""
-    path = [[0, 0, -14], [0, 0, -7], [0, 0, -3], [0, 0, 1], [-1.5, 0, 5], [-3, 0, 8], [-3, 0, 12], [-3, 0, 14],
+    path = [[0, 0, -11], [0, 0, -7], [0, 0, -3], [0, 0, 1], [-1.5, 0, 5], [-3, 0, 8], [-3, 0, 12], [-3, 0, 14],
             [-3, 0, 18]]
     panes = []
     k = 0
@@ -825,7 +825,7 @@ def level_mirror_maze():
                   S(6, [-3, 0, 22.5], [(-3.5, 0, "soldier"), (0, 1, "soldier"), (3.5, 0, "soldier"),
                                        (-1.7, 4, "rusher"), (1.7, 4, "rusher")], 0.8, (0.55, 1.0), radius=15)],
         "props": [ground(-22, 32, -14, 10, "Ice"), ground(-22, 32, -30, -14, "Snow", name="Left Snow"),
-                  ground(-22, 32, 10, 30, "Snow", name="Right Snow"), start_pad(0, 0, -14),
+                  ground(-22, 32, 10, 30, "Snow", name="Right Snow"), start_pad(0, 0, -11),
                   finish_line(-3, 0, 18, 4)]
                  + [path_strip(path, 2.2, "Snow Path"), hills("Snow")]
                  + [rock("Rock %d" % i, x, z, 1.4) for i, (x, z) in
