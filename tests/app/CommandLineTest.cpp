@@ -97,6 +97,9 @@ TEST(CommandLineTest, AutoplayLevelsTraceAndTheLevelTools) {
     EXPECT_EQ(m.options.mapLevel, "3");
     EXPECT_EQ(m.options.mapFile, "three.png");
     EXPECT_EQ(ParseCommandLine({"map", "Bridge", "b.png", "c"}).options.commandDir, "c");
+    EXPECT_EQ(ParseCommandLine({"--level", "7"}).options.startLevel, "7");
+    EXPECT_EQ(ParseCommandLine({"--level", "Bonus Level 2"}).options.startLevel, "Bonus Level 2");
+    EXPECT_EQ(ParseCommandLine({"--headless"}).options.startLevel, "");
 }
 
 TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
@@ -122,6 +125,7 @@ TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
         {{"map", "3"}, "map needs a level and a picture file"},
         {{"--headless", "playtest"}, "'playtest' must come first on the command line"},
         {{"--quality"}, "--quality needs a quality level, low, medium or high"},
+        {{"--level"}, "--level needs a level number or name"},
         {{"--quality", "ultra"}, "--quality needs low, medium or high, not 'ultra'"},
     };
     for (const Case& c : cases) {
