@@ -35,7 +35,7 @@ void LevelManager::OnCreate() {
                                "': another level manager already runs (on '" + running->sceneObject().name() +
                                "'); the game scene is loaded once a run");
     }
-    PersistentSingleton<LevelManager>::OnCreate();
+    bulwark::foundation::PersistentSingleton<LevelManager>::OnCreate();
     Store(*this);  // the scene must have created the progress store first
     // Loaded content keeps the declared rules; this catches a manager put together in code.
     if (std::vector<std::string> problems = engine::content::Types().Problems(*this); !problems.empty()) {

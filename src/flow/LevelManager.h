@@ -23,7 +23,7 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/TextLabel.h"
 
-class LevelManager : public PersistentSingleton<LevelManager> {
+class LevelManager : public bulwark::foundation::PersistentSingleton<LevelManager> {
 public:
     /// Distance along z from the playing instance to the next one, world units.
     static constexpr float kNextLevelOffsetZ = 100.0f;

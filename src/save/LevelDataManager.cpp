@@ -7,7 +7,7 @@
 #include "platform/core/Application.h"
 
 void LevelDataManager::OnCreate() {
-    PersistentSingleton<LevelDataManager>::OnCreate();
+    bulwark::foundation::PersistentSingleton<LevelDataManager>::OnCreate();
     std::string path = engine::Application::persistentDataPath() + "/" + Constants::LevelDataFileName;
     serializer = std::make_unique<JsonSerializer<LevelData>>(path);
 }
@@ -66,7 +66,7 @@ void LevelDataManager::GenerateNewRandomLoop(int loopLength) {
     for (int i = 0; i < loopLength; ++i) {
         queue.push_back(i);
     }
-    Extension::Shuffle(queue);
+    bulwark::foundation::Extension::Shuffle(queue);
 }
 
 void LevelDataManager::Save() {

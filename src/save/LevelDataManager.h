@@ -8,7 +8,7 @@
 #include "save/JsonSerializer.h"
 #include "save/LevelData.h"
 
-class LevelDataManager : public PersistentSingleton<LevelDataManager> {
+class LevelDataManager : public bulwark::foundation::PersistentSingleton<LevelDataManager> {
 public:
     int currentLevelIndex() const { return serializer->Data().currentLevelIndex; }
     int currentLevelToDisplay() const { return serializer->Data().currentLevelToDisplay; }

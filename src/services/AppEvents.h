@@ -19,7 +19,7 @@ public:
 };
 
 /// Hands app events to the social network SDK's event log.
-class FacebookEventHandler : public Singleton<FacebookEventHandler> {
+class FacebookEventHandler : public bulwark::foundation::Singleton<FacebookEventHandler> {
 public:
     /// Logs `eventName` with no value-to-sum and the parameters unchanged.
     void SendEvent(const std::string& eventName, const engine::sdk::AppEventParameters& parameters);

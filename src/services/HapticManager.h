@@ -10,7 +10,7 @@
 
 using engine::HapticKind;
 
-class HapticManager : public NonPersistentSingleton<HapticManager> {
+class HapticManager : public bulwark::foundation::NonPersistentSingleton<HapticManager> {
 public:
     /// The registered manager; finds one among the active objects or creates "HapticManager" first.
     static HapticManager* Instance();

@@ -14,6 +14,10 @@
 #include "platform/ui/TextLabel.h"
 #include "support/TestWorld.h"
 
+namespace Extension = bulwark::foundation::Extension;
+namespace ListExtensions = bulwark::foundation::ListExtensions;
+using bulwark::foundation::Vector3Axis;
+
 using namespace engine;
 using testing_support::LogCapture;
 using testing_support::WorldTest;
