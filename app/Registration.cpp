@@ -18,6 +18,8 @@
 #include "tween/TweenTypes.h"
 #include "ui/ScreenTypes.h"
 
+using bulwark::events::RegisterEventTypes;
+
 namespace bulwark {
 
 namespace {

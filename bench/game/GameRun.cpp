@@ -21,6 +21,10 @@
 #include "platform/sdk/SocialSdk.h"
 #include "platform/tween/TweenManager.h"
 
+using bulwark::events::EnemyKilledGameEvent;
+using bulwark::events::FinishLineTouchGameEvent;
+using bulwark::events::GameEvent;
+
 namespace bench_game {
 
 namespace {

@@ -22,7 +22,7 @@ public:
     /// The image of the object named "RedPanel", found at start.
     engine::Ref<engine::Image> RedPanel;
     /// The fail channel (authored, required).
-    engine::Ref<GameEvent> gameEvent;
+    engine::Ref<bulwark::events::GameEvent> gameEvent;
 
     /// Raises the fail channel; invoked by name 3 s after an entry.
     void LateShowDeadPanel();

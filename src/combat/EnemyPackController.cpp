@@ -53,7 +53,7 @@ void EnemyPackController::OnFrame() {
         StopAllRoutines();
         world().Destroy(sceneObject(), kRemoveAfter);
         const int32_t stillAlive = --PackCount(world());
-        killedEvent->Invoke(EnemyKilledData{stillAlive});
+        killedEvent->Invoke(bulwark::events::EnemyKilledData{stillAlive});
         once = true;
     }
 }

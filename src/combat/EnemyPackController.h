@@ -36,7 +36,7 @@ public:
         return world.Local<LivePacks>().count;
     }
     /// Raised once, when the pack is emptied (authored, required).
-    engine::Ref<EnemyKilledGameEvent> killedEvent;
+    engine::Ref<bulwark::events::EnemyKilledGameEvent> killedEvent;
     /// The "Player" collider found by the last detection.
     engine::Ref<engine::Collider> target;
     /// Bounds of the random wait between shots, seconds; both ends can be drawn.

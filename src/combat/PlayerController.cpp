@@ -106,7 +106,7 @@ void PlayerController::Stop() {
 
 void PlayerController::OnFinishLine() {
     HapticManager::Instance()->PlayCoroutineHaptic(HapticKind::Success, kFinishPulses, kFinishPulseDelay);
-    finishLineTouchGameEvent->Invoke(FinishLineTouchData{true});
+    finishLineTouchGameEvent->Invoke(bulwark::events::FinishLineTouchData{true});
 }
 
 void PlayerController::ChangeCamForScene(engine::VirtualCamera* virtualCam) {

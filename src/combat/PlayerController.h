@@ -45,7 +45,7 @@ public:
     /// The aim target this component set in the last physics step, or none.
     engine::Ref<engine::SceneObject> selection;
     /// Raised by OnFinishLine (authored, required).
-    engine::Ref<FinishLineTouchGameEvent> finishLineTouchGameEvent;
+    engine::Ref<bulwark::events::FinishLineTouchGameEvent> finishLineTouchGameEvent;
     /// The character's heading (degrees, (-180, 180]) captured by the last Stop: the centre of the limit.
     float currentRot = 0.0f;
     /// Whether drags turn the aim pivot; true only while standing.

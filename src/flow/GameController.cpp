@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
-void GameController::GameFinish(const FinishLineTouchData& data) {
+void GameController::GameFinish(const bulwark::events::FinishLineTouchData& data) {
     if (!data.finishLineTouched) {
         return;
     }

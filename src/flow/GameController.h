@@ -17,5 +17,5 @@ public:
 
     /// On a touched finish line: finds the confetti, shows the success panel, plays the confetti. Without
     /// an active "Confetti" object carrying a particle system the panel is still shown, with a warning.
-    void GameFinish(const FinishLineTouchData& data);
+    void GameFinish(const bulwark::events::FinishLineTouchData& data);
 };

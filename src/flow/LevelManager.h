@@ -51,9 +51,9 @@ public:
     /// The interface camera; follows the playing level's player.
     engine::Ref<engine::VirtualCamera> UIcam;
     /// Raised each time a level instance becomes the playing level.
-    engine::Ref<GameEvent> gameEvent;
+    engine::Ref<bulwark::events::GameEvent> gameEvent;
     /// Raised at the start of a restart.
-    engine::Ref<GameEvent> gameRestartGameEvent;
+    engine::Ref<bulwark::events::GameEvent> gameRestartGameEvent;
     /// "LEVEL n".
     engine::Ref<engine::TextLabel> levelT;
     /// "LEVEL n COMPLETED!".

@@ -16,7 +16,7 @@ public:
     /// The fail panel, shown by _ShowFailPanel and hidden by _OffFailPanel.
     engine::Ref<engine::SceneObject> FailPanel;
     /// Raised when play is pressed.
-    engine::Ref<GameEvent> gameEvent;
+    engine::Ref<bulwark::events::GameEvent> gameEvent;
 
     /// Hides the in-game panel, then raises the play channel.
     void PlayButton();

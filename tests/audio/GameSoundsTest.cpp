@@ -20,6 +20,13 @@
 #include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 
+using bulwark::events::EnemyKilledData;
+using bulwark::events::EnemyKilledGameEvent;
+using bulwark::events::FinishLineTouchData;
+using bulwark::events::FinishLineTouchGameEvent;
+using bulwark::events::GameEvent;
+using bulwark::events::RegisterEventTypes;
+
 using namespace engine;
 using Strings = std::vector<std::string>;
 using combat_test::Json;

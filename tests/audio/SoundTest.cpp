@@ -17,6 +17,9 @@
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Preferences.h"
 
+using bulwark::events::GameEvent;
+using bulwark::events::RegisterEventTypes;
+
 using namespace engine;
 using audio_test::AudioTest;
 using Strings = std::vector<std::string>;

@@ -281,17 +281,17 @@ protected:
 
     /// Records every raise of the enemy-killed channel.
     std::vector<int32_t>& ListenToKills() {
-        auto& channel = store().Load<EnemyKilledGameEvent>(kKilled);
-        GameEventAction<EnemyKilledData> action;
+        auto& channel = store().Load<bulwark::events::EnemyKilledGameEvent>(kKilled);
+        bulwark::events::GameEventAction<bulwark::events::EnemyKilledData> action;
         action.operation = &kills_;
-        action.call = [this](const EnemyKilledData& d) { kills_.push_back(d.packCount); };
+        action.call = [this](const bulwark::events::EnemyKilledData& d) { kills_.push_back(d.packCount); };
         channel.AddListener(action);
         return kills_;
     }
     /// Records the game time of every raise of `channel` (a GameEvent asset path).
     std::vector<double>& ListenToFail() {
-        auto& channel = store().Load<GameEvent>(kFail);
-        GameEventAction<> action;
+        auto& channel = store().Load<bulwark::events::GameEvent>(kFail);
+        bulwark::events::GameEventAction<> action;
         action.operation = &fails_;
         action.call = [this] { fails_.push_back(world().time()); };
         channel.AddListener(action);

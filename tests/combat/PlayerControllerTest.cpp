@@ -17,6 +17,10 @@
 #include "platform/splines/PathFollower.h"
 #include "services/HapticManager.h"
 
+using bulwark::events::FinishLineTouchData;
+using bulwark::events::FinishLineTouchGameEvent;
+using bulwark::events::GameEventAction;
+
 using namespace engine;
 using combat_test::CombatTest;
 using combat_test::Json;

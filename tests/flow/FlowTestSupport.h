@@ -107,7 +107,7 @@ protected:
         engine::RegisterNavigationTypes();
         engine::RegisterRenderTypes();
         engine::RegisterUiTypes();
-        RegisterEventTypes();
+        bulwark::events::RegisterEventTypes();
         RegisterFlowTypes();
         engine::content::Types().Component<LevelDataManager>("LevelDataManager");
         engine::content::Types()

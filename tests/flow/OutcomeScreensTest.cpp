@@ -20,6 +20,10 @@
 #include "platform/ui/UiTypes.h"
 #include "support/ContentFolderTest.h"
 
+using bulwark::events::FinishLineTouchGameEvent;
+using bulwark::events::GameEvent;
+using bulwark::events::RegisterEventTypes;
+
 using namespace engine;
 using testing_support::LogCapture;
 

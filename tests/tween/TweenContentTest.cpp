@@ -23,6 +23,8 @@
 #include "tween/DOTweener.h"
 #include "tween/TweenTypes.h"
 
+using bulwark::events::RegisterEventTypes;
+
 using namespace engine;
 using testing_support::TempDir;
 using testing_support::WorldTest;
