@@ -19,6 +19,7 @@
 #include "ui/ScreenTypes.h"
 
 using bulwark::events::RegisterEventTypes;
+using bulwark::save::LevelDataManager;
 
 namespace bulwark {
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-LevelDataManager& Store(const LevelManager& manager) {
-    LevelDataManager* store = LevelDataManager::Instance();
+bulwark::save::LevelDataManager& Store(const LevelManager& manager) {
+    bulwark::save::LevelDataManager* store = bulwark::save::LevelDataManager::Instance();
     if (!store) {
         throw std::runtime_error("LevelManager on '" + manager.sceneObject().name() +
                                  "': the progress store (LevelDataManager) must come before the level "
@@ -55,7 +55,7 @@ void LevelManager::Initialize() {
 }
 
 void LevelManager::SetLevelContent() {
-    LevelDataManager& store = Store(*this);
+    bulwark::save::LevelDataManager& store = Store(*this);
     const int64_t shown = store.currentLevelToDisplay();
     if (shown - 1 < static_cast<int64_t>(allLevels.size())) {
         currentLevelContent = &StoredLevel(allLevels, "allLevels", store.currentLevelIndex());

@@ -109,7 +109,7 @@ protected:
         engine::RegisterUiTypes();
         bulwark::events::RegisterEventTypes();
         RegisterFlowTypes();
-        engine::content::Types().Component<LevelDataManager>("LevelDataManager");
+        engine::content::Types().Component<bulwark::save::LevelDataManager>("LevelDataManager");
         engine::content::Types()
             .Component<ChannelProbe>("ChannelProbe")
             .Operation("OnReady", &ChannelProbe::OnReady)

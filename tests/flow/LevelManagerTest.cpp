@@ -13,6 +13,8 @@
 #include "ui/PanelScreen.h"
 #include "ui/ScreenTypes.h"
 
+using bulwark::save::LevelDataManager;
+
 using namespace engine;
 using flow_test::FlowContentTest;
 using flow_test::LevelAsset;
