@@ -20,6 +20,7 @@
 
 using bulwark::events::RegisterEventTypes;
 using bulwark::save::LevelDataManager;
+using bulwark::services::RegisterServicesTypes;
 
 namespace bulwark {
 

@@ -123,7 +123,7 @@ void BulletScript::StrikeEnemy(engine::SceneObject& struck) {
 }
 
 void BulletScript::StrikePlayer(engine::SceneObject& struck) {
-    HapticManager::Instance()->PlayHaptic(HapticKind::HeavyImpact);
+    bulwark::services::HapticManager::Instance()->PlayHaptic(engine::HapticKind::HeavyImpact);
     auto* player = struck.GetComponent<PlayerController>();
     if (player && player->playerAnimator) {
         player->playerAnimator->Play("Take Hit");
@@ -135,7 +135,7 @@ void BulletScript::StrikePlayer(engine::SceneObject& struck) {
 }
 
 void BulletScript::StrikeShield(engine::SceneObject& struck) {
-    HapticManager::Instance()->PlayHaptic(HapticKind::RigidImpact);
+    bulwark::services::HapticManager::Instance()->PlayHaptic(engine::HapticKind::RigidImpact);
     engine::Instantiate(*bulletExplosion, transform().position(), transform().rotation());
 
     if (engine::Transform* visual = struck.transform().GetChild(0)) {

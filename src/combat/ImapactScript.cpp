@@ -17,7 +17,8 @@ bool IsBox(const engine::Collision& c) {
 
 void ImapactScript::OnCollisionBegin(const engine::Collision& collision) {
     if (IsBox(collision)) {
-        HapticManager::Instance()->PlayCoroutineHaptic(HapticKind::MediumImpact, kPulses, kPulseDelay);
+        bulwark::services::HapticManager::Instance()->PlayCoroutineHaptic(engine::HapticKind::MediumImpact,
+                                                                          kPulses, kPulseDelay);
     }
 }
 

@@ -105,7 +105,8 @@ void PlayerController::Stop() {
 }
 
 void PlayerController::OnFinishLine() {
-    HapticManager::Instance()->PlayCoroutineHaptic(HapticKind::Success, kFinishPulses, kFinishPulseDelay);
+    bulwark::services::HapticManager::Instance()->PlayCoroutineHaptic(engine::HapticKind::Success,
+                                                                      kFinishPulses, kFinishPulseDelay);
     finishLineTouchGameEvent->Invoke(bulwark::events::FinishLineTouchData{true});
 }
 

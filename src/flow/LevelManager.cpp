@@ -51,7 +51,7 @@ void LevelManager::Initialize() {
     levelGO2 = &PlaceNextInstance(*currentLevelContent2);
     GameConfiguration(*levelGO);
     AddPairNavMeshes();
-    ReportLevelEvent(Consts::EventNames::LEVEL_START);
+    ReportLevelEvent(bulwark::services::Consts::EventNames::LEVEL_START);
 }
 
 void LevelManager::SetLevelContent() {
@@ -163,7 +163,7 @@ void LevelManager::RequireSceneReferences(const char* operation, bool nextLevel)
 
 void LevelManager::LevelCompleted() {
     RequireSceneReferences("LevelCompleted", true);
-    ReportLevelEvent(Consts::EventNames::LEVEL_COMPLETE);
+    ReportLevelEvent(bulwark::services::Consts::EventNames::LEVEL_COMPLETE);
     const engine::Ref<LevelContent> placedNext = currentLevelContent2;
     Store(*this).AdvanceLevel(static_cast<int>(allLevels.size()),
                               static_cast<int>(levelsToRepeatAfterCompletion.size()));
@@ -186,12 +186,12 @@ void LevelManager::LevelCompleted() {
     engine::Navigation::RemoveNavMeshData(playingNavMesh_);
     playingNavMesh_ = nextNavMesh_;
     nextNavMesh_ = engine::Navigation::AddNavMeshData(*currentLevelContent2->levelNavMesh);
-    ReportLevelEvent(Consts::EventNames::LEVEL_START);
+    ReportLevelEvent(bulwark::services::Consts::EventNames::LEVEL_START);
 }
 
 void LevelManager::RestartGame() {
     RequireSceneReferences("RestartGame", false);
-    ReportLevelEvent(Consts::EventNames::LEVEL_FAILED);
+    ReportLevelEvent(bulwark::services::Consts::EventNames::LEVEL_FAILED);
     gameRestartGameEvent->Invoke();
     for (engine::Ref<engine::SceneObject>* instance : {&levelGO, &levelGO2}) {
         if (engine::SceneObject* level = instance->get()) {
@@ -203,7 +203,7 @@ void LevelManager::RestartGame() {
     levelGO2 = &PlaceNextInstance(*currentLevelContent2);
     GameConfiguration(*levelGO);
     AddPairNavMeshes();
-    ReportLevelEvent(Consts::EventNames::LEVEL_START);
+    ReportLevelEvent(bulwark::services::Consts::EventNames::LEVEL_START);
 }
 
 void LevelManager::Reset() {
@@ -242,7 +242,7 @@ void LevelManager::AddPairNavMeshes() {
 }
 
 void LevelManager::ReportLevelEvent(const char* eventName) const {
-    FacebookEventHandler::Instance()->SendEvent(
-        eventName,
-        {{Consts::EventParameters::LEVEL, static_cast<int32_t>(Store(*this).currentLevelToDisplay())}});
+    bulwark::services::FacebookEventHandler::Instance()->SendEvent(
+        eventName, {{bulwark::services::Consts::EventParameters::LEVEL,
+                     static_cast<int32_t>(Store(*this).currentLevelToDisplay())}});
 }

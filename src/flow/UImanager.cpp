@@ -17,7 +17,7 @@ void UImanager::_OffSuccessGamePanel() {
 
 void UImanager::_ShowFailPanel() {
     FailPanel->SetActive(true);
-    HapticManager::Instance()->PlayHaptic(HapticKind::Failure);
+    bulwark::services::HapticManager::Instance()->PlayHaptic(engine::HapticKind::Failure);
 }
 
 void UImanager::_OffFailPanel() {

@@ -20,6 +20,7 @@
 using bulwark::events::FinishLineTouchData;
 using bulwark::events::FinishLineTouchGameEvent;
 using bulwark::events::GameEventAction;
+using bulwark::services::HapticManager;
 
 using namespace engine;
 using combat_test::CombatTest;
