@@ -21,6 +21,7 @@
 using bulwark::events::RegisterEventTypes;
 using bulwark::save::LevelDataManager;
 using bulwark::services::RegisterServicesTypes;
+using bulwark::tween::RegisterTweenTypes;
 
 namespace bulwark {
 
