@@ -22,6 +22,7 @@ using bulwark::events::RegisterEventTypes;
 using bulwark::save::LevelDataManager;
 using bulwark::services::RegisterServicesTypes;
 using bulwark::tween::RegisterTweenTypes;
+using bulwark::ui::RegisterScreenTypes;
 
 namespace bulwark {
 

@@ -115,7 +115,7 @@ namespace {
 // On a screen whose panel is up: the banner is seen, or is fading out with its screen.
 bool OnScreenThatIsUp(engine::TextLabel& banner) {
     engine::SceneObject& object = banner.sceneObject();
-    return object.activeInHierarchy() && object.GetComponentInParent<BaseUI>() != nullptr;
+    return object.activeInHierarchy() && object.GetComponentInParent<bulwark::ui::BaseUI>() != nullptr;
 }
 
 }  // namespace

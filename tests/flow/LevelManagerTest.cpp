@@ -14,6 +14,8 @@
 #include "ui/ScreenTypes.h"
 
 using bulwark::save::LevelDataManager;
+using bulwark::ui::PanelScreen;
+using bulwark::ui::RegisterScreenTypes;
 
 using namespace engine;
 using flow_test::FlowContentTest;

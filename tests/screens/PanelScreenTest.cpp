@@ -16,6 +16,10 @@
 #include "ui/PanelScreen.h"
 #include "ui/ScreenTypes.h"
 
+using bulwark::ui::PanelScreen;
+using bulwark::ui::RegisterScreenTypes;
+using bulwark::ui::UIState;
+
 using namespace engine;
 
 namespace {

@@ -18,6 +18,9 @@
 #include "ui/PreferenceToggle.h"
 #include "ui/ScreenTypes.h"
 
+using bulwark::ui::PreferenceToggle;
+using bulwark::ui::RegisterScreenTypes;
+
 using namespace engine;
 
 namespace {

@@ -24,6 +24,12 @@
 #include "ui/UIUtils.h"
 #include "ui/UiTestSupport.h"
 
+using bulwark::ui::BaseUI;
+using bulwark::ui::RegisterScreenTypes;
+using bulwark::ui::UIManager;
+using bulwark::ui::UIState;
+using bulwark::ui::UIUtils;
+
 using namespace engine;
 using testing_support::LogCapture;
 
