@@ -31,6 +31,8 @@
 #include "platform/splines/PathSpline.h"
 #include "platform/ui/Font.h"
 
+using bulwark::flow::LevelContent;
+
 namespace app {
 
 namespace fs = std::filesystem;

@@ -19,6 +19,7 @@
 #include "ui/ScreenTypes.h"
 
 using bulwark::events::RegisterEventTypes;
+using bulwark::flow::RegisterFlowTypes;
 using bulwark::save::LevelDataManager;
 using bulwark::services::RegisterServicesTypes;
 using bulwark::tween::RegisterTweenTypes;

@@ -13,6 +13,8 @@
 #include "platform/core/World.h"
 #include "save/LevelDataManager.h"
 
+using bulwark::flow::GameController;
+using bulwark::flow::UImanager;
 using bulwark::save::LevelDataManager;
 
 namespace app {

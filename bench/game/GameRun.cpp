@@ -24,6 +24,7 @@
 using bulwark::events::EnemyKilledGameEvent;
 using bulwark::events::FinishLineTouchGameEvent;
 using bulwark::events::GameEvent;
+using bulwark::flow::LevelManager;
 
 namespace bench_game {
 

@@ -13,6 +13,8 @@
 #include "ui/PanelScreen.h"
 #include "ui/ScreenTypes.h"
 
+using bulwark::flow::LevelContent;
+using bulwark::flow::LevelManager;
 using bulwark::save::LevelDataManager;
 using bulwark::ui::PanelScreen;
 using bulwark::ui::RegisterScreenTypes;

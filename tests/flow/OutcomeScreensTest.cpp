@@ -23,6 +23,10 @@
 using bulwark::events::FinishLineTouchGameEvent;
 using bulwark::events::GameEvent;
 using bulwark::events::RegisterEventTypes;
+using bulwark::flow::CameraController;
+using bulwark::flow::GameController;
+using bulwark::flow::RegisterFlowTypes;
+using bulwark::flow::UImanager;
 
 using namespace engine;
 using testing_support::LogCapture;
