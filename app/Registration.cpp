@@ -18,6 +18,7 @@
 #include "tween/TweenTypes.h"
 #include "ui/ScreenTypes.h"
 
+using bulwark::combat::RegisterCombatTypes;
 using bulwark::events::RegisterEventTypes;
 using bulwark::flow::RegisterFlowTypes;
 using bulwark::save::LevelDataManager;

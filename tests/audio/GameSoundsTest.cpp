@@ -20,6 +20,7 @@
 #include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 
+using bulwark::combat::EnemyController;
 using bulwark::events::EnemyKilledData;
 using bulwark::events::EnemyKilledGameEvent;
 using bulwark::events::FinishLineTouchData;

@@ -18,6 +18,9 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 
+using bulwark::combat::BulletScript;
+using bulwark::combat::RagdollHandler;
+
 using namespace engine;
 using combat_test::Json;
 using Strings = std::vector<std::string>;

@@ -268,13 +268,16 @@ protected:
         return *c;
     }
     /// Every live bullet.
-    std::vector<BulletScript*> Bullets() { return world().FindAll<BulletScript>(); }
+    std::vector<bulwark::combat::BulletScript*> Bullets() {
+        return world().FindAll<bulwark::combat::BulletScript>();
+    }
     /// A bullet copied from the test template at `position` facing `heading`, aiming at `target`.
-    BulletScript& Fire(engine::Vector3 position, float heading, engine::SceneObject* target = nullptr) {
+    bulwark::combat::BulletScript& Fire(engine::Vector3 position, float heading,
+                                        engine::SceneObject* target = nullptr) {
         auto& original = store().Load<engine::Template>(kBullet);
         engine::SceneObject& copy =
             engine::Instantiate(original, position, engine::Quaternion::Euler(0, heading, 0));
-        auto* script = copy.GetComponent<BulletScript>();
+        auto* script = copy.GetComponent<bulwark::combat::BulletScript>();
         script->target = target;
         return *script;
     }

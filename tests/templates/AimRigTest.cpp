@@ -17,6 +17,8 @@
 #include "platform/splines/PathFollower.h"
 #include "support/TestWorld.h"
 
+using bulwark::combat::PlayerController;
+
 using namespace engine;
 using testing_support::WorldTest;
 
