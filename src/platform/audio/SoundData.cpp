@@ -1,6 +1,8 @@
 #include "platform/audio/SoundData.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL2/SDL.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,78 @@ std::shared_ptr<const SoundData> Refuse(std::string* error, std::string line) {
     return nullptr;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser has no SDL: WAV files are read here, as 8- or 16-bit PCM, mono or stereo (what the sound
+// generator writes), and every other WAV is refused.
+uint32_t ReadLittle(const std::vector<uint8_t>& bytes, size_t at, int size) {
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = (value << 8) | bytes[at + static_cast<size_t>(i)];
+    }
+    return value;
+}
+
+std::shared_ptr<const SoundData> DecodeWav(const std::vector<uint8_t>& bytes, const std::string& name,
+                                           std::string* error) {
+    int channels = 0;
+    int rate = 0;
+    int bits = 0;
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const uint32_t size = ReadLittle(bytes, at + 4, 4);
+        const size_t body = at + 8;
+        if (size > bytes.size() - body) {
+            return Refuse(error, name + " cannot be decoded as WAV: a chunk runs past the end of the file");
+        }
+        if (StartsWith(bytes, at, "fmt ") && size >= 16) {
+            if (ReadLittle(bytes, body, 2) != 1) {
+                return Refuse(error, name + " cannot be decoded as WAV: not PCM");
+            }
+            channels = static_cast<int>(ReadLittle(bytes, body + 2, 2));
+            rate = static_cast<int>(ReadLittle(bytes, body + 4, 4));
+            bits = static_cast<int>(ReadLittle(bytes, body + 14, 2));
+        } else if (StartsWith(bytes, at, "data")) {
+            if (channels < 1 || channels > 2 || (bits != 8 && bits != 16)) {
+                return Refuse(error,
+                              name + " cannot be decoded as WAV: only 8- or 16-bit mono or stereo PCM");
+            }
+            if (rate < kMinRate || rate > kMaxRate) {
+                return Refuse(error, name + " has a sample rate of " + std::to_string(rate) +
+                                         " Hz, outside " + std::to_string(kMinRate) + ".." +
+                                         std::to_string(kMaxRate));
+            }
+            auto sound = std::make_shared<SoundData>();
+            sound->sampleRate = rate;
+            sound->channels = channels;
+            const size_t width = static_cast<size_t>(bits / 8);
+            const size_t count = size / width / static_cast<size_t>(channels) * static_cast<size_t>(channels);
+            sound->samples.resize(count);
+            for (size_t i = 0; i < count; ++i) {
+                sound->samples[i] =
+                    bits == 16 ? static_cast<int16_t>(ReadLittle(bytes, body + 2 * i, 2))
+                               : static_cast<int16_t>((static_cast<int>(bytes[body + i]) - 128) * 256);
+            }
+            return sound;
+        }
+        at = body + size + (size & 1);
+    }
+    return Refuse(error, name + " cannot be decoded as WAV: no format or data chunk");
+}
+
+// stb_vorbis gives 16-bit samples already; more than two channels keep the first two.
+bool ConvertToS16(const short* data, size_t frames, int channels, int rate, SoundData& out) {
+    out.channels = channels >= 2 ? 2 : 1;
+    out.sampleRate = rate;
+    out.samples.resize(frames * static_cast<size_t>(out.channels));
+    for (size_t f = 0; f < frames; ++f) {
+        for (int c = 0; c < out.channels; ++c) {
+            out.samples[f * static_cast<size_t>(out.channels) + static_cast<size_t>(c)] =
+                data[f * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+        }
+    }
+    return true;
+}
+#else
 // Any SDL audio format and channel count to 16-bit samples, mono or stereo, at the same rate.
 bool ConvertToS16(const uint8_t* data, size_t size, SDL_AudioFormat format, int channels, int rate,
                   SoundData& out, std::string* why) {
@@ -83,6 +157,8 @@ std::shared_ptr<const SoundData> DecodeWav(const std::vector<uint8_t>& bytes, co
     return sound;
 }
 
+#endif
+
 std::shared_ptr<const SoundData> DecodeOgg(const std::vector<uint8_t>& bytes, const std::string& name,
                                            std::string* error) {
     int channels = 0;
@@ -102,10 +178,14 @@ std::shared_ptr<const SoundData> DecodeOgg(const std::vector<uint8_t>& bytes, co
     auto sound = std::make_shared<SoundData>();
     sound->sampleRate = rate;
     std::string why;
+#ifdef __EMSCRIPTEN__
+    bool ok = ConvertToS16(decoded, static_cast<size_t>(frames), channels, rate, *sound);
+#else
     bool ok = frames == 0 ||
               ConvertToS16(reinterpret_cast<const uint8_t*>(decoded),
                            static_cast<size_t>(frames) * static_cast<size_t>(channels) * sizeof(short),
                            AUDIO_S16SYS, channels, rate, *sound, &why);
+#endif
     std::free(decoded);
     if (!ok) {
         return Refuse(error, name + " cannot be decoded as Ogg Vorbis: " + why);
