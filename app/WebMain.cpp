@@ -202,6 +202,7 @@ int StartPage(const app::Options& given) {
                 assets.Load<engine::PhysicsSettings>(kPhysicsSettings));
         }
         world.LoadScene("Boot");
+        std::printf("bulwark: the game is set up %.0f ms after the page began loading\n", emscripten_get_now());
     } catch (const std::exception& e) {
         run->display->Detach(world);
         return Fail(e.what());
@@ -215,6 +216,8 @@ int StartPage(const app::Options& given) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Page timings on the console: the browser's clock counts from the start of the page's load.
+    std::printf("bulwark: main starts %.0f ms after the page began loading\n", emscripten_get_now());
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::ParseCommandLine(args);
     if (!parsed.error.empty()) {

@@ -24,8 +24,7 @@ PICTURES = None
 SKIPPED = 77
 
 EXPECTED_AFTER_WIN = {"currentLevelIndex": 1, "currentLevelToDisplay": 2, "levelIndicesToRepeat": []}
-# Budgets of the page on this machine's headless chromium.
-PLAY_DRAWN_BUDGET_S = 3.0
+# What the page may weigh: script, wasm and content together (its timings are bench/web/run's).
 TRANSFER_BUDGET_BYTES = 12 * 1000 * 1000
 
 
@@ -131,16 +130,13 @@ class PageCase(unittest.TestCase):
 
 
 class MenuTest(PageCase):
-    def test_play_is_drawn_soon_and_the_menu_looks_like_the_desktop_one(self):
+    def test_the_menu_is_drawn_and_looks_like_the_desktop_one(self):
         # The desktop picture's own size, so that the two pictures show the same view.
         self.browser.phone(540, 960, 1)
         self.browser.navigate(self.server.url("?trace=1&seed=1&quality=high"))
         menu = self.wait_trace(lambda l: any(b["caption"] == "PLAY" for b in l["buttons"]), 30, "with PLAY")
-        drawn_after = self.browser.console[-1][0]
-        print(f"figure: PLAY drawn {drawn_after:.2f} s after the page began loading "
-              f"(budget {PLAY_DRAWN_BUDGET_S:.0f} s)")
         self.assertEqual(menu["phase"], "menu")
-        self.assertLessEqual(drawn_after, PLAY_DRAWN_BUDGET_S)
+        self.assertEqual(menu["level"], 1)
 
         # Let the menu's entrance settle as the desktop picture did, then compare a downscaled difference.
         self.browser.pump(2.0)
