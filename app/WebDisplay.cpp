@@ -125,9 +125,13 @@ void WebDisplay::RefreshSize() {
     const int pixelHeight = std::max(1, static_cast<int>(std::lround(height * ratio)));
     cssWidth_ = width;
     cssHeight_ = height;
-    if (pixelWidth != pixelWidth_ || pixelHeight != pixelHeight_) {
-        pixelWidth_ = pixelWidth;
-        pixelHeight_ = pixelHeight;
+    pixelWidth_ = pixelWidth;
+    pixelHeight_ = pixelHeight;
+    // The drawing buffer is the canvas's own (300x150 until told otherwise), not the size last asked for.
+    int bufferWidth = 0;
+    int bufferHeight = 0;
+    emscripten_get_canvas_element_size(canvas_.c_str(), &bufferWidth, &bufferHeight);
+    if (bufferWidth != pixelWidth_ || bufferHeight != pixelHeight_) {
         emscripten_set_canvas_element_size(canvas_.c_str(), pixelWidth_, pixelHeight_);
     }
     if (world_) {

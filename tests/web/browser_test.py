@@ -164,6 +164,24 @@ class MenuTest(PageCase):
               f"{difference:.3f}")
         self.assertLess(difference, 0.06)
 
+    def test_the_drawing_buffer_follows_the_viewport_and_its_pixel_ratio(self):
+        self.browser.phone(540, 960, 1)
+        self.load("?seed=1")
+        # Turned, resized and zoomed: each time the canvas fills the height, stays portrait, and its
+        # drawing buffer has one pixel a device pixel.
+        for width, height, ratio in ((540, 960, 1), (390, 844, 3), (844, 390, 3), (1280, 720, 1.5)):
+            with self.subTest(viewport=(width, height, ratio)):
+                self.browser.phone(width, height, ratio)
+                self.browser.pump(0.5)
+                size = self.browser.evaluate("""(() => { const c = document.getElementById('canvas');
+                    const r = c.getBoundingClientRect();
+                    return [c.width, c.height, r.width, r.height]; })()""")
+                buffer_width, buffer_height, css_width, css_height = size
+                self.assertEqual(css_height, height)
+                self.assertLessEqual(css_width, min(width, height * 9 / 16) + 0.5)
+                self.assertAlmostEqual(buffer_width, css_width * ratio, delta=1)
+                self.assertAlmostEqual(buffer_height, css_height * ratio, delta=1)
+
     def test_the_transfer_is_within_its_budget(self):
         total = 0
         compressed = 0
@@ -187,9 +205,13 @@ class TouchTest(PageCase):
         self.assertEqual(height, 844 * ratio, "the canvas does not fill the phone's viewport at its pixel ratio")
         last = trace_lines(self.browser)[-1]
         x, y = button_centre(last, "PLAY", height, ratio) or button_centre(menu, "PLAY", height, ratio)
+        sound = "Object.values(AL.contexts).map(c => c.audioCtx.state)"
+        self.assertEqual(self.browser.evaluate(sound), ["suspended"], "the sound ran before any touch")
         self.browser.touch("touchStart", [(x, y, 1)])
         self.browser.pump(0.2)
         self.browser.touch("touchEnd", [])
+        self.browser.pump(0.2)
+        self.assertEqual(self.browser.evaluate(sound), ["running"], "the first touch did not start the sound")
         self.wait_trace(lambda l: l["phase"] == "walking", 20, "walking after the tap on PLAY")
         standing = self.wait_trace(lambda l: l["phase"] == "standing", 120, "standing at the first stop")
         start = standing["heading"]
@@ -213,6 +235,28 @@ class TouchTest(PageCase):
         print(f"figure: a 100 CSS px drag turned the heading from {start:.1f} by {turned:.1f} degrees")
         # A drag across the whole width turns a full circle: 100 of 390 px is about 92 degrees, one way.
         self.assertGreater(abs(turned), 40.0)
+
+
+class PauseTest(PageCase):
+    def test_a_hidden_page_pauses_the_game_and_a_shown_one_goes_on(self):
+        self.browser.phone(540, 960, 1)
+        self.load("?trace=1&seed=1")
+        self.wait_trace(lambda l: l["timeScale"] == 1.0 and l["frame"] > 3, 30, "running")
+
+        def page_hidden(hidden):
+            # As the browser does when the tab is switched or the phone locked.
+            self.browser.evaluate("""
+                Object.defineProperty(document, 'hidden', {value: %s, configurable: true});
+                Object.defineProperty(document, 'visibilityState', {value: '%s', configurable: true});
+                document.dispatchEvent(new Event('visibilitychange'));""" % (
+                "true" if hidden else "false", "hidden" if hidden else "visible"))
+
+        page_hidden(True)
+        mark = len(self.browser.console)
+        self.wait_trace(lambda l: l["timeScale"] == 0.0, 10, "paused after the page was hidden")
+        page_hidden(False)
+        self.wait_trace(lambda l: l["timeScale"] == 1.0 and len(self.browser.console) > mark, 10,
+                        "going on after the page was shown")
 
 
 class ProgressTest(PageCase):

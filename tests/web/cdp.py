@@ -108,7 +108,7 @@ class Browser:
         args = [executable, "--headless", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                 "--disable-gpu-sandbox", "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", "--mute-audio",
-                "--autoplay-policy=no-user-gesture-required", "--remote-debugging-port=0",
+                "--remote-debugging-port=0",
                 f"--user-data-dir={self.profile}", *flags, "about:blank"]
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium refuses to start as root with its sandbox
