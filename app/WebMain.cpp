@@ -6,7 +6,6 @@
 // waits in a loop. Trace lines, app events and the run's report go to the console.
 
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +18,6 @@
 #include "DrawingQuality.h"
 #include "Registration.h"
 #include "RunDriver.h"
-#include "Startup.h"
 #include "WebDisplay.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/AssetStore.h"
@@ -28,7 +26,6 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/ProfileOverlay.h"
@@ -202,7 +199,8 @@ int StartPage(const app::Options& given) {
                 assets.Load<engine::PhysicsSettings>(kPhysicsSettings));
         }
         world.LoadScene("Boot");
-        std::printf("bulwark: the game is set up %.0f ms after the page began loading\n", emscripten_get_now());
+        std::printf("bulwark: the game is set up %.0f ms after the page began loading\n",
+                    emscripten_get_now());
     } catch (const std::exception& e) {
         run->display->Detach(world);
         return Fail(e.what());

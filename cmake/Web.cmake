@@ -17,8 +17,9 @@ add_compile_options(-fexceptions)
 # Routines are C++20 coroutines; emscripten's libc++ names them through <experimental/coroutine>
 # (cmake/web/include/coroutine), which its clang accepts with a warning.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-# clang (emscripten's compiler) finds a reference member that only the desktop's code paths use.
-add_compile_options(-Wno-unused-private-field)
+# clang (emscripten's compiler) warns of private fields that the page's code paths leave unused (the
+# headless context's, the interface system's world); after -Wall -Wextra, which would switch it back on.
+list(APPEND BULWARK_WARNINGS -Wno-unused-private-field)
 add_link_options(-fexceptions)
 
 # WebGL 2 is OpenGL ES 3.0; the drawing layer links it under the desktop's target name.
