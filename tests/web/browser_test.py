@@ -212,6 +212,8 @@ class TouchTest(PageCase):
         self.browser.touch("touchEnd", [])
         self.browser.pump(0.2)
         self.assertEqual(self.browser.evaluate(sound), ["running"], "the first touch did not start the sound")
+        playing = "Object.values(AL.contexts).map(c => Object.values(c.sources).filter(s => s.state === 0x1012).length)"
+        self.assertGreaterEqual(self.browser.evaluate(playing)[0], 1, "no voice sounds after the tap")
         self.wait_trace(lambda l: l["phase"] == "walking", 20, "walking after the tap on PLAY")
         standing = self.wait_trace(lambda l: l["phase"] == "standing", 120, "standing at the first stop")
         start = standing["heading"]
