@@ -207,13 +207,14 @@ class TouchTest(PageCase):
         x, y = button_centre(last, "PLAY", height, ratio) or button_centre(menu, "PLAY", height, ratio)
         sound = "Object.values(AL.contexts).map(c => c.audioCtx.state)"
         self.assertEqual(self.browser.evaluate(sound), ["suspended"], "the sound ran before any touch")
+        # The menu's music loop is already playing into the suspended context, waiting to be heard.
+        playing = "Object.values(AL.contexts).map(c => Object.values(c.sources).filter(s => s.state === 0x1012).length)"
+        self.assertGreaterEqual(self.browser.evaluate(playing)[0], 1, "no voice plays in the menu")
         self.browser.touch("touchStart", [(x, y, 1)])
         self.browser.pump(0.2)
         self.browser.touch("touchEnd", [])
         self.browser.pump(0.2)
         self.assertEqual(self.browser.evaluate(sound), ["running"], "the first touch did not start the sound")
-        playing = "Object.values(AL.contexts).map(c => Object.values(c.sources).filter(s => s.state === 0x1012).length)"
-        self.assertGreaterEqual(self.browser.evaluate(playing)[0], 1, "no voice sounds after the tap")
         self.wait_trace(lambda l: l["phase"] == "walking", 20, "walking after the tap on PLAY")
         standing = self.wait_trace(lambda l: l["phase"] == "standing", 120, "standing at the first stop")
         start = standing["heading"]
