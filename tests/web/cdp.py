@@ -206,9 +206,11 @@ class Browser:
         return result["result"].get("value")
 
     def navigate(self, url):
-        self.console.clear()
         self.load_started = time.monotonic()
         self.call("Page.navigate", url=url)
+        # Once the navigation is committed the old page is gone and the new one has run nothing yet: what
+        # the console holds now is the old page's.
+        self.console.clear()
 
     def phone(self, width=390, height=844, ratio=3):
         self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
