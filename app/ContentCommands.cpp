@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "GameWorld.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/TypeRegistry.h"
@@ -40,7 +41,7 @@ int RunValidate(const std::string& contentDir) {
         settings.dataDir = (fs::temp_directory_path() / "bulwark-validate").string();
         World world(settings);
         world.GetSystem<AssetStore>().SetContentRoot(contentDir);
-        errors = ValidateContent(world, GameContentRequirements());
+        errors = ValidateContent(world, GameContentRequirements(), &app::GameProjectSettings());
     }
     if (previous) {
         previous->MakeCurrent();

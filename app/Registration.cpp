@@ -7,6 +7,7 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/InputTypes.h"
+#include "platform/navgeometry/NavMeshGeometrySources.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
@@ -34,6 +35,7 @@ void RegisterGameTypes() {
 void RegisterAllTypes() {
     engine::RegisterPhysicsTypes();
     engine::RegisterNavigationTypes();
+    engine::RegisterNavMeshGeometrySources();
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     engine::RegisterAnimationTypes();

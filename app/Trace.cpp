@@ -78,14 +78,14 @@ FrameSample GameProbe::Sample(engine::World& world) {
     if (const LevelDataManager* store = LevelDataManager::Instance()) {
         s.level = store->currentLevelToDisplay();
     }
-    s.packCount = EnemyPackController::PackCount;
+    s.packCount = EnemyPackController::PackCount(world);
 
     PlayerController* player = world.FindFirst<PlayerController>();
     if (player) {
         s.heading = player->transform().eulerAngles().y;
         s.currentRot = player->currentRot;
     }
-    if (const engine::SceneObject* target = PlayerController::target.get()) {
+    if (const engine::SceneObject* target = PlayerController::target(world).get()) {
         s.target = EnemyOf(*target).name();
     }
 

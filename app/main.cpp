@@ -13,6 +13,7 @@
 #include "Playtest.h"
 #include "Registration.h"
 #include "Startup.h"
+#include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -26,6 +27,12 @@ int main(int argc, char** argv) {
         std::fputs(app::UsageText(), stdout);
         return 0;
     }
+    if (options.command == app::Options::Command::Version) {
+        std::printf("%s\n", app::VersionText().c_str());
+        return 0;
+    }
+    engine::Log::SetConsoleLevel(options.logLevel);
+    options.invokedAs = argc > 0 ? argv[0] : "bulwark";
     // The content travels with the executable: beside it, or in the installed data folder.
     using Command = app::Options::Command;
     std::string* contentRoot = nullptr;  // where this command keeps its content root, if it reads content

@@ -22,6 +22,7 @@
 #include "platform/content/AssetStore.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/navgeometry/NavMeshGeometrySources.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshData.h"
@@ -32,6 +33,9 @@
 using namespace engine;
 
 namespace {
+
+// The game registers the colliders and meshes collectors with its types; the benchmarks do it here.
+[[maybe_unused]] const bool kGeometrySourcesRegistered = (engine::RegisterNavMeshGeometrySources(), true);
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kAgents = 50;

@@ -11,8 +11,8 @@
 #include <ctime>
 #include <string>
 
+#include "demo/DemoScene.h"
 #include "platform/core/World.h"
-#include "platform/render/DemoScene.h"
 #include "platform/render/Offscreen.h"
 #include "platform/render/RenderWorld.h"
 

@@ -5,16 +5,13 @@
 #include "combat/EnemyPackController.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
-#include "platform/tween/ComponentTweens.h"
+#include "platform/tween/PropertyTweens.h"
+#include "platform/ui/UiProperties.h"
 
 namespace {
 constexpr engine::Color kOpaqueRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr engine::Color kClearRed{1.0f, 0.0f, 0.0f, 0.0f};
 }  // namespace
-
-std::string DeadController::AuthoringProblem(const DeadController& d) {
-    return combat::FirstEmpty({{bool(d.gameEvent), "gameEvent"}});
-}
 
 void DeadController::OnStart() {
     engine::SceneObject* panel = world().FindByName("RedPanel");
@@ -51,11 +48,13 @@ void DeadController::OnTriggerEnter(engine::Collider& other) {
 
     if (engine::Image* panel = RedPanel.get()) {
         engine::ObjectHandle<engine::Image> handle(*panel);
-        engine::Tweens::Color(*panel, kOpaqueRed, kFlashInSeconds)->OnComplete([handle] {
-            if (engine::Image* image = handle.get()) {
-                engine::Tweens::Color(*image, kClearRed, kFlashOutSeconds);
-            }
-        });
+        engine::Tweens::Property(*panel, engine::UiProperties::kGraphicColor, kOpaqueRed, kFlashInSeconds)
+            ->OnComplete([handle] {
+                if (engine::Image* image = handle.get()) {
+                    engine::Tweens::Property(*image, engine::UiProperties::kGraphicColor, kClearRed,
+                                             kFlashOutSeconds);
+                }
+            });
     }
     Invoke("LateShowDeadPanel", kFailDelay);
 }

@@ -4,18 +4,8 @@
 #include "combat/BulletScript.h"
 #include "combat/PlayerController.h"
 #include "platform/core/World.h"
-#include "platform/tween/ComponentTweens.h"
-
-std::string EnemyController::AuthoringProblem(const EnemyController& e) {
-    return combat::FirstEmpty({{bool(e.bullet), "bullet"},
-                               {bool(e.spawnPoint), "spawnPoint"},
-                               {bool(e.deadPoint), "deadPoint"},
-                               {bool(e.agent), "agent"},
-                               {bool(e.destructibleObj), "destructibleObj"},
-                               {bool(e.destructibleTwin), "destructibleTwin"},
-                               {bool(e.enemyRenderer), "enemyRenderer"},
-                               {bool(e.EnemyAnimator), "EnemyAnimator"}});
-}
+#include "platform/render/RenderProperties.h"
+#include "platform/tween/PropertyTweens.h"
 
 void EnemyController::EnemyMove(engine::Collider& target) {
     const engine::Vector3 at = target.transform().position();
@@ -27,7 +17,7 @@ void EnemyController::EnemyMove(engine::Collider& target) {
 void EnemyController::Shoot() {
     const engine::Transform& muzzle = spawnPoint->transform();
     engine::SceneObject& copy = engine::Instantiate(*bullet, muzzle.position(), muzzle.rotation());
-    if (engine::SceneObject* aim = PlayerController::target.get()) {
+    if (engine::SceneObject* aim = PlayerController::target().get()) {
         if (auto* script = copy.GetComponent<BulletScript>()) {
             script->target = aim;
         }
@@ -46,5 +36,6 @@ void EnemyController::DestructibleChange() {
 }
 
 void EnemyController::DoColorChange() {
-    engine::Tweens::Color(*enemyRenderer, kDeathColor, kDeathColorSeconds);
+    engine::Tweens::Property(*enemyRenderer, engine::RenderProperties::kRendererColor, kDeathColor,
+                             kDeathColorSeconds);
 }

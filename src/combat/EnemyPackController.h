@@ -15,6 +15,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 
 class EnemyPackController : public engine::Behaviour {
@@ -29,8 +30,11 @@ public:
     /// The live members: at start every direct child is appended in child order (after any authored
     /// entries); a killing bullet removes its victim.
     std::vector<engine::Ref<engine::SceneObject>> enemies;
-    /// Packs that have started and have not been emptied, over the whole run; never reset.
-    static inline int32_t PackCount = 0;
+    /// Packs of `world` (the current one by default) that have started and have not been emptied, over the
+    /// world's whole run; 0 in a new world, never reset.
+    static int32_t& PackCount(engine::World& world = engine::World::Current()) {
+        return world.Local<LivePacks>().count;
+    }
     /// Raised once, when the pack is emptied (authored, required).
     engine::Ref<EnemyKilledGameEvent> killedEvent;
     /// The "Player" collider found by the last detection.
@@ -46,9 +50,6 @@ public:
     /// Removes the first entry naming `member` from `enemies`; nothing when it is not there.
     void RemoveEnemy(const engine::SceneObject& member);
 
-    /// The first missing authored piece, as a load problem; "" when all is there.
-    static std::string AuthoringProblem(const EnemyPackController& pack);
-
 protected:
     void OnStart() override;
     void OnFrame() override;
@@ -57,6 +58,10 @@ private:
     /// The attack timer: 1 s, then for ever a random wait and a shot by a random member; ends without a
     /// shot when no member is left.
     engine::Routine ShotTimer();
+
+    struct LivePacks {  // the world's value of PackCount()
+        int32_t count = 0;
+    };
 
     bool isCoroutineStarted = false;
     bool once = false;

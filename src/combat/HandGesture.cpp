@@ -6,17 +6,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
-#include "platform/tween/ComponentTweens.h"
-
-std::string HandGesture::AuthoringProblem(const HandGesture& h) {
-    std::string problem = combat::FirstEmpty({{bool(h._dragText), "_dragText"},
-                                              {bool(h._handImage), "_handImage"},
-                                              {bool(h._infinityImage), "_infinityImage"}});
-    if (problem.empty() && !h._handImage->GetComponent<engine::RectTransform>()) {
-        problem = "the hand image \"_handImage\" has no RectTransform";
-    }
-    return problem;
-}
+#include "platform/tween/PropertyTweens.h"
+#include "platform/ui/UiProperties.h"
 
 engine::Vector2 HandGesture::HandPosition(double seconds) const {
     const double t = seconds;
@@ -28,7 +19,8 @@ engine::Vector2 HandGesture::HandPosition(double seconds) const {
 void HandGesture::OnCreate() {
     _handRect = _handImage->GetComponent<engine::RectTransform>();
     _dragText->color.a = 1.0f;
-    engine::Tweens::Fade(*_dragText, kPulseAlpha, kPulseSeconds)->SetLoops(-1, engine::LoopType::Yoyo);
+    engine::Tweens::Property(*_dragText, engine::UiProperties::kGraphicAlpha, kPulseAlpha, kPulseSeconds)
+        ->SetLoops(-1, engine::LoopType::Yoyo);
 }
 
 void HandGesture::OnFrame() {

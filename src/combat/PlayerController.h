@@ -15,6 +15,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 #include "platform/math/Vector.h"
 #include "platform/render/Camera.h"
 #include "platform/render/VirtualCamera.h"
@@ -35,9 +36,12 @@ public:
     engine::Ref<engine::Animator> playerAnimator;
     /// Origin of the aim ray, which runs along this object's forward axis (authored, required).
     engine::Ref<engine::SceneObject> raySpawnPoint;
-    /// The shared aim target: the deadPoint of the enemy the aim ray saw in the last physics step, or none.
-    /// Only this component writes it; enemies copy it into the bullets they fire.
-    static inline engine::Ref<engine::SceneObject> target;
+    /// The shared aim target of `world` (the current one by default): the deadPoint of the enemy the aim
+    /// ray saw in the last physics step, or none. Only this component writes it; enemies copy it into the
+    /// bullets they fire. Each world keeps its own, none in a new world.
+    static engine::Ref<engine::SceneObject>& target(engine::World& world = engine::World::Current()) {
+        return world.Local<AimTarget>().value;
+    }
     /// The aim target this component set in the last physics step, or none.
     engine::Ref<engine::SceneObject> selection;
     /// Raised by OnFinishLine (authored, required).
@@ -61,9 +65,6 @@ public:
     /// Gives the view back from `virtualCam` (priority 8). Nothing for none.
     void BackGameCamForScene(engine::VirtualCamera* virtualCam);
 
-    /// The first missing authored piece, as a load problem; "" when all is there.
-    static std::string AuthoringProblem(const PlayerController& player);
-
 protected:
     void OnStart() override;
     void OnFrame() override;
@@ -71,6 +72,10 @@ protected:
 
 private:
     friend void RegisterCombatTypes();
+
+    struct AimTarget {  // the world's value of target()
+        engine::Ref<engine::SceneObject> value;
+    };
 
     /// The scene's main camera from the start on; converts the pointer to viewport coordinates.
     engine::Ref<engine::Camera> cam;

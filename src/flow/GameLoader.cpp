@@ -1,14 +1,16 @@
 #include "flow/GameLoader.h"
 
 GameLoader* GameLoader::Instance() {
-    if (!_instance) {
-        _instance = engine::World::Current().FindFirst<GameLoader>();
+    engine::World& world = engine::World::Current();
+    engine::Ref<GameLoader>& registered = Registered(world);
+    if (!registered) {
+        registered = world.FindFirst<GameLoader>();
     }
-    return _instance.get();
+    return registered.get();
 }
 
 void GameLoader::OnCreate() {
-    _instance = this;
+    Registered(world()) = this;
     sceneObject().MarkSurviveSceneLoads();
 }
 

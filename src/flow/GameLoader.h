@@ -17,5 +17,10 @@ protected:
     void OnStart() override { LoadGame(); }
 
 private:
-    static inline engine::Ref<GameLoader> _instance;
+    struct Registration {  // the loader registered in one world
+        engine::Ref<GameLoader> instance;
+    };
+    static engine::Ref<GameLoader>& Registered(engine::World& world) {
+        return world.Local<Registration>().instance;
+    }
 };

@@ -1,8 +1,9 @@
 #pragma once
 // Small stateless helpers any component may use: per-component vector tweaks,
-// per-renderer property overrides, the particle start colour, the abbreviated
-// chip count for labels (with a counting animation), random picks and list
-// helpers, a debug printer for maps, a linear remap and a delayed task.
+// the abbreviated chip count, random picks and list helpers, a debug printer
+// for maps, a linear remap and a delayed task. They need only the engine core,
+// so that code with no drawing (the progress store) can use them; the helpers
+// that reach renderers, particles and labels are in foundation/drawing.
 
 #include <algorithm>
 #include <cstdint>
@@ -21,13 +22,6 @@
 #include "platform/core/Random.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector.h"
-
-namespace engine {
-class Renderer;
-class TextLabel;
-class RichTextLabel;
-struct ParticleMain;
-}  // namespace engine
 
 /// Axis pairs for Extension::Add. Numbers are the stored values; only XY, XZ and YZ are accepted there.
 enum class Vector3Axis : int32_t { None = 0, X = 1, Y = 2, Z = 3, XY = 4, XZ = 5, YZ = 6, XYZ = 7 };
@@ -96,26 +90,9 @@ inline engine::Vector2 Scale(engine::Vector2 v, float xScale, float yScale) {
     return {v.x * xScale, v.y * yScale};
 }
 
-// ---- Rendering: per-renderer overrides; the shared material and other overrides stay as they are ----
-void SetColor(engine::Renderer& renderer, std::string_view name, engine::Color color, int materialIndex = 0);
-void SetFloat(engine::Renderer& renderer, std::string_view name, float value, int materialIndex = 0);
-void SetVector(engine::Renderer& renderer, std::string_view name, engine::Vector4 vector,
-               int materialIndex = 0);
-/// Sets a particle system's start colour to the single constant `color`.
-void SetStartColor(engine::ParticleMain& mainModule, engine::Color color);
-
 // ---- Labels ----
 /// The abbreviated text of `number`: 999 "999", 1050 "1.05K", 12345678 "12.34M" (fraction truncated).
 std::string ChipsText(float number);
-/// Sets the label's text to ChipsText(number).
-void FormatChips(engine::TextLabel& label, float number);
-void FormatChips(engine::RichTextLabel& label, float number);
-/// Counts the label from `startValue` to `endValue` over `duration` seconds with the tween engine's
-/// default settings, formatting every update; then calls `callback` once, if given.
-void AnimateChips(engine::TextLabel& label, int32_t startValue, int32_t endValue, float duration,
-                  Task callback = {});
-void AnimateChips(engine::RichTextLabel& label, int32_t startValue, int32_t endValue, float duration,
-                  Task callback = {});
 
 // ---- Random picks and lists ----
 /// A random integer in [start, end] that is not in `exclude`, in one draw: the same pick as a uniform

@@ -7,8 +7,9 @@
 //                          object; survives scene loads.
 // NonPersistentSingleton<T> as PersistentSingleton, but its objects belong to their scene.
 //
-// Every static below exists once per concrete T. None of them outlives its world in effect: the
-// instances are Refs, which test none once their world is gone, and quitting is the world's own state.
+// Each world keeps its own registration per concrete T (World::Local), so Instance() answers for the
+// current world only: two worlds never see each other's instance, and a new world starts with none.
+// Quitting is the world's own state too. Only the lookup lock is process-wide.
 
 #include <mutex>
 #include <string>
@@ -31,10 +32,11 @@ public:
             return nullptr;
         }
         std::lock_guard<std::recursive_mutex> guard(Lock());
-        if (T* live = _instance.get()) {
+        engine::World& world = engine::World::Current();
+        engine::Ref<T>& instance = world.Local<Registration>().instance;
+        if (T* live = instance.get()) {
             return live;
         }
-        engine::World& world = engine::World::Current();
         std::vector<T*> found = world.FindAll<T>();
         if (found.empty()) {
             engine::Log::Info(
@@ -42,7 +44,7 @@ public:
                 ">] An instance is needed in the scene and no existing instances were found, so a new "
                 "instance will be created.");
             engine::SceneObject& object = world.CreateObject(name);
-            _instance = &object.AddComponent<T>();
+            instance = &object.AddComponent<T>();
         } else {
             if (found.size() > 1) {
                 engine::Log::Warning(
@@ -54,9 +56,9 @@ public:
                     world.Destroy(*found[i]);
                 }
             }
-            _instance = found.front();
+            instance = found.front();
         }
-        return _instance.get();
+        return instance.get();
     }
 
 protected:
@@ -73,24 +75,32 @@ private:
         static std::recursive_mutex lock;
         return lock;
     }
-    static inline engine::Ref<T> _instance;
+    struct Registration {  // the instance registered in one world
+        engine::Ref<T> instance;
+    };
     const bool _persistent = true;
 };
 
 template <class T>
 class PersistentSingleton : public engine::Behaviour {
 public:
-    /// The registered instance, or none before the first creation step; never creates one.
-    static T* Instance() { return instance.get(); }
+    /// The current world's registered instance, or none before the first creation step there (or when no
+    /// world exists); never creates one.
+    static T* Instance() {
+        engine::World* world = engine::World::CurrentOrNull();
+        return world ? world->Local<Registration>().instance.get() : nullptr;
+    }
 
 protected:
     void OnCreate() override {
         Register();
         sceneObject().MarkSurviveSceneLoads();
     }
-    /// Registers this component, or destroys this whole object when another one is registered.
+    /// Registers this component in its world, or destroys this whole object when another one is
+    /// registered there.
     void Register() {
         T* self = static_cast<T*>(this);
+        engine::Ref<T>& instance = world().Local<Registration>().instance;
         if (!instance) {
             instance = self;
         } else if (instance.get() != self) {
@@ -99,7 +109,9 @@ protected:
     }
 
 private:
-    static inline engine::Ref<T> instance;
+    struct Registration {  // the instance registered in one world
+        engine::Ref<T> instance;
+    };
 };
 
 template <class T>

@@ -3,23 +3,25 @@
 #include "platform/core/Preferences.h"
 
 HapticManager* HapticManager::Instance() {
-    if (HapticManager* live = _instance.get()) {
+    engine::World& world = engine::World::Current();
+    engine::Ref<HapticManager>& registered = Registered(world);
+    if (HapticManager* live = registered.get()) {
         return live;
     }
-    engine::World& world = engine::World::Current();
-    _instance = world.FindFirst<HapticManager>();
-    if (!_instance) {
+    registered = world.FindFirst<HapticManager>();
+    if (!registered) {
         engine::SceneObject& object = world.CreateObject("HapticManager");
-        _instance = &object.AddComponent<HapticManager>();
+        registered = &object.AddComponent<HapticManager>();
     }
-    return _instance.get();
+    return registered.get();
 }
 
 void HapticManager::OnCreate() {
     // Replaces the base's registration: the first live manager stays the only one.
-    if (!_instance) {
-        _instance = this;
-    } else if (_instance.get() != this) {
+    engine::Ref<HapticManager>& registered = Registered(world());
+    if (!registered) {
+        registered = this;
+    } else if (registered.get() != this) {
         world().Destroy(sceneObject());
     }
 }

@@ -41,5 +41,10 @@ private:
     static engine::Routine PlayTimed(engine::Ref<HapticManager> manager, HapticKind type, float time,
                                      float delayTime);
 
-    static inline engine::Ref<HapticManager> _instance;
+    struct Registration {  // the manager registered in one world; the base's registration stays empty
+        engine::Ref<HapticManager> instance;
+    };
+    static engine::Ref<HapticManager>& Registered(engine::World& world) {
+        return world.Local<Registration>().instance;
+    }
 };

@@ -1,7 +1,8 @@
 #include "tween/DOSteps.h"
 
-#include "platform/tween/ComponentTweens.h"
+#include "platform/tween/PropertyTweens.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/UiProperties.h"
 
 namespace Tweens = engine::Tweens;
 using engine::TweenPtr;
@@ -85,16 +86,22 @@ TweenPtr DOAnchorMover::Prepare() {
     engine::RectTransform& r = *target();
     Vector2 end = TargetPosition.GetValue(r.anchoredPosition);
     if (Type == DOType::Shake) {
-        return Tweens::ShakeAnchorPos(r, Duration, end, Vibrato, Randomness, SnapValues, Fadeout);
+        return Tweens::ShakeProperty(r, engine::UiProperties::kAnchoredPosition, Duration, end, Vibrato,
+                                     Randomness, SnapValues, Fadeout);
     }
     if (Type == DOType::Punch) {
-        return Tweens::PunchAnchorPos(r, end, Duration, Vibrato, static_cast<float>(Elasticity), SnapValues);
+        return Tweens::PunchProperty(r, engine::UiProperties::kAnchoredPosition, end, Duration, Vibrato,
+                                     static_cast<float>(Elasticity), SnapValues);
     }
-    return ApplyFrom(Tweens::AnchorPos(r, end, Duration, SnapValues), From, SetFromPosition, FromPosition);
+    auto tween = Tweens::Property(r, engine::UiProperties::kAnchoredPosition, end, Duration);
+    tween->SetSnapping(SnapValues);
+    return ApplyFrom(tween, From, SetFromPosition, FromPosition);
 }
 
 TweenPtr DOSizeDelta::Prepare() {
     engine::RectTransform& r = *target();
     Vector2 end = TargetSizeDelta.GetValue(r.sizeDelta);
-    return ApplyFrom(Tweens::SizeDelta(r, end, Duration, SnapValues), From, SetFromSizeDelta, FromSizeDelta);
+    auto tween = Tweens::Property(r, engine::UiProperties::kSizeDelta, end, Duration);
+    tween->SetSnapping(SnapValues);
+    return ApplyFrom(tween, From, SetFromSizeDelta, FromSizeDelta);
 }

@@ -3,14 +3,16 @@
 #include "platform/core/World.h"
 
 UIManager* UIManager::Instance() {
-    if (!_instance) {
-        _instance = engine::World::Current().FindFirst<UIManager>();
+    engine::World& world = engine::World::Current();
+    engine::Ref<UIManager>& registered = Registered(world);
+    if (!registered) {
+        registered = world.FindFirst<UIManager>();
     }
-    return _instance.get();
+    return registered.get();
 }
 
 void UIManager::OnCreate() {
-    _instance = this;
+    Registered(world()) = this;
     // Copied: activating a screen runs its creation step, which may change the list.
     const std::vector<engine::Ref<BaseUI>> screens = Screens;
     for (const engine::Ref<BaseUI>& screen : screens) {

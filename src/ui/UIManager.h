@@ -8,6 +8,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/World.h"
 #include "ui/BaseUI.h"
 
 class UIManager : public engine::Behaviour {
@@ -36,5 +37,10 @@ protected:
     void OnCreate() override;
 
 private:
-    static inline engine::Ref<UIManager> _instance;
+    struct Registration {  // the manager registered in one world
+        engine::Ref<UIManager> instance;
+    };
+    static engine::Ref<UIManager>& Registered(engine::World& world) {
+        return world.Local<Registration>().instance;
+    }
 };

@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiProperties.h"
 
 using namespace engine;
 using namespace animation_test;
@@ -84,7 +85,11 @@ TEST(ClipRotationTest, RotationKeysAreInterpolatedAsRotationsTheShorterWay) {
     EXPECT_GT(Quaternion::Angle(rotation(2, 0.5f), Quaternion::Euler(40, 40, 0)), 1.0f);
 }
 
-class ClipOnObjectsTest : public AnimatorTest {};
+// The interface properties the clips drive are the interface layer's to register, as its types are.
+class ClipOnObjectsTest : public AnimatorTest {
+protected:
+    ClipOnObjectsTest() { UiProperties::Register(); }
+};
 
 TEST_F(ClipOnObjectsTest, EveryPropertyIsWrittenOnTheObjectAtItsPath) {
     AnimationClip& clip =

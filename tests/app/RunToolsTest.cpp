@@ -10,7 +10,9 @@
 #include "LevelOutcomes.h"
 #include "MapPicture.h"
 #include "Playtest.h"
+#include "platform/core/World.h"
 #include "platform/sdk/SocialSdk.h"
+#include "platform/ui/Font.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -126,6 +128,33 @@ TEST(MapPicture, PolygonsBlendAndTheFileIsAPng) {
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
     EXPECT_FALSE(picture.WritePng(dir.File("missing/p.png"), &error));
     EXPECT_EQ(error, "cannot write " + dir.File("missing/p.png"));
+}
+
+TEST(MapPicture, LabelsOfMarksCloseTogetherNeitherOverlapNorLeaveThePicture) {
+    engine::World world;
+    engine::Font font(std::string(BULWARK_CONTENT_DIR) + "/fonts/DejaVuSans.ttf");
+    MapPicture picture(300, 200, Color{0, 0, 0});
+    const Color white{1, 1, 1};
+    // A stop with a trigger at the same place and two more a few pixels on, as on a path where a stop
+    // also switches the cameras; then a mark at the right edge, whose label has no room on its right.
+    picture.Label({100, 100}, 8, "stop 1", font, 15, white);
+    picture.Label({100, 100}, 4, "BackGameCamForScene", font, 12, white);
+    picture.Label({100, 104}, 4, "ChangeCamForScene", font, 12, white);
+    picture.Label({102, 96}, 4, "SetEnabled", font, 12, white);
+    picture.Label({296, 20}, 8, "finish", font, 15, white);
+    const auto& boxes = picture.labels();
+    ASSERT_EQ(boxes.size(), 5u);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_GE(boxes[i].x0, 0) << i;
+        EXPECT_GE(boxes[i].y0, 0) << i;
+        EXPECT_LE(boxes[i].x1, 300) << i;
+        EXPECT_LE(boxes[i].y1, 200) << i;
+        for (size_t j = 0; j < i; ++j) {
+            EXPECT_FALSE(boxes[i].Overlaps(boxes[j])) << "label " << i << " over label " << j;
+        }
+    }
+    EXPECT_GT(boxes[0].x0, 100) << "the first label takes the spot on the right of its mark";
+    EXPECT_LT(boxes[4].x1, 296) << "no room on the right: the label goes to the left";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/audio/Sound.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ContentLoader.h"
+#include "support/ShippedContent.h"
 
 using namespace engine;
 using audio_test::AudioTest;
@@ -119,7 +120,7 @@ TEST_F(ClipTest, AComponentNeedingAClipWithoutOneIsAContentError) {
     };
     for (Case c : {Case{R"({"type": "Sound", "playOnStart": true})", "\"clip\" is empty"},
                    Case{R"({"type": "Sound", "loop": true})", "\"clip\" is empty"},
-                   Case{R"({"type": "MusicPlayer"})", "\"clip\" is empty"},
+                   Case{R"({"type": "MusicPlayer"})", "MusicPlayer.clip: the reference is empty"},
                    Case{R"({"type": "Sound", "spatial": true, "minDistance": 5, "maxDistance": 5})",
                         "\"maxDistance\" must be greater"}}) {
         std::string scene =
@@ -146,6 +147,7 @@ TEST(GameClipsTest, EveryClipLoadsShortAndMono) {
     settings.dataDir = data.path();
     World world(settings);
     RegisterAudioTypes();
+    testing_support::UseShippedContent(world);
     auto& store = world.GetSystem<content::AssetStore>();
     int clips = 0;
     for (const auto& entry : std::filesystem::directory_iterator(store.FullPath("assets/audio"))) {

@@ -116,7 +116,7 @@ TEST_F(BulletTest, ADeflectedBulletHomesOnTheEnemyAimedAtWhenFiredEvenIfTheAimMo
     StepFrames(1);
     SceneObject& a = Find("Pack/A/Dead Point");
     BulletScript& bullet = Fire({0, kShotHeight, 0}, 0, &a);
-    PlayerController::target = &Find("Pack/B/Dead Point");  // the player now aims at B
+    PlayerController::target() = &Find("Pack/B/Dead Point");  // the player now aims at B
     const Ref<SceneObject> object(&bullet.sceneObject());
     StepUntil(4.0, [&] { return !object; });
     EXPECT_FALSE(object) << "destroyed by its kill";
@@ -124,7 +124,6 @@ TEST_F(BulletTest, ADeflectedBulletHomesOnTheEnemyAimedAtWhenFiredEvenIfTheAimMo
     EXPECT_FALSE(Get<EnemyController>("Pack/B").dead);
     ASSERT_EQ(Get<EnemyPackController>("Pack").enemies.size(), 1u);
     EXPECT_EQ(Get<EnemyPackController>("Pack").enemies[0].get(), &Find("Pack/B"));
-    PlayerController::target = nullptr;
 }
 
 TEST_F(BulletTest, AHomingBulletWhoseEnemyDiesFliesStraightOn) {
@@ -157,9 +156,9 @@ TEST_F(BulletTest, AStrikeAndReturnComesBackToTheShooterOnAStraightLine) {
                       Shield("Shield", {0, kShotHeight, 1.5f}, 135)}));
     StepFrames(1);
     SceneObject& deadPoint = Find("Pack/Shooter/Dead Point");
-    PlayerController::target = &deadPoint;
+    PlayerController::target() = &deadPoint;
     Get<EnemyController>("Pack/Shooter").Shoot();
-    PlayerController::target = nullptr;
+    PlayerController::target() = nullptr;
     ASSERT_EQ(Bullets().size(), 1u);
     BulletScript& bullet = *Bullets()[0];
     const Ref<SceneObject> object(&bullet.sceneObject());
@@ -369,8 +368,7 @@ TEST_F(BulletTest, ABulletTemplateWithoutMaterialsIsRefusedWhereItIsLoaded) {
         ADD_FAILURE() << "loaded";
     } catch (const content::ContentError& e) {
         const std::string line = e.what();
-        EXPECT_NE(line.find("Bullet.template.json: /components/3: \"bulletMat\" is empty; a bullet needs at "
-                            "least one material"),
+        EXPECT_NE(line.find("Bullet.template.json: /components/3: BulletScript.bulletMat: the list is empty"),
                   std::string::npos)
             << line;
     }
@@ -387,8 +385,8 @@ TEST_F(BulletTest, ABulletWithoutItsEffectOrBodyIsRefused) {
     Json noBody = BulletJson();
     noBody["components"].erase(0);
     const Case cases[] = {
-        {"no explosion", noEffect, "/components/3: the reference \"bulletExplosion\" is empty"},
-        {"no body", noBody, "/components/2: the bullet's object carries no Rigidbody"},
+        {"no explosion", noEffect, "/components/3: BulletScript.bulletExplosion: the reference is empty"},
+        {"no body", noBody, "/components/2: BulletScript: its object carries no Rigidbody"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -46,28 +46,26 @@ protected:
 };
 
 TEST_F(EnemyPackTest, APackWithoutMembersIsEmptiedOnItsFirstFrameAfterCounting) {
-    const int32_t before = EnemyPackController::PackCount;
     Load(Json::array(
         {Pack("Waiting", {0, 0, 20}, Json::array({Enemy("A", {})})), Pack("Empty", {0, 0, 40}, {})}));
     StepFrames(1);
     // Both packs counted themselves at start; the empty one took itself off again in its first frame.
-    EXPECT_EQ(EnemyPackController::PackCount, before + 1);
-    EXPECT_EQ(kills_, (std::vector<int32_t>{before + 1}));
+    EXPECT_EQ(EnemyPackController::PackCount(), 1);
+    EXPECT_EQ(kills_, (std::vector<int32_t>{1}));
 }
 
 TEST_F(EnemyPackTest, TwoPacksEmptiedInTurnRaiseTheCountsStillAlive) {
-    const int32_t before = EnemyPackController::PackCount;
     Load(Json::array({Pack("First", {0, 0, 20}, Json::array({Enemy("A", {})})),
                       Pack("Second", {0, 0, 40}, Json::array({Enemy("B", {})}))}));
     StepFrames(1);
-    EXPECT_EQ(EnemyPackController::PackCount, before + 2);
+    EXPECT_EQ(EnemyPackController::PackCount(), 2);
 
     PackOf("First").RemoveEnemy(Find("First/A"));
     StepFrames(1);
     PackOf("Second").RemoveEnemy(Find("Second/B"));
     StepFrames(1);
-    EXPECT_EQ(kills_, (std::vector<int32_t>{before + 1, before}));
-    EXPECT_EQ(EnemyPackController::PackCount, before);
+    EXPECT_EQ(kills_, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(EnemyPackController::PackCount(), 0);
 }
 
 TEST_F(EnemyPackTest, TheEmptiedSequenceRunsOnceAndThePackGoesTenSecondsLater) {
@@ -209,11 +207,11 @@ TEST_F(EnemyPackTest, AShotCarriesTheAimTargetOfItsMomentOnly) {
     SceneObject& b = Find("Pack/B/Dead Point");
     EnemyController& shooter = Get<EnemyController>("Pack/A");
 
-    PlayerController::target = nullptr;
+    ASSERT_FALSE(PlayerController::target()) << "a new world aims at nothing";
     shooter.Shoot();
-    PlayerController::target = &a;
+    PlayerController::target() = &a;
     shooter.Shoot();
-    PlayerController::target = &b;  // the aim moves on
+    PlayerController::target() = &b;  // the aim moves on
 
     std::vector<BulletScript*> bullets = Bullets();
     ASSERT_EQ(bullets.size(), 2u);
@@ -222,7 +220,6 @@ TEST_F(EnemyPackTest, AShotCarriesTheAimTargetOfItsMomentOnly) {
     const Transform& muzzle = Find("Pack/A/Muzzle").transform();
     EXPECT_EQ(bullets[1]->transform().position(), muzzle.position());
     EXPECT_NEAR(Quaternion::Angle(bullets[1]->transform().rotation(), muzzle.rotation()), 0.0f, 0.01f);
-    PlayerController::target = nullptr;
 }
 
 TEST_F(EnemyPackTest, ADeathSwapsThePartAndGreysOnlyThisMembersMaterial) {
@@ -263,9 +260,8 @@ TEST_F(EnemyPackTest, MembersWithoutTheirPartsAndPacksWithoutAChannelAreRefusedA
     noChannel["components"][0].erase("killedEvent");
     const Case cases[] = {
         {"a child that is not a member", loose,
-         "the member 'Crate' carries no EnemyController, BoxCollider (every direct child of a pack is a "
-         "member)"},
-        {"no enemy-killed channel", noChannel, "the reference \"killedEvent\" is empty"},
+         "EnemyPackController: the child 'Crate' carries no EnemyController, BoxCollider"},
+        {"no enemy-killed channel", noChannel, "EnemyPackController.killedEvent: the reference is empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

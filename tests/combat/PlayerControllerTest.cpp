@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/content/ContentError.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/splines/PathFollower.h"
+#include "services/HapticManager.h"
 
 using namespace engine;
 using combat_test::CombatTest;
@@ -189,15 +191,63 @@ TEST_F(PlayerControllerTest, TheAimRayPublishesTheEnemyInSightAndNoneAfterAMiss)
     aim.SetLocalPosition({0, 1, 0.5f});
     aim.SetLocalEulerAngles({0, 0, 0});
     StepFrames(2);
-    EXPECT_EQ(PlayerController::target.get(), nullptr) << "the wall is not an enemy";
+    EXPECT_EQ(PlayerController::target().get(), nullptr) << "the wall is not an enemy";
     Find("Wall").transform().SetPosition({5, 1, 8});
     StepFrames(2);
-    EXPECT_EQ(PlayerController::target.get(), &deadPoint);
+    EXPECT_EQ(PlayerController::target().get(), &deadPoint);
     EXPECT_EQ(player().selection.get(), &deadPoint);
     aim.SetLocalEulerAngles({0, 90, 0});  // looks past the enemy at nothing
     StepFrames(2);
-    EXPECT_EQ(PlayerController::target.get(), nullptr);
+    EXPECT_EQ(PlayerController::target().get(), nullptr);
     EXPECT_EQ(player().selection.get(), nullptr);
+}
+
+// The aim target, the live pack count and the singletons belong to their world: a second world in the same
+// process plays its own, destroying it leaves the first one playing, and a restart starts from none.
+TEST_F(PlayerControllerTest, TwoWorldsInOneProcessKeepTheirOwnAimPackCountAndSingletons) {
+    LoadPlayer(Json::array({Pack("Pack", {0, 0, 12}, Json::array({Enemy("A", {})}), 0.1f)}));
+    StepFrames(2);
+    World& first = world();
+    SceneObject& aimedAt = Find("Pack/A/Dead Point");
+    HapticManager* firstHaptics = HapticManager::Instance();
+    ASSERT_EQ(PlayerController::target(first).get(), &aimedAt);
+    ASSERT_EQ(EnemyPackController::PackCount(first), 1);
+
+    // A second world on the same content, with two packs and no player; it is the current world now.
+    std::unique_ptr<World> kept = std::move(world_);
+    RecordingHapticsBackend* firstBackend = haptics_;
+    testing_support::TempDir secondData;
+    world_ = MakeCombatWorld(secondData.path());
+    World& second = world();
+    haptics_ = &Haptics::Install<RecordingHapticsBackend>();
+    Load(Json::array({Pack("First", {0, 0, 20}, Json::array({Enemy("B", {})})),
+                      Pack("Second", {0, 0, 40}, Json::array({Enemy("C", {})}))}));
+    StepFrames(2);
+    EXPECT_EQ(&World::Current(), &second);
+    EXPECT_EQ(EnemyPackController::PackCount(), 2);
+    EXPECT_FALSE(PlayerController::target()) << "the first world's aim is not seen";
+    HapticManager* secondHaptics = HapticManager::Instance();
+    ASSERT_NE(secondHaptics, nullptr);
+    EXPECT_NE(secondHaptics, firstHaptics);
+    EXPECT_EQ(&secondHaptics->world(), &second);
+    EXPECT_EQ(EnemyPackController::PackCount(first), 1) << "the second world's packs are not counted here";
+    EXPECT_EQ(PlayerController::target(first).get(), &aimedAt);
+
+    // Destroying the second world leaves the first current and playing as before.
+    world_.reset();
+    world_ = std::move(kept);
+    haptics_ = firstBackend;
+    EXPECT_EQ(&World::Current(), &first);
+    StepFrames(5);
+    EXPECT_EQ(PlayerController::target().get(), &aimedAt);
+    EXPECT_EQ(EnemyPackController::PackCount(), 1);
+    EXPECT_EQ(HapticManager::Instance(), firstHaptics);
+
+    // A restart is a fresh game: no live packs, no aim.
+    world_.reset();
+    world_ = MakeCombatWorld(dataDir_.path());
+    EXPECT_EQ(EnemyPackController::PackCount(), 0);
+    EXPECT_FALSE(PlayerController::target());
 }
 
 TEST_F(PlayerControllerTest, AnEnemyTaggedObjectWithoutAControllerIsNoTargetAndOneWarning) {
@@ -208,7 +258,7 @@ TEST_F(PlayerControllerTest, AnEnemyTaggedObjectWithoutAControllerIsNoTargetAndO
     testing_support::LogCapture log;
     LoadPlayer(Json::array({fake}));
     StepFrames(30);
-    EXPECT_EQ(PlayerController::target.get(), nullptr);
+    EXPECT_EQ(PlayerController::target().get(), nullptr);
     EXPECT_EQ(combat_test::Warnings(log, "PlayerController").size(), 1u);
 }
 
@@ -282,8 +332,8 @@ TEST_F(PlayerControllerTest, AMissingReferenceOrBoxColliderIsRefusedAtLoad) {
     const struct {
         const char* drop;
         const char* problem;
-    } cases[] = {{"TurnTarget", "the reference \"TurnTarget\" is empty"},
-                 {"BoxCollider", "its object carries no BoxCollider (switched by Move and Stop)"}};
+    } cases[] = {{"TurnTarget", "PlayerController.TurnTarget: the reference is empty"},
+                 {"BoxCollider", "PlayerController: its object carries no BoxCollider"}};
     for (auto c : cases) {
         SCOPED_TRACE(c.drop);
         Json player = combat_test::Node("Lonely");

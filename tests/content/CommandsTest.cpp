@@ -36,13 +36,19 @@ protected:
             .Field("steps", &Tuning::steps)
             .Field("fallback", &Tuning::fallback);
     }
-    /// Makes `dir` a content root the game could start from (an empty first scene, a font file).
+    /// Makes `dir` a content root the game could start from (an empty first scene, a font file, a project
+    /// file naming its physics settings).
     static void MakeGameRoot(const TempDir& dir) {
+        bulwark::RegisterAllTypes();  // the project's settings are of the game's types
         for (const RequiredContent& r : bulwark::GameContentRequirements()) {
             fs::create_directories(fs::path(dir.File(r.path)).parent_path());
         }
         WriteFile(dir.File("scenes/Boot.scene.json"), R"({"objects": []})");
         WriteFile(dir.File("fonts/DejaVuSans.ttf"), "");
+        WriteFile(dir.File("project.json"),
+                  R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json"})");
+        WriteFile(dir.File("Physics.asset.json"), R"({"type": "PhysicsSettings"})");
+        WriteFile(dir.File("Quality.asset.json"), R"({"type": "QualitySettings"})");
     }
     /// Runs `validate DIR` and returns what it wrote on standard error.
     static std::string Validate(const std::string& dir, int expectedStatus) {
@@ -102,6 +108,27 @@ TEST_F(CommandsTest, ValidateListsEveryProblemWithTheFileAndLocation) {
                   ": /steps/1: expected a whole number, got a string\n" +
                   "bulwark: " + dir_.File("a.asset.json") + ": /steps/2: expected a whole number, got 3.5\n" +
                   "bulwark: " + dir_.File("a.asset.json") + ": /sped: unknown field 'sped' of Tuning\n");
+}
+
+TEST_F(CommandsTest, ValidateReportsEveryProblemOfTheProjectFileAtItsKey) {
+    MakeGameRoot(dir_);
+    WriteFile(dir_.File("Play.asset.json"), R"({"type": "GameEvent"})");
+    WriteFile(dir_.File("project.json"), R"({"physics": "Play.asset.json", "gravity": [0, -9.81, 0],
+                                              "quality": "Quality.asset.json"})");
+    const std::string project = "bulwark: " + dir_.File("project.json");
+    EXPECT_EQ(
+        Validate(dir_.path(), 1),
+        project + ": /gravity: unknown project setting; known: physics, quality\n" + project +
+            ": /physics: Play.asset.json is a GameEvent, not an asset of type PhysicsSettings (the layer "
+            "matrix and gravity)\n");
+
+    fs::remove(dir_.File("project.json"));
+    EXPECT_EQ(
+        Validate(dir_.path(), 1),
+        project +
+            ": missing: the content root names its project settings here, as in "
+            "{\"physics\":\"<path of a PhysicsSettings asset>\",\"quality\":\"<path of a QualitySettings "
+            "asset>\"}\n");
 }
 
 TEST_F(CommandsTest, ASoundFileMissingOrNotASoundIsOneLineAtItsClip) {

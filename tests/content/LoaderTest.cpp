@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/content/AssetStore.h"
 #include "platform/content/CallbackList.h"
 #include "platform/content/ContentLoader.h"
@@ -23,7 +25,11 @@ public:
     int level = 1;
     Ref<Settings> next;
     int loadedCalls = 0;
-    void OnLoaded() override { ++loadedCalls; }
+    World* loadedIn = nullptr;  // the current world while OnLoaded ran
+    void OnLoaded() override {
+        ++loadedCalls;
+        loadedIn = World::CurrentOrNull();
+    }
 };
 
 class Other : public Asset {};
@@ -382,6 +388,34 @@ TEST_F(ContentTest, CallbackListsFromContentCallWithAllThreeArgumentKinds) {
     EXPECT_FALSE(roots[0]->activeSelf());
 }
 
+// A store reads only from a root it was given: without one, every read is one line naming the fix, never a
+// read of the working folder or of a folder compiled into the build.
+TEST_F(ContentTest, AStoreWithoutAContentRootRefusesToReadAndNamesTheFix) {
+    Write("assets/Speed.asset.json", R"({"type": "Settings", "level": 4})");
+    store().SetContentRoot("");
+    const std::string fix = "no content root: name the content folder first (AssetStore::SetContentRoot";
+    const std::function<void()> reads[] = {
+        [&] { store().Load("assets/Speed.asset.json"); },
+        [&] { store().Exists("assets/Speed.asset.json"); },
+        [&] { ContentFile("fonts/DejaVuSans.ttf"); },
+        [&] { world().LoadScene("Boot"); },
+    };
+    InstallSceneSource(world());
+    for (const auto& read : reads) {
+        try {
+            read();
+            ADD_FAILURE() << "read without a content root";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(fix), std::string::npos) << e.what();
+        }
+    }
+    // Text handed over in code needs no root; a root given later is read.
+    EXPECT_EQ(store().LoadFromText("assets/Made.asset.json", R"({"type": "Settings", "level": 2})").name(),
+              "Made");
+    store().SetContentRoot(contentDir_.path());
+    EXPECT_EQ(store().Load<Settings>("assets/Speed.asset.json").level, 4);
+}
+
 TEST_F(ContentTest, LoadSceneReadsTheScenesFolderAndKeepsSurvivors) {
     Write("scenes/First.scene.json", R"({"objects": [{"name": "Keeper"}, {"name": "Temp"}]})");
     Write("scenes/Second.scene.json",
@@ -433,6 +467,18 @@ TEST_F(ContentTest, ValidateNamesEveryBadFileAndRunsNoCreationStep) {
     EXPECT_EQ(errors[0].rfind(store().FullPath("assets/Broken.asset.json") + ": line 1", 0), 0u) << errors[0];
     EXPECT_EQ(errors[1], store().FullPath("scenes/Bad.scene.json") +
                              ": /objects/0/components/0/order: expected a whole number, got true");
+}
+
+// A store loads for its own world: what an asset does when it is loaded (a navigation mesh built from its
+// template) goes there even while another world is the current one.
+TEST_F(ContentTest, AnAssetIsLoadedInItsStoresWorldWhileAnotherWorldIsCurrent) {
+    WorldSettings settings;
+    settings.dataDir = dataDir_.File("other");
+    World other(settings);
+    ASSERT_EQ(&World::Current(), &other);
+    auto& loaded = store().Load<Settings>("assets/Main.asset.json");
+    EXPECT_EQ(loaded.loadedIn, &world());
+    EXPECT_EQ(&World::Current(), &other);
 }
 
 }  // namespace

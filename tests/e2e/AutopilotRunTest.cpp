@@ -143,8 +143,9 @@ TEST_F(AutopilotRunTest, WithoutADisplayTheWinAutopilotPlaysThreeLevelsAndSaysWh
     for (const std::string& line :
          {std::string("so the win autopilot plays 3 levels headless"), std::string("level 1 won after"),
           std::string("3 levels played: 3 won, 0 lost"),
-          "progress saved in " + data_ + "/level.dat: shown level 4 comes next",
-          std::string("--screenshot")}) {
+          "progress in " + data_ + "/level.dat now: shown level 4 comes next",
+          // The hint names the command as it was run, not a "bulwark" that may not be on the PATH.
+          std::string("for a picture of the game: ") + BULWARK_EXE + " --headless --autoplay win"}) {
         EXPECT_NE(run.output.find(line), std::string::npos) << line << " missing in\n" << run.output;
     }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "foundation/Singleton.h"
 #include "support/TestWorld.h"
 
@@ -20,9 +22,11 @@ class EagerThing : public PersistentSingleton<EagerThing> {
 public:
     void OnCreate() override {
         PersistentSingleton<EagerThing>::OnCreate();
-        ++creationSteps;  // the rest of the step runs even on a duplicate
+        ++world().Local<CreationSteps>().count;  // the rest of the step runs even on a duplicate
     }
-    static inline int creationSteps = 0;
+    struct CreationSteps {
+        int count = 0;
+    };
 };
 
 class SceneThing : public NonPersistentSingleton<SceneThing> {};
@@ -103,7 +107,6 @@ TEST_F(SingletonTest, ANewWorldAfterAQuitServesInstancesAgain) {
 }
 
 TEST_F(SingletonTest, PersistentFirstRegistersAndADuplicateDestroysItsWholeObject) {
-    EagerThing::creationSteps = 0;
     LogCapture log;
     EXPECT_EQ(EagerThing::Instance(), nullptr);  // no lookup, no creation
     EXPECT_TRUE(world().AllObjects().empty());
@@ -114,7 +117,7 @@ TEST_F(SingletonTest, PersistentFirstRegistersAndADuplicateDestroysItsWholeObjec
     b.AddComponent<EagerThing>();
     Ref<SceneObject> refB(b);
     EXPECT_EQ(EagerThing::Instance(), &first);
-    EXPECT_EQ(EagerThing::creationSteps, 2);
+    EXPECT_EQ(world().Local<EagerThing::CreationSteps>().count, 2);
     StepFrames(1);
     EXPECT_FALSE(refB);
     EXPECT_TRUE(log.lines().empty());
@@ -140,6 +143,44 @@ TEST_F(SingletonTest, PersistentSurvivesSceneLoadsAndNonPersistentIsReplacedByTh
     EXPECT_FALSE(oldPerScene);
     ASSERT_NE(SceneThing::Instance(), nullptr);
     EXPECT_NE(Ref<SceneThing>(SceneThing::Instance()), oldPerScene);
+}
+
+// Each world keeps its own registrations: an instance made or registered in one is not seen from another,
+// and destroying one world leaves the other's instances working.
+TEST_F(SingletonTest, EachWorldHasItsOwnInstancesOfEveryBase) {
+    World& first = world();
+    auto& firstEager = first.CreateObject("Eager").AddComponent<EagerThing>();
+    auto& firstPerScene = first.CreateObject("PerScene").AddComponent<SceneThing>();
+    LazyThing* firstLazy = LazyThing::Instance();
+
+    WorldSettings settings;
+    settings.dataDir = dataDir_.File("second");
+    auto second = std::make_unique<World>(settings);  // the current world from here on
+    EXPECT_EQ(EagerThing::Instance(), nullptr) << "the first world's registration is not seen";
+    EXPECT_EQ(SceneThing::Instance(), nullptr);
+    auto& secondEager = second->CreateObject("Eager").AddComponent<EagerThing>();
+    auto& secondPerScene = second->CreateObject("PerScene").AddComponent<SceneThing>();
+    LazyThing* secondLazy = LazyThing::Instance();
+    second->Step(testing_support::kFrame);
+
+    EXPECT_EQ(EagerThing::Instance(), &secondEager) << "registered in its own world, not a duplicate";
+    EXPECT_EQ(SceneThing::Instance(), &secondPerScene);
+    ASSERT_NE(secondLazy, nullptr);
+    EXPECT_NE(secondLazy, firstLazy);
+    EXPECT_EQ(&secondLazy->world(), second.get()) << "made in the current world";
+    EXPECT_EQ(LazyThing::Instance(), secondLazy);
+    {
+        World::CurrentScope inFirst(first);
+        EXPECT_EQ(EagerThing::Instance(), &firstEager);
+        EXPECT_EQ(SceneThing::Instance(), &firstPerScene);
+        EXPECT_EQ(LazyThing::Instance(), firstLazy);
+    }
+
+    second.reset();
+    StepFrames(1);
+    EXPECT_EQ(EagerThing::Instance(), &firstEager) << "the first world is current again and keeps its own";
+    EXPECT_EQ(SceneThing::Instance(), &firstPerScene);
+    EXPECT_EQ(LazyThing::Instance(), firstLazy);
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "navigation/NavigationTestSupport.h"
 #include "platform/core/World.h"
+#include "platform/navgeometry/NavMeshGeometrySources.h"
 #include "platform/navigation/NavMeshBaker.h"
+#include "platform/navigation/NavMeshSources.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
@@ -265,6 +269,27 @@ TEST_F(SurfaceTest, RenderMeshesGiveFloorsAndObstacles) {
     NavMeshSurface& surface = root.AddComponent<NavMeshSurface>();
     surface.collectGeometry = static_cast<int32_t>(NavMeshGeometryKind::Colliders);
     EXPECT_FALSE(surface.BuildNavMesh());
+}
+
+// Navigation knows colliders and meshes only through the collectors the layers above register: without
+// the one for a kind it asks for, a build is an error naming the kind, not a level with no floor.
+TEST_F(SurfaceTest, AKindWithoutACollectorIsAnErrorAndRegisteringBringsItBack) {
+    SceneObject& root = world().CreateObject("Level");
+    SceneObject& floor = world().CreateObject("Floor", &root.transform());
+    floor.AddComponent<MeshRenderer>().mesh = MeshKind::Plane;
+    NavMeshSurface& surface = root.AddComponent<NavMeshSurface>();
+    surface.collectGeometry = static_cast<int32_t>(NavMeshGeometryKind::RenderMeshes);
+
+    NavMeshSources::RemoveCollector("meshes");
+    try {
+        surface.BuildNavMesh();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("no collector of render meshes"), std::string::npos) << e.what();
+    }
+    RegisterNavMeshGeometrySources();
+    EXPECT_TRUE(surface.BuildNavMesh());
+    EXPECT_TRUE(Walkable({0, 0, 0}));
 }
 
 }  // namespace

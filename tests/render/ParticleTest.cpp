@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/render/ParticleSystem.h"
 #include "support/TestWorld.h"
 
@@ -143,6 +145,27 @@ TEST_F(ParticleTest, ParticlesDoNotDrawFromTheSharedRandomGenerator) {
     ps.Play();
     ps.Simulate(0.5f);
     EXPECT_EQ(world().random().drawCount(), before);
+}
+
+// Each world numbers its particle systems from the first, so a restarted game scatters its effects as the
+// first run did.
+TEST_F(ParticleTest, ARestartedWorldSeedsItsEffectsAsTheFirstRunDid) {
+    auto emitted = [this] {
+        ParticleSystem& ps = Make(false);
+        ps.Emit(4);
+        std::vector<Vector3> velocities;
+        for (const Particle& p : ps.particles()) {
+            velocities.push_back(p.velocity);
+        }
+        return velocities;
+    };
+    const std::vector<Vector3> firstRun = emitted();
+    RestartWorld();
+    const std::vector<Vector3> restarted = emitted();
+    ASSERT_EQ(restarted.size(), 4u);
+    for (size_t i = 0; i < restarted.size(); ++i) {
+        EXPECT_EQ(restarted[i], firstRun[i]) << "particle " << i;
+    }
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "demo/DemoScene.h"
 #include "platform/render/Batch2D.h"
 #include "platform/render/Camera.h"
-#include "platform/render/DemoScene.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderWorld.h"

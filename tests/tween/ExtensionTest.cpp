@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/Extension.h"
+#include "foundation/drawing/DrawingExtension.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/TextLabel.h"

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/tween/Tweens.h"
+#include "platform/ui/UiProperties.h"
 #include "support/TestWorld.h"
 #include "tween/DOSequence.h"
 #include "tween/DOSteps.h"
@@ -47,6 +48,9 @@ TEST(SelectiveVectorTest, FlaggedAxesKeepTheDefault) {
 
 class TweenStepTest : public WorldTest {
 protected:
+    // The rectangle steps drive properties that the interface layer registers with its types.
+    TweenStepTest() { engine::UiProperties::Register(); }
+
     SceneObject& object = world().CreateObject("Target");
     Transform& t = object.transform();
 };

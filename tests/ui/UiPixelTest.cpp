@@ -6,12 +6,12 @@
 
 #include <cstdlib>
 
+#include "demo/DemoScene.h"
+#include "demo/InterfaceDemo.h"
 #include "platform/input/InputSystem.h"
-#include "platform/render/DemoScene.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/InterfaceDemo.h"
 #include "platform/ui/TextLabel.h"
 #include "support/PixelTest.h"
 #include "ui/UiTestSupport.h"

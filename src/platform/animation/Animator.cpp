@@ -1,7 +1,10 @@
 #include "platform/animation/Animator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 #include "platform/animation/AnimationSystem.h"
 #include "platform/content/TypeRegistry.h"
@@ -9,9 +12,6 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/math/Mathf.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/InterfaceGroup.h"
-#include "platform/ui/RectTransform.h"
 
 namespace engine {
 
@@ -36,13 +36,77 @@ const char* KindName(AnimatorParameterKind kind) {
     return "?";
 }
 
-bool IsInterfaceRect(AnimationProperty p) {
-    return p == AnimationProperty::AnchoredPosition || p == AnimationProperty::SizeDelta;
+// The component properties a curve can drive: the name their layer registers them under
+// (AnimatableProperties.h), and how a missing component is reported (once per key and path).
+struct ComponentCurve {
+    AnimationProperty property;
+    const char* name;
+    const char* warningKey;
+    const char* curves;
+};
+
+constexpr ComponentCurve kComponentCurves[] = {
+    {AnimationProperty::AnchoredPosition, "RectTransform.anchoredPosition", "rect:", "curves"},
+    {AnimationProperty::SizeDelta, "RectTransform.sizeDelta", "rect:", "curves"},
+    {AnimationProperty::Color, "Graphic.color", "graphic:", "colour curves"},
+    {AnimationProperty::Alpha, "Graphic.alpha", "graphic:", "colour curves"},
+    {AnimationProperty::GroupAlpha, "InterfaceGroup.alpha", "group:", "fade curves"},
+};
+
+const ComponentCurve* ComponentCurveOf(AnimationProperty p) {
+    for (const ComponentCurve& c : kComponentCurves) {
+        if (c.property == p) {
+            return &c;
+        }
+    }
+    return nullptr;
 }
 
-bool IsGraphic(AnimationProperty p) {
-    return p == AnimationProperty::Color || p == AnimationProperty::Alpha;
+// The registered accessor of a component curve, with the value type its keys carry; none when its layer
+// has not registered it.
+template <class T>
+Animator::PropertyAccessor Accessor(std::string_view name) {
+    if (const AnimatableProperty<T>* property = AnimatableProperties::Find<T>(name)) {
+        return property;
+    }
+    return std::monostate{};
 }
+
+Animator::PropertyAccessor AccessorOf(const ComponentCurve& curve) {
+    switch (curve.property) {
+        case AnimationProperty::AnchoredPosition:
+        case AnimationProperty::SizeDelta:
+            return Accessor<Vector2>(curve.name);
+        case AnimationProperty::Color:
+            return Accessor<Color>(curve.name);
+        default:
+            return Accessor<float>(curve.name);
+    }
+}
+
+// Pose values to and from the accessor's value type.
+struct PoseReader {
+    Component& component;
+    PoseValue operator()(std::monostate) const { return {}; }
+    PoseValue operator()(const AnimatableProperty<float>* p) const { return {{p->get(component), 0, 0, 0}}; }
+    PoseValue operator()(const AnimatableProperty<Vector2>* p) const {
+        Vector2 v = p->get(component);
+        return {{v.x, v.y, 0.0f, 0.0f}};
+    }
+    PoseValue operator()(const AnimatableProperty<Color>* p) const {
+        Color c = p->get(component);
+        return {{c.r, c.g, c.b, c.a}};
+    }
+};
+
+struct PoseWriter {
+    Component& component;
+    const std::array<float, 4>& v;
+    void operator()(std::monostate) const {}
+    void operator()(const AnimatableProperty<float>* p) const { p->set(component, v[0]); }
+    void operator()(const AnimatableProperty<Vector2>* p) const { p->set(component, {v[0], v[1]}); }
+    void operator()(const AnimatableProperty<Color>* p) const { p->set(component, {v[0], v[1], v[2], v[3]}); }
+};
 
 PoseValue Blend(AnimationProperty property, const PoseValue& a, const PoseValue& b, float w) {
     if (property == AnimationProperty::LocalRotation) {
@@ -172,30 +236,31 @@ int Animator::BindCurve(const AnimationClip& clip, const AnimationCurve& curve) 
     Channel channel;
     channel.object = target->id();
     channel.property = curve.property;
-    if (IsInterfaceRect(curve.property)) {
-        RectTransform* rect = target->GetComponent<RectTransform>();
-        if (!rect) {
-            WarnOnce("rect:" + curve.path, "the object at '" + curve.path + "' of clip '" + clip.name() +
-                                               "' has no RectTransform; its curves are skipped");
+    if (const ComponentCurve* driven = ComponentCurveOf(curve.property)) {
+        channel.accessor = AccessorOf(*driven);
+        const std::string name = driven->name;
+        if (std::holds_alternative<std::monostate>(channel.accessor)) {
+            WarnOnce("property:" + name, "clip '" + clip.name() + "' animates '" + name +
+                                             "', which no layer has registered; its curves are skipped");
             return -1;
         }
-        channel.component = rect->id();
-    } else if (IsGraphic(curve.property)) {
-        Graphic* graphic = target->GetComponent<Graphic>();
-        if (!graphic) {
-            WarnOnce("graphic:" + curve.path, "the object at '" + curve.path + "' of clip '" + clip.name() +
-                                                  "' has no Graphic; its colour curves are skipped");
+        Component* component = std::visit(
+            [&](auto property) -> Component* {
+                if constexpr (std::is_pointer_v<decltype(property)>) {
+                    return property->find(*target);
+                } else {
+                    return nullptr;
+                }
+            },
+            channel.accessor);
+        if (!component) {
+            const std::string owner = name.substr(0, name.find('.'));
+            WarnOnce(driven->warningKey + curve.path, "the object at '" + curve.path + "' of clip '" +
+                                                          clip.name() + "' has no " + owner + "; its " +
+                                                          driven->curves + " are skipped");
             return -1;
         }
-        channel.component = graphic->id();
-    } else if (curve.property == AnimationProperty::GroupAlpha) {
-        InterfaceGroup* group = target->GetComponent<InterfaceGroup>();
-        if (!group) {
-            WarnOnce("group:" + curve.path, "the object at '" + curve.path + "' of clip '" + clip.name() +
-                                                "' has no InterfaceGroup; its fade curves are skipped");
-            return -1;
-        }
-        channel.component = group->id();
+        channel.component = component->id();
     }
     for (size_t i = 0; i < channels_.size(); ++i) {
         const Channel& c = channels_[i];
@@ -660,25 +725,11 @@ PoseValue Animator::ReadChannel(const Channel& channel) const {
             break;
         case AnimationProperty::AnchoredPosition:
         case AnimationProperty::SizeDelta:
-            if (component) {
-                auto& rect = static_cast<RectTransform&>(*component);
-                Vector2 v = channel.property == AnimationProperty::AnchoredPosition ? rect.anchoredPosition
-                                                                                    : rect.sizeDelta;
-                out.v = {v.x, v.y, 0.0f, 0.0f};
-            }
-            break;
         case AnimationProperty::Color:
         case AnimationProperty::Alpha:
-            if (component) {
-                Color color = static_cast<Graphic&>(*component).color;
-                out.v = channel.property == AnimationProperty::Color
-                            ? std::array<float, 4>{color.r, color.g, color.b, color.a}
-                            : std::array<float, 4>{color.a, 0.0f, 0.0f, 0.0f};
-            }
-            break;
         case AnimationProperty::GroupAlpha:
             if (component) {
-                out.v[0] = static_cast<InterfaceGroup&>(*component).alpha;
+                out = std::visit(PoseReader{static_cast<Component&>(*component)}, channel.accessor);
             }
             break;
     }
@@ -710,28 +761,12 @@ void Animator::WriteChannel(const Channel& channel, const PoseValue& value) cons
             }
             break;
         case AnimationProperty::AnchoredPosition:
-            if (component) {
-                static_cast<RectTransform&>(*component).anchoredPosition = {v[0], v[1]};
-            }
-            break;
         case AnimationProperty::SizeDelta:
-            if (component) {
-                static_cast<RectTransform&>(*component).sizeDelta = {v[0], v[1]};
-            }
-            break;
         case AnimationProperty::Color:
-            if (component) {
-                static_cast<Graphic&>(*component).color = {v[0], v[1], v[2], v[3]};
-            }
-            break;
         case AnimationProperty::Alpha:
-            if (component) {
-                static_cast<Graphic&>(*component).color.a = v[0];
-            }
-            break;
         case AnimationProperty::GroupAlpha:
             if (component) {
-                static_cast<InterfaceGroup&>(*component).alpha = v[0];
+                std::visit(PoseWriter{static_cast<Component&>(*component), v}, channel.accessor);
             }
             break;
     }

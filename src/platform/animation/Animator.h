@@ -20,10 +20,12 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/AnimatorController.h"
+#include "platform/core/AnimatableProperties.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -31,6 +33,12 @@ namespace engine {
 
 class Animator : public Behaviour {
 public:
+    /// The accessor of a component property that a curve drives, as its layer registered it; none for
+    /// transform properties and Active.
+    using PropertyAccessor =
+        std::variant<std::monostate, const AnimatableProperty<float>*, const AnimatableProperty<Vector2>*,
+                     const AnimatableProperty<Color>*>;
+
     /// What the animator plays; none writes nothing. Changing it starts over with its defaults.
     Ref<AnimatorController> controller;
     /// Play speed of every state, >= 0 (0 holds the pose).
@@ -99,11 +107,13 @@ protected:
     void OnDisable() override;
 
 private:
-    // What one bound curve writes: the object (and, for interface properties, its component) by id.
+    // What one bound curve writes: the object (and, for component properties, the component and its
+    // accessor) by id.
     struct Channel {
         ObjectId object;
-        ObjectId component;  // RectTransform or Graphic; none for transform properties and Active
+        ObjectId component;  // the owner of `accessor`; none for transform properties and Active
         AnimationProperty property = AnimationProperty::LocalPosition;
+        PropertyAccessor accessor;
     };
     // Per clip of the controller: the channel each curve writes, or -1 when its path resolved to nothing.
     struct ClipBinding {

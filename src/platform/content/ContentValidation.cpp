@@ -74,7 +74,8 @@ void CheckSceneDocument(World& world, const Json& document, const std::string& f
     }
 }
 
-std::vector<std::string> ValidateContent(World& world, const std::vector<RequiredContent>& required) {
+std::vector<std::string> ValidateContent(World& world, const std::vector<RequiredContent>& required,
+                                         const std::vector<ProjectSetting>* project) {
     AssetStore& store = world.GetSystem<AssetStore>();
     const std::string& rootName = store.contentRoot();
     fs::path root(rootName);
@@ -127,6 +128,11 @@ std::vector<std::string> ValidateContent(World& world, const std::vector<Require
             }
         } catch (const std::exception& e) {
             report(store.FullPath(relative) + ": " + e.what());
+        }
+    }
+    if (project) {
+        for (const std::string& line : CheckProjectFile(store, *project)) {
+            report(line);
         }
     }
     return errors;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/ProjectFile.h"
 #include "platform/core/World.h"
 
 namespace engine::content {
@@ -26,6 +27,8 @@ void CheckSceneDocument(World& world, const nlohmann::ordered_json& document, co
 /// `required` that is missing is a problem too; a folder that holds none of them is not a content folder
 /// and is not searched at all (so "/" is not read whole). Folders that cannot be read and links that lead
 /// nowhere are problems of their own; links to folders are not followed, so a link loop ends nothing.
-std::vector<std::string> ValidateContent(World& world, const std::vector<RequiredContent>& required = {});
+/// With `project`, the project file is required and checked for those settings (CheckProjectFile).
+std::vector<std::string> ValidateContent(World& world, const std::vector<RequiredContent>& required = {},
+                                         const std::vector<ProjectSetting>* project = nullptr);
 
 }  // namespace engine::content

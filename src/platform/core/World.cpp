@@ -1,8 +1,9 @@
-// The world itself: making and tearing down a world, the current world, quit, and the static facades.
-// The rest of World lives in the World*.cpp files named in World.h.
+// The world itself: making and tearing down a world, the current world, play state, quit, and the static
+// facades. The rest of World lives in the World*.cpp files named in World.h.
 
 #include "platform/core/World.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/core/Application.h"
@@ -10,20 +11,28 @@
 namespace engine {
 
 namespace {
-World* g_current = nullptr;
+// Which world is current; only the main thread makes, steps and destroys worlds.
+
+/// Existing worlds, each from the end of its constructor to the end of its destructor; the last one is
+/// current while none is running. Made on first use, so a world made during static initialisation finds it.
+std::vector<World*>& Worlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
+World* g_running = nullptr;  // the innermost world in a CurrentScope, or nullptr
 }  // namespace
 
 World::World(WorldSettings settings) : settings_(std::move(settings)), random_(settings_.seed) {
     dataPath_ = settings_.dataDir.empty() ? Application::DefaultDataPath() : settings_.dataDir;
     preferences_.Open(dataPath_ + "/preferences.json");
     activeScene_ = &NewScene("Untitled");
-    g_current = this;
+    Worlds().push_back(this);
 }
 
 World::~World() {
     // Tear down objects while the systems they talk to still exist. Destroy callbacks may make objects:
     // they go too, a few rounds deep; whatever is left after that goes without callbacks.
-    MakeCurrent();
+    CurrentScope current(*this);  // teardown callbacks reach this world, whichever is the ambient one
     inFrame_ = false;
     {
         TreeGuard guard(*this);
@@ -50,24 +59,51 @@ World::~World() {
     while (!systems_.empty()) {
         systems_.pop_back();
     }
-    if (g_current == this) {
-        g_current = nullptr;
-    }
+    locals_.clear();
+    std::vector<World*>& worlds = Worlds();
+    worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
 }
 
+// ---------------------------------------------------------------- the current world
+
 World& World::Current() {
-    if (!g_current) {
+    World* world = CurrentOrNull();
+    if (!world) {
         throw std::logic_error("no world exists");
     }
-    return *g_current;
+    return *world;
 }
 
 World* World::CurrentOrNull() {
-    return g_current;
+    if (g_running) {
+        return g_running;
+    }
+    const std::vector<World*>& worlds = Worlds();
+    return worlds.empty() ? nullptr : worlds.back();
 }
 
 void World::MakeCurrent() {
-    g_current = this;
+    std::vector<World*>& worlds = Worlds();
+    auto it = std::find(worlds.begin(), worlds.end(), this);
+    if (it != worlds.end()) {
+        worlds.erase(it);
+        worlds.push_back(this);
+    }
+}
+
+World::CurrentScope::CurrentScope(World& world) : previous_(g_running) {
+    g_running = &world;
+}
+
+World::CurrentScope::~CurrentScope() {
+    g_running = previous_;
+}
+
+// ---------------------------------------------------------------- play state
+
+size_t World::NextLocalSlot() {
+    static size_t next = 0;
+    return next++;
 }
 
 // ---------------------------------------------------------------- quit

@@ -2,8 +2,11 @@
 // The world owns everything that runs: scenes and their objects, time, the
 // shared random generator, routines, invokes, destroys, preferences, and the
 // engine systems (physics, navigation, tweens, input, drawing) that register
-// with it. One world is current at a time; the static facades (Time, Random,
-// Preferences, Application, Scenes) reach it. Each test makes its own world.
+// with it, and the game's own play state (World::Local). Several worlds can
+// exist at once; the static facades (Time, Random, Preferences, Application,
+// Scenes) and the game's static accessors reach the current one: the world
+// whose frame or callback is running, else the most recently made one (see
+// World::Current). Each test makes its own world.
 //
 // Its implementation is split by concern: World.cpp (the world itself, systems,
 // quit, facades), WorldCreation.cpp (new objects, construction scopes),
@@ -78,10 +81,58 @@ public:
     World& operator=(const World&) = delete;
     ~World();
 
-    /// The current world (the most recently made one that still exists).
+    /// The world the static facades reach: the innermost world whose Step, callback (any entry point that
+    /// holds a TreeGuard) or teardown is running; outside all of them, the existing world made or made
+    /// current most recently. Throws std::logic_error when no world exists.
     static World& Current();
+    /// As Current, but nullptr when no world exists.
     static World* CurrentOrNull();
+    /// Makes this world the one Current returns while no world is running (as if it had just been made).
+    /// A running world stays current until it returns.
     void MakeCurrent();
+
+    /// Makes `world` current while the scope is open and restores the previous current world when it
+    /// closes. Step, every TreeGuard and the teardown hold one, so callbacks reach their own world even
+    /// while another world is the ambient one; code that drives one world among several opens one too.
+    class CurrentScope {
+    public:
+        explicit CurrentScope(World& world);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+    private:
+        World* previous_;
+    };
+
+    // ---- Play state ----
+    /// The value of type T that belongs to this world: made (value-initialised) on first use, the same
+    /// object on every later call, destroyed with the world after its objects and systems (their destroy
+    /// callbacks may still read it). This is where process-wide-looking game state lives (the singletons'
+    /// registrations, the live pack count, the aim target), so two worlds never see each other's and a new
+    /// world starts fresh. T is a key type its owner declares (a private nested struct), so two owners never
+    /// share a value by accident; its destructor must not reach the world.
+    template <class T>
+    T& Local() {
+        const size_t slot = LocalSlot<T>();
+        if (slot >= locals_.size()) {
+            locals_.resize(slot + 1);
+        }
+        std::unique_ptr<LocalValue>& held = locals_[slot];
+        if (!held) {
+            held = std::make_unique<LocalValueOf<T>>();
+        }
+        return static_cast<LocalValueOf<T>&>(*held).value;
+    }
+    /// This world's value of type T, or nullptr when nothing has made it yet; never makes one.
+    template <class T>
+    const T* FindLocal() const {
+        const size_t slot = LocalSlot<T>();
+        if (slot >= locals_.size() || !locals_[slot]) {
+            return nullptr;
+        }
+        return &static_cast<const LocalValueOf<T>&>(*locals_[slot]).value;
+    }
 
     // ---- Frames and time ----
     /// Runs one frame of `dt` unscaled seconds, in the order of kFrameOrder. An exception out of a callback
@@ -139,6 +190,7 @@ public:
 
     private:
         World& world_;
+        CurrentScope current_;  // callbacks under the guard reach this world
     };
     /// True while a frame, a callback, a destroy or a construction scope is running.
     bool walkingTree() const { return inFrame_ || treeWalks_ > 0; }
@@ -359,6 +411,21 @@ private:
     void CollectFinishedRoutines();
     void RunDueInvokes();
 
+    // Play state (World::Local): one slot per key type, numbered process-wide on first use of the type.
+    struct LocalValue {
+        virtual ~LocalValue() = default;
+    };
+    template <class T>
+    struct LocalValueOf final : LocalValue {
+        T value{};
+    };
+    static size_t NextLocalSlot();
+    template <class T>
+    static size_t LocalSlot() {
+        static const size_t slot = NextLocalSlot();
+        return slot;
+    }
+
     static constexpr double kTimeEpsilon = 1e-6;  // seconds; game times closer than this are equal
 
     WorldSettings settings_;
@@ -406,6 +473,8 @@ private:
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::map<std::type_index, size_t> systemIndex_;
+
+    std::vector<std::unique_ptr<LocalValue>> locals_;  // by the key type's slot; cleared last in ~World
 
     bool quitRequested_ = false;
     bool quitDispatched_ = false;

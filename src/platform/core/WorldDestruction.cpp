@@ -10,7 +10,7 @@ namespace engine {
 
 // ---------------------------------------------------------------- guarding walks
 
-World::TreeGuard::TreeGuard(World& world) : world_(world) {
+World::TreeGuard::TreeGuard(World& world) : world_(world), current_(world) {
     ++world_.treeWalks_;
 }
 

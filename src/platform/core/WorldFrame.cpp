@@ -11,7 +11,7 @@ void World::Step(float dt) {
     if (walkingTree()) {
         throw std::logic_error("World::Step was called from inside a frame or a callback");
     }
-    MakeCurrent();
+    CurrentScope current(*this);
     profile_.BeginFrame(frame_ + 1);
     if (!pendingScene_.empty()) {
         ApplySceneLoad();

@@ -50,7 +50,6 @@ void World::ApplySceneLoad() {
     TreeGuard guard(*this);
     std::string name;
     name.swap(pendingScene_);
-    MakeCurrent();
 
     // The new scene is active before the old ones go, so whatever their destroy callbacks make belongs to
     // it. The old scenes stay allocated until no object refers to them.

@@ -2,10 +2,9 @@
 // Where build geometry comes from. A collector turns the components of one
 // scene object (colliders, render meshes) into triangles and solids; the
 // surface walks its hierarchy and asks every collector of the kinds it wants.
-// Two collectors are built in: "colliders" (box, sphere and capsule colliders
-// that are enabled and not triggers) and "meshes" (the drawing layer's
-// built-in mesh kinds on enabled renderers); other code adds its own with
-// AddCollector.
+// Navigation knows no collider or mesh: the layers above fill this in
+// (platform/navgeometry registers "colliders" and "meshes"), and asking for a
+// kind that no collector gives is an error rather than an empty build.
 
 #include <cstdint>
 #include <functional>
@@ -46,7 +45,7 @@ void RemoveCollector(std::string_view name);
 
 /// Gathers the geometry of `root` and its descendants whose layer is in `layerMask` (bit n for layer n),
 /// from the collectors whose kind is in `kinds` (NavMeshGeometryKind bits), in the frame that
-/// `worldToFrame` maps world space into.
+/// `worldToFrame` maps world space into. Throws std::logic_error when a kind in `kinds` has no collector.
 NavMeshGeometry Collect(SceneObject& root, const Matrix4x4& worldToFrame, uint32_t layerMask, int32_t kinds,
                         NavMeshCollectScope scope = NavMeshCollectScope::Active);
 

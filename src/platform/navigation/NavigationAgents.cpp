@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "NavigationInternal.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Mathf.h"
-#include "platform/navigation/NavigationInternal.h"
 
 namespace engine {
 

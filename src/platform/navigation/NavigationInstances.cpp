@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "NavigationInternal.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/navigation/NavMeshData.h"
-#include "platform/navigation/NavigationInternal.h"
 
 namespace engine {
 

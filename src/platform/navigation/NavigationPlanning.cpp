@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "NavigationInternal.h"
 #include "platform/core/SceneObject.h"
-#include "platform/navigation/NavigationInternal.h"
 
 namespace engine {
 

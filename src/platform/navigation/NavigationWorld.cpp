@@ -1,8 +1,8 @@
 #include "platform/navigation/NavigationWorld.h"
 
+#include "NavigationInternal.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
-#include "platform/navigation/NavigationInternal.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #include <cmath>
 
+#include "PhysicsInternal.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/Rigidbody.h"
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "PhysicsInternal.h"
 #include "platform/core/SceneObject.h"
-#include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
-#include "platform/physics/PhysicsInternal.h"
+#include "PhysicsInternal.h"
 
 namespace engine {
 

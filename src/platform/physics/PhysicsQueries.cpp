@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PhysicsInternal.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/PhysicsInternal.h"
+#include "PhysicsInternal.h"
 #include "platform/physics/PhysicsTuning.h"
 
 namespace engine {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PhysicsInternal.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/CharacterJoint.h"
-#include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsTuning.h"
 #include "platform/physics/Rigidbody.h"
 

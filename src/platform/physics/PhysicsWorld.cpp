@@ -1,6 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include "platform/physics/PhysicsInternal.h"
+#include "PhysicsInternal.h"
 #include "platform/physics/PhysicsSettings.h"
 
 namespace engine {

@@ -13,17 +13,21 @@ namespace engine {
 namespace {
 constexpr float kGravity = 9.81f;
 
-uint32_t NextSystemSeed() {
+struct ParticleSeeds {
+    uint32_t made = 0;  // particle systems created in the world so far
+};
+
+uint32_t NextSystemSeed(World& world) {
     // Particles draw from their own generators, never from the world's shared one, so that effects do
-    // not change what the game draws. Seeds follow creation order, so runs stay repeatable.
-    static uint32_t counter = 0;
-    return 0x9E3779B9u * ++counter + 1u;
+    // not change what the game draws. Seeds follow creation order in the world, so runs (and restarts)
+    // stay repeatable.
+    return 0x9E3779B9u * ++world.Local<ParticleSeeds>().made + 1u;
 }
 }  // namespace
 
 void ParticleSystem::OnCreate() {
     world().GetSystem<RenderWorld>();
-    rng_.seed(NextSystemSeed());
+    rng_.seed(NextSystemSeed(world()));
 }
 
 void ParticleSystem::OnEnable() {

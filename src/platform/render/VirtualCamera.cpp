@@ -9,9 +9,12 @@
 namespace engine {
 
 namespace {
-uint64_t NextEnableStamp() {
-    static uint64_t counter = 0;
-    return ++counter;
+struct EnableStamps {
+    uint64_t last = 0;  // the stamp of the camera enabled most recently in the world
+};
+
+uint64_t NextEnableStamp(World& world) {
+    return ++world.Local<EnableStamps>().last;
 }
 
 float Approach(float current, float target, float timeConstant, float dt) {
@@ -27,7 +30,7 @@ void VirtualCamera::OnCreate() {
 }
 
 void VirtualCamera::OnEnable() {
-    enableStamp_ = NextEnableStamp();
+    enableStamp_ = NextEnableStamp(world());
 }
 
 bool VirtualCamera::isLive() const {

@@ -10,10 +10,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiProperties.h"
 
 namespace engine {
 
 void RegisterUiTypes() {
+    UiProperties::Register();
     using content::Types;
     Types()
         .Enum<ImageShape>("ImageShape")

@@ -1,4 +1,4 @@
-#include "platform/ui/InterfaceDemo.h"
+#include "demo/InterfaceDemo.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/render/DemoScene.h"
+#include "demo/DemoScene.h"
 
 #include <memory>
 #include <vector>
