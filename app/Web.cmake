@@ -6,15 +6,16 @@
 set(BULWARK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
 add_executable(bulwark
-    WebMain.cpp WebDisplay.cpp FocusPause.cpp CommandLine.cpp DrawingQuality.cpp Registration.cpp RunDriver.cpp
-    Trace.cpp LevelOutcomes.cpp Autopilot.cpp SceneView.cpp)
+    WebMain.cpp WebDisplay.cpp FocusPause.cpp GameWorld.cpp DrawingQuality.cpp Registration.cpp CommandLine.cpp
+    RunDriver.cpp Trace.cpp LevelOutcomes.cpp Autopilot.cpp SceneView.cpp)
 target_compile_options(bulwark PRIVATE ${BULWARK_WARNINGS})
 target_include_directories(bulwark PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(bulwark PRIVATE BULWARK_VERSION="${PROJECT_VERSION}")
 target_link_libraries(bulwark PRIVATE
     bulwark_platform_core bulwark_platform_sdk bulwark_save bulwark_services bulwark_platform_content
     bulwark_events bulwark_flow bulwark_ui bulwark_tween bulwark_platform_input bulwark_platform_ui
     bulwark_platform_navigation bulwark_platform_physics bulwark_platform_animation bulwark_platform_splines
-    bulwark_platform_audio bulwark_platform_render bulwark_combat)
+    bulwark_platform_audio bulwark_platform_render bulwark_platform_navgeometry bulwark_combat)
 
 file(GLOB_RECURSE BULWARK_CONTENT_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
 set(BULWARK_PAGE_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js)

@@ -15,22 +15,15 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "DrawingQuality.h"
-#include "Registration.h"
+#include "GameWorld.h"
 #include "RunDriver.h"
 #include "WebDisplay.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/content/AssetStore.h"
 #include "platform/content/ContentError.h"
-#include "platform/content/ContentLoader.h"
-#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/physics/PhysicsSettings.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/ProfileOverlay.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/sdk/SocialSdk.h"
 #include "save/LevelDataManager.h"
 
 namespace {
@@ -147,33 +140,27 @@ int StartPage(const app::Options& given) {
     if (!options.traceFile.empty()) {
         options.traceFile = kConsole;
     }
-    engine::WorldSettings settings;
-    settings.dataDir = options.dataDir;
-    if (std::string why = engine::Application::PrepareDataFolder(settings.dataDir); !why.empty()) {
-        return Fail("cannot use the data folder " + settings.dataDir + ": " + why);
+    app::GameWorldOptions worldOptions;
+    worldOptions.contentRoot = options.contentDir;
+    worldOptions.dataDir = options.dataDir;
+    worldOptions.seed = options.seed ? *options.seed : static_cast<uint32_t>(std::random_device{}());
+    worldOptions.quality = options.quality;
+    worldOptions.eventsFile = options.eventsFile;
+    worldOptions.navigationCache =
+        "";  // the page's files live in memory: a cache there only costs its writes
+    try {
+        run->world = app::MakeGameWorld(worldOptions);
+    } catch (const std::exception& e) {  // GameWorldError and ContentError: one line each
+        return Fail(e.what());
     }
-    settings.seed = options.seed ? *options.seed : static_cast<uint32_t>(std::random_device{}());
-
-    bulwark::RegisterAllTypes();
-    run->world = std::make_unique<engine::World>(settings);
     engine::World& world = *run->world;
-    auto& assets = world.GetSystem<engine::content::AssetStore>();
-    assets.SetContentRoot(options.contentDir);
-    engine::content::InstallSceneSource(world);
     world.profile().SetEnabled(options.profile);
     if (options.overlay) {
         world.GetSystem<engine::ProfileOverlay>().SetVisible(true);
     }
-    engine::sdk::Social().SetEventFile(options.eventsFile);
 
     std::string error;
-    std::string qualityWarning;
-    const engine::RenderQuality quality =
-        engine::QualityPreset(app::ChooseQualityLevel(options.quality, world.preferences(), &qualityWarning));
-    if (!qualityWarning.empty()) {
-        engine::Log::Warning(qualityWarning);
-    }
-    world.GetSystem<engine::RenderWorld>().quality = quality;
+    const engine::RenderQuality& quality = world.GetSystem<engine::RenderWorld>().quality;
     run->display = bulwark::WebDisplay::Open(kCanvas, quality.samples, &error);
     if (!run->display) {
         return Fail(error);
@@ -184,7 +171,7 @@ int StartPage(const app::Options& given) {
     engine::Audio::OpenDevice();  // the page resumes the sound at the first touch, as browsers require
 
     if (!run->driver.Start({.autoplay = options.autoplay,
-                            .seed = settings.seed,
+                            .seed = worldOptions.seed,
                             .levels = options.levels,
                             .traceFile = options.traceFile},
                            &error)) {
@@ -193,11 +180,6 @@ int StartPage(const app::Options& given) {
     }
     run->fixedSteps = options.autoplay.has_value();
     try {
-        constexpr const char* kPhysicsSettings = "assets/settings/Physics.asset.json";
-        if (assets.Exists(kPhysicsSettings)) {
-            world.GetSystem<engine::PhysicsWorld>().ApplySettings(
-                assets.Load<engine::PhysicsSettings>(kPhysicsSettings));
-        }
         world.LoadScene("Boot");
         std::printf("bulwark: the game is set up %.0f ms after the page began loading\n",
                     emscripten_get_now());

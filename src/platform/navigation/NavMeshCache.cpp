@@ -51,9 +51,6 @@ bool ReadCached(const std::string& path, const NavMeshBuildSettings& settings, N
 }  // namespace
 
 std::string DefaultDirectory() {
-#ifdef __EMSCRIPTEN__
-    return {};  // the page's file system lives in memory: a cache there would only cost its writes
-#endif
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) {
         return std::string(xdg) + "/bulwark/navmesh";
     }
