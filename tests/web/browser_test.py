@@ -85,6 +85,11 @@ def stored_file(browser, path):
     })""" % json.dumps(path))
 
 
+def turn(start, heading):
+    """The signed turn from `start` to `heading`, degrees in -180..180 (headings wrap at 360)."""
+    return (heading - start + 180.0) % 360.0 - 180.0
+
+
 def button_centre(line, name, view_height, ratio):
     """The centre, in CSS pixels from the top-left, of the button `name` of a trace line."""
     for button in line["buttons"]:
@@ -234,10 +239,40 @@ class TouchTest(PageCase):
         self.browser.pump(0.5)
         headings = [l["heading"] for l in trace_lines(self.browser, mark) if l["phase"] == "standing"]
         self.assertTrue(headings, "no standing frames during the drag:\n" + self.console_text())
-        turned = max(headings, key=lambda h: abs(h - start)) - start
+        turned = max((turn(start, h) for h in headings), key=abs)
         print(f"figure: a 100 CSS px drag turned the heading from {start:.1f} by {turned:.1f} degrees")
         # A drag across the whole width turns a full circle: 100 of 390 px is about 92 degrees, one way.
         self.assertGreater(abs(turned), 40.0)
+
+
+class MouseTest(PageCase):
+    def test_a_click_plays_and_a_held_button_drag_turns_the_character(self):
+        self.call_desktop_viewport()
+        menu = self.wait_trace(lambda l: any(b["caption"] == "PLAY" for b in l["buttons"]), 30, "with PLAY")
+        self.browser.pump(1.0)
+        last = trace_lines(self.browser)[-1]
+        x, y = button_centre(last, "PLAY", self.canvas_height(), 1) or button_centre(menu, "PLAY", 960, 1)
+        self.browser.mouse("mousePressed", x, y)
+        self.browser.pump(0.2)
+        self.browser.mouse("mouseReleased", x, y)
+        standing = self.wait_trace(lambda l: l["phase"] == "standing", 120, "standing at the first stop")
+        self.browser.mouse("mousePressed", 200, 500)
+        self.browser.pump(0.2)
+        mark = len(self.browser.console)
+        for step in range(1, 6):
+            self.browser.mouse("mouseMoved", 200 - 20 * step, 500)
+            self.browser.pump(0.1)
+        self.browser.mouse("mouseReleased", 100, 500)
+        self.browser.pump(0.5)
+        headings = [l["heading"] for l in trace_lines(self.browser, mark) if l["phase"] == "standing"]
+        self.assertTrue(headings, "no standing frames during the drag:\n" + self.console_text())
+        # 100 of 540 px to the left: about 67 degrees the other way from a finger's drag to the right.
+        self.assertLess(min(turn(standing["heading"], h) for h in headings), -30.0)
+
+    def call_desktop_viewport(self):
+        self.browser.call("Emulation.setDeviceMetricsOverride", width=540, height=960, deviceScaleFactor=1,
+                          mobile=False)
+        self.browser.navigate(self.server.url("?trace=1&seed=1&quality=low"))
 
 
 class PauseTest(PageCase):

@@ -222,5 +222,10 @@ class Browser:
         self.call("Input.dispatchTouchEvent", type=kind,
                   touchPoints=[{"x": x, "y": y, "id": i} for x, y, i in points])
 
+    def mouse(self, kind, x, y):
+        """kind: mousePressed, mouseMoved or mouseReleased, with the left button, in CSS pixels."""
+        self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                  buttons=0 if kind == "mouseReleased" else 1, clickCount=1)
+
     def screenshot(self):
         return base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
