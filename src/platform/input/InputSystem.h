@@ -71,9 +71,7 @@ public:
 
     void OnSampleInput() override;
 
-    static InputSystem& Current() {
-        return World::Current().GetSystem<InputSystem>();
-    }
+    static InputSystem& Current() { return World::Current().GetSystem<InputSystem>(); }
 
 private:
     Vector2 FromWindow(float x, float y) const;
