@@ -15,6 +15,8 @@ const char* UsageText() {
   --levels N                 stop at the end of the frame in which the N-th level was won or lost
   --frames N                 stop after N frames (headless runs without --levels stop after 180 frames)
   --seed N                   seed of the shared random generator and of the autopilot
+  --level N                  start at level N (its number in the playtest table, or its name) in a data
+                             folder of its own: the saved progress is neither read nor changed
   --data-dir DIR             persistent data folder, a writable folder (progress "level.dat", preferences)
   --content DIR              content root (default: "content" beside the executable, or the installed one)
   --events FILE              app events, one JSON object a line (default: app-events.jsonl in the data folder)
@@ -211,6 +213,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!ParseSize(*v, o.width, o.height)) {
                 return fail("--size needs WIDTHxHEIGHT in pixels (16 to 8192 each), not '" + *v + "'");
             }
+        } else if (a == "--level") {
+            const std::string* v = value("a level number or name");
+            if (!v) {
+                return r;
+            }
+            o.startLevel = *v;
         } else if (a == "--data-dir" || a == "--content" || a == "--events" || a == "--trace" ||
                    a == "--replay" || a == "--screenshot") {
             const std::string* v = value(a == "--data-dir" || a == "--content" ? "a folder" : "a file");

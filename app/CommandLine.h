@@ -27,6 +27,7 @@ struct Options {
     std::optional<int> levels;      ///< stop at the end of the frame of this many level outcomes
     std::optional<int64_t> frames;  ///< stop after this many frames
     std::optional<uint32_t> seed;
+    std::string startLevel;  ///< --level: the level to start at (number or name); empty: the saved progress
     std::string dataDir;
     std::string contentDir;
     std::string eventsFile;

@@ -10,6 +10,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/World.h"
+#include "platform/ui/Font.h"
 
 namespace bulwark {
 
@@ -26,8 +27,16 @@ constexpr const char* kPrefix = "bulwark: ";
 
 const std::vector<RequiredContent>& GameContentRequirements() {
     static const std::vector<RequiredContent> required{
-        {"scenes/Boot.scene.json", "the scene the game starts with"},
-        {"fonts/DejaVuSans.ttf", "the font of the interface"},
+        {"scenes/Boot.scene.json", "the scene the game starts with", nullptr},
+        {"fonts/DejaVuSans.ttf", "the font of the interface",
+         [](const std::string& file) {
+             try {
+                 Font font(file);
+                 return std::string();
+             } catch (const std::runtime_error& e) {
+                 return std::string(e.what());
+             }
+         }},
     };
     return required;
 }

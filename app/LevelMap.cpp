@@ -87,13 +87,6 @@ struct Bounds {
     bool empty() const { return minX > maxX; }
 };
 
-std::string Lower(std::string s) {
-    for (char& c : s) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return s;
-}
-
 // Every object of the tree, inactive ones included, in hierarchy order.
 std::vector<SceneObject*> Everything(SceneObject& root) {
     std::vector<SceneObject*> out;
@@ -402,19 +395,10 @@ int RunLevelMap(const std::string& contentDir, const std::string& level, const s
     } catch (const std::exception& e) {
         return fail(e.what());
     }
-    const PlaytestLevel* chosen = nullptr;
-    for (const PlaytestLevel& l : levels) {
-        if (std::to_string(l.shown) == level || Lower(l.name) == Lower(level)) {
-            chosen = &l;
-            break;
-        }
-    }
+    const PlaytestLevel* chosen = FindPlaytestLevel(levels, level);
     if (!chosen) {
-        std::string known;
-        for (const PlaytestLevel& l : levels) {
-            known += (known.empty() ? "" : ", ") + std::to_string(l.shown) + " (" + l.name + ")";
-        }
-        return fail("map: no level '" + level + "' in the game scene; its levels are " + known);
+        return fail("map: no level '" + level + "' in the game scene; its levels are " +
+                    ListPlaytestLevels(levels));
     }
 
     // A world of its own, in a folder of its own, where nothing runs: the level is placed and read.

@@ -10,9 +10,11 @@
 #include "ContentCommands.h"
 #include "Game.h"
 #include "LevelMap.h"
+#include "LevelRun.h"
 #include "Playtest.h"
 #include "Registration.h"
 #include "Startup.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
@@ -68,6 +70,26 @@ int main(int argc, char** argv) {
     if (options.command == Command::NewAsset) {
         bulwark::RegisterAllTypes();
         return bulwark::RunNewAsset(options.menuPath, options.commandDir);
+    }
+    // A run from one level plays in a folder of its own, so the player's progress stays as it was.
+    app::LevelRunFolder levelRun;
+    if (!options.startLevel.empty()) {
+        const std::string playerData =
+            options.dataDir.empty() ? engine::Application::DefaultDataPath() : options.dataDir;
+        bool unknownLevel = false;
+        if (std::string error =
+                levelRun.Prepare(options.contentDir, options.startLevel, playerData, &unknownLevel);
+            !error.empty()) {
+            std::fprintf(stderr, "bulwark: %s\n", error.c_str());
+            return unknownLevel ? 2 : 1;
+        }
+        options.dataDir = levelRun.path();
+        const int status = app::RunGame(options);
+        std::printf(
+            "the run from level %s kept its progress in a folder of its own, now removed; the saved "
+            "progress in %s is as it was\n",
+            options.startLevel.c_str(), playerData.c_str());
+        return status;
     }
     return app::RunGame(options);
 }

@@ -97,6 +97,9 @@ TEST(CommandLineTest, AutoplayLevelsTraceAndTheLevelTools) {
     EXPECT_EQ(m.options.mapLevel, "3");
     EXPECT_EQ(m.options.mapFile, "three.png");
     EXPECT_EQ(ParseCommandLine({"map", "Bridge", "b.png", "c"}).options.commandDir, "c");
+    EXPECT_EQ(ParseCommandLine({"--level", "7"}).options.startLevel, "7");
+    EXPECT_EQ(ParseCommandLine({"--level", "Bonus Level 2"}).options.startLevel, "Bonus Level 2");
+    EXPECT_EQ(ParseCommandLine({"--headless"}).options.startLevel, "");
 }
 
 TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
@@ -122,6 +125,7 @@ TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
         {{"map", "3"}, "map needs a level and a picture file"},
         {{"--headless", "playtest"}, "'playtest' must come first on the command line"},
         {{"--quality"}, "--quality needs a quality level, low, medium or high"},
+        {{"--level"}, "--level needs a level number or name"},
         {{"--quality", "ultra"}, "--quality needs low, medium or high, not 'ultra'"},
     };
     for (const Case& c : cases) {
@@ -238,12 +242,20 @@ TEST(ExecutableTest, NewAssetWritesTheDefaultsUnderTheDefaultNameOnce) {
     std::filesystem::create_directories(dir.File("scenes"));
     std::filesystem::create_directories(dir.File("fonts"));
     testing_support::WriteFile(dir.File("scenes/Boot.scene.json"), R"({"objects": []})");
-    testing_support::WriteFile(dir.File("fonts/DejaVuSans.ttf"), "");
+    std::filesystem::copy_file(std::string(BULWARK_CONTENT_DIR) + "/fonts/DejaVuSans.ttf",
+                               dir.File("fonts/DejaVuSans.ttf"));
     testing_support::WriteFile(dir.File("project.json"),
                                R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json"})");
     testing_support::WriteFile(dir.File("Physics.asset.json"), R"({"type": "PhysicsSettings"})");
     testing_support::WriteFile(dir.File("Quality.asset.json"), R"({"type": "QualitySettings"})");
     EXPECT_EQ(RunBulwark("validate " + dir.path()).status, 0);
+    // An empty font is a content error, not a crash when text is first drawn.
+    std::filesystem::resize_file(dir.File("fonts/DejaVuSans.ttf"), 0);
+    RunResult emptyFont = RunBulwark("validate " + dir.path());
+    EXPECT_EQ(emptyFont.status, 1);
+    EXPECT_NE(emptyFont.output.find(dir.File("fonts/DejaVuSans.ttf") + ": the font file is empty"),
+              std::string::npos)
+        << emptyFont.output;
 
     RunResult again = RunBulwark("new-asset \"Level/Level Content\" " + dir.path());
     EXPECT_EQ(again.status, 1);  // never overwrites

@@ -60,6 +60,42 @@ TEST(Playtest, AFreshStartOfALevelIsItsIndexAndShownNumberWithNoQueue) {
               R"({"currentLevelIndex":2,"currentLevelToDisplay":8,"levelIndicesToRepeat":[]})");
 }
 
+TEST(Playtest, WalkingSecondsCountEachWalkingFrameByTheGameTimeSinceTheFrameBefore) {
+    struct Case {
+        const char* what;
+        std::string trace;
+        double walking;
+    };
+    const Case cases[] = {
+        {"nothing but the menu", R"({"time":0.5,"phase":"menu"}
+{"time":1.0,"phase":"menu"})",
+         0.0},
+        {"walking, standing, walking again",
+         R"({"time":1.0,"phase":"menu"}
+{"time":1.5,"phase":"walking"}
+{"time":2.5,"phase":"walking"}
+{"time":3.0,"phase":"standing"}
+{"time":7.0,"phase":"standing"}
+{"time":7.25,"phase":"walking"}
+{"time":8.0,"phase":"won"})",
+         1.5 + 0.25},
+        // Slowed time (a hit-stop) makes a frame count for less: it is game time that is measured.
+        {"uneven frames", R"({"time":0.0,"phase":"walking"}
+{"time":0.1,"phase":"walking"}
+{"time":0.12,"phase":"walking"})",
+         0.12},
+        {"lines that are not frames are skipped", R"({"time":1.0,"phase":"standing"}
+not json
+
+{"phase":"walking"}
+{"time":2.0,"phase":"walking"})",
+         1.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(app::WalkingSeconds(c.trace), c.walking, 1e-9) << c.what;
+    }
+}
+
 TEST(Playtest, ASceneWithoutAManagerIsOneClearError) {
     TempDir dir;
     std::filesystem::create_directories(dir.File("scenes"));

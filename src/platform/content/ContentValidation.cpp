@@ -93,13 +93,19 @@ std::vector<std::string> ValidateContent(World& world, const std::vector<Require
 
     std::vector<std::string> errors;
     std::string none;
+    size_t missing = 0;
     for (const RequiredContent& r : required) {
         if (!store.Exists(r.path)) {
             errors.push_back(rootName + ": missing " + r.path + " (" + r.what + ")");
+            ++missing;
+        } else if (r.check) {
+            if (std::string problem = r.check(store.FullPath(r.path)); !problem.empty()) {
+                errors.push_back(problem);
+            }
         }
         none += (none.empty() ? "" : ", ") + std::string("no ") + r.path + " (" + r.what + ")";
     }
-    if (!required.empty() && errors.size() == required.size()) {
+    if (!required.empty() && missing == required.size()) {
         // Not a content folder: said in one line, and nothing below it is read.
         return {rootName + ": not a content folder: it has " + none};
     }

@@ -2,6 +2,7 @@
 // `bulwark validate`: every authored file under a content root checked the way the game loads it, without
 // running any creation step, and every problem of every file reported.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace engine::content {
 struct RequiredContent {
     std::string path;  ///< relative to the content root
     std::string what;
+    /// Reads the file (given by its full path) as the game will; returns the problem line naming the file,
+    /// empty when it can be used. None: being there is enough.
+    std::function<std::string(const std::string& file)> check;
 };
 
 /// Builds a scene document and takes it back at once, without running any creation step: a ContentError
