@@ -120,11 +120,7 @@ protected:
         try {
             LoadSceneJson(world(), scene.dump(), "test.scene.json");
         } catch (const ContentError& e) {
-            std::vector<std::string> lines{e.what()};
-            for (const ContentError& more : e.more()) {
-                lines.push_back(more.what());
-            }
-            return lines;
+            return e.Lines();
         }
         return {};
     }

@@ -128,9 +128,8 @@ std::vector<std::string> ValidateContent(World& world, const std::vector<Require
             }
         } catch (const ContentError& e) {
             // A problem of a file this one refers to names that file, and is reported once.
-            report(e.what());
-            for (const ContentError& more : e.more()) {
-                report(more.what());
+            for (const std::string& line : e.Lines()) {
+                report(line);
             }
         } catch (const std::exception& e) {
             report(store.FullPath(relative) + ": " + e.what());

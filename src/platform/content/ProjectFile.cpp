@@ -93,11 +93,7 @@ std::vector<std::string> CheckProjectFile(AssetStore& store, const std::vector<P
     try {
         LoadProjectFile(store, settings);
     } catch (const ContentError& e) {
-        std::vector<std::string> lines{e.what()};
-        for (const ContentError& more : e.more()) {
-            lines.push_back(more.what());
-        }
-        return lines;
+        return e.Lines();
     }
     return {};
 }
