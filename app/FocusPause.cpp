@@ -1,11 +1,14 @@
 #include "FocusPause.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL2/SDL.h>
+#endif
 
 #include "platform/core/World.h"
 
 namespace bulwark {
 
+#ifndef __EMSCRIPTEN__
 std::optional<WindowChange> WindowChangeOf(const SDL_Event& event) {
     switch (event.type) {
         case SDL_WINDOWEVENT:
@@ -32,6 +35,7 @@ std::optional<WindowChange> WindowChangeOf(const SDL_Event& event) {
             return std::nullopt;
     }
 }
+#endif
 
 void FocusPause::Apply(engine::World& world, WindowChange change) {
     switch (change) {

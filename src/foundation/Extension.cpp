@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/core/Log.h"
@@ -50,8 +51,19 @@ std::string FloatText(float value) {
         return std::string(buf) == "-0" ? "0" : buf;
     }
     char buf[64];
+#ifdef __EMSCRIPTEN__
+    // The web build's libc++ has no floating-point to_chars: the fewest digits that read back the same.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(buf, nullptr) == value) {
+            break;
+        }
+    }
+    return buf;
+#else
     auto result = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, result.ptr);
+#endif
 }
 
 // Routine of Run: wait, then call once.

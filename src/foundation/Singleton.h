@@ -102,7 +102,7 @@ protected:
     /// registered there.
     void Register() {
         T* self = static_cast<T*>(this);
-        engine::Ref<T>& instance = world().Local<Registration>().instance;
+        engine::Ref<T>& instance = world().template Local<Registration>().instance;
         if (!instance) {
             instance = self;
         } else if (instance.get() != self) {

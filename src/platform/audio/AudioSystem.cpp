@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "platform/audio/AudioClip.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/audio/OpenAlAudioBackend.h"
+#else
 #include "platform/audio/SdlAudioBackend.h"
+#endif
 #include "platform/audio/Sound.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -274,7 +278,11 @@ AudioSystem& System() {
 
 bool OpenDevice() {
     std::string why;
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<AudioBackend> device = OpenAlAudioBackend::Open(&why);
+#else
     std::unique_ptr<AudioBackend> device = SdlAudioBackend::Open(&why);
+#endif
     if (!device) {
         Log::Info("no sound (" + why + "); playing silently");
         return false;

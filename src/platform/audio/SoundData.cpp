@@ -1,9 +1,12 @@
 #include "platform/audio/SoundData.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL2/SDL.h>
+#endif
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/DataFile.h"
@@ -43,6 +46,25 @@ std::string LimitProblem(long long rate, long long frames) {
     return {};
 }
 
+#ifdef __EMSCRIPTEN__
+// The page has no SDL: samples become 16-bit here, mono stays mono and the first two channels of more
+// become stereo. `sample(i)` reads the i-th value of the interleaved input as -1..1.
+template <class Sample>
+void ConvertToS16(size_t values, int channels, int rate, SoundData& out, Sample sample) {
+    out.channels = channels >= 2 ? 2 : 1;
+    out.sampleRate = rate;
+    const size_t frames = values / static_cast<size_t>(channels);
+    out.samples.resize(frames * static_cast<size_t>(out.channels));
+    for (size_t f = 0; f < frames; ++f) {
+        for (int c = 0; c < out.channels; ++c) {
+            const float v =
+                std::clamp(sample(f * static_cast<size_t>(channels) + static_cast<size_t>(c)), -1.0f, 1.0f);
+            out.samples[f * static_cast<size_t>(out.channels) + static_cast<size_t>(c)] =
+                static_cast<int16_t>(std::lround(v * 32767.0f));
+        }
+    }
+}
+#else
 // Any SDL audio format and channel count to 16-bit samples, mono or stereo, at the same rate.
 bool ConvertToS16(const uint8_t* data, size_t size, SDL_AudioFormat format, int channels, int rate,
                   SoundData& out, std::string* why) {
@@ -69,6 +91,8 @@ bool ConvertToS16(const uint8_t* data, size_t size, SDL_AudioFormat format, int 
     return ok;
 }
 
+#endif
+
 // ---- WAV ----
 
 uint32_t Le32(const uint8_t* p) {
@@ -86,6 +110,7 @@ struct WavHeader {
     uint32_t rate = 0;
     uint16_t blockAlign = 0;
     uint32_t dataBytes = 0;
+    size_t dataOffset = 0;  // where the samples start in the file
 };
 
 constexpr uint16_t kWavPcm = 1;
@@ -131,6 +156,7 @@ std::string ReadWavHeader(Bytes bytes, WavHeader& out) {
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0 && !haveData) {
             out.dataBytes = length;
+            out.dataOffset = pos + 8;
             haveData = true;
         }
         // Chunks are padded to an even length; a missing pad byte after the last one is harmless.
@@ -166,6 +192,34 @@ std::shared_ptr<const SoundData> DecodeWav(Bytes bytes, const std::string& name,
         return Refuse(error, name + " " + problem);
     }
 
+#ifdef __EMSCRIPTEN__
+    const int width = header.blockAlign / header.channels;
+    const bool known = header.encoding == kWavPcm ? (width >= 1 && width <= 4) : width == 4;
+    if (!known || header.blockAlign % header.channels != 0) {
+        return Refuse(error, name + " cannot be decoded as WAV: samples of " + std::to_string(width) +
+                                 " bytes are not read here");
+    }
+    const uint8_t* data = bytes.data + header.dataOffset;
+    const size_t values = header.dataBytes / header.blockAlign * header.channels;
+    auto sound = std::make_shared<SoundData>();
+    ConvertToS16(values, header.channels, static_cast<int>(header.rate), *sound, [&](size_t i) {
+        const uint8_t* p = data + i * static_cast<size_t>(width);
+        if (header.encoding == kWavFloat) {
+            float f;
+            std::memcpy(&f, p, sizeof f);
+            return std::isfinite(f) ? f : 0.0f;
+        }
+        if (width == 1) {
+            return (static_cast<float>(p[0]) - 128.0f) / 128.0f;  // 8-bit WAV samples are unsigned
+        }
+        int32_t v = 0;
+        for (int b = 0; b < width; ++b) {
+            v |= static_cast<int32_t>(p[b]) << (8 * (4 - width + b));  // to the top of 32 bits
+        }
+        return static_cast<float>(v) / 2147483648.0f;
+    });
+    return sound;
+#else
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data, static_cast<int>(bytes.size));
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
@@ -187,6 +241,7 @@ std::shared_ptr<const SoundData> DecodeWav(Bytes bytes, const std::string& name,
         return Refuse(error, name + " cannot be decoded as WAV: " + why);
     }
     return sound;
+#endif
 }
 
 // ---- Ogg Vorbis ----
@@ -275,7 +330,11 @@ std::shared_ptr<const SoundData> DecodeOgg(Bytes bytes, const std::string& name,
     // Never more than the stream declares, whatever its pages hold.
     const size_t values = static_cast<size_t>(frames) * static_cast<size_t>(info->channels);
     std::vector<int16_t> decoded(values);
+#ifdef __EMSCRIPTEN__
+    const int bigEndian = 0;  // wasm is little-endian
+#else
     const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
+#endif
     size_t filled = 0;
     while (filled < values) {
         int section = 0;
@@ -293,6 +352,10 @@ std::shared_ptr<const SoundData> DecodeOgg(Bytes bytes, const std::string& name,
     filled -= filled % static_cast<size_t>(info->channels);
     auto sound = std::make_shared<SoundData>();
     sound->sampleRate = static_cast<int>(info->rate);
+#ifdef __EMSCRIPTEN__
+    ConvertToS16(filled, info->channels, sound->sampleRate, *sound,
+                 [&](size_t i) { return static_cast<float>(decoded[i]) / 32768.0f; });
+#else
     std::string why;
     bool ok = filled == 0 ||
               ConvertToS16(reinterpret_cast<const uint8_t*>(decoded.data()), filled * sizeof(int16_t),
@@ -300,6 +363,7 @@ std::shared_ptr<const SoundData> DecodeOgg(Bytes bytes, const std::string& name,
     if (!ok) {
         return Refuse(error, cannot + ": " + why);
     }
+#endif
     return sound;
 }
 

@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -116,8 +120,17 @@ private:
     bool renamed_ = false;
 };
 
-// Makes the rename itself durable.
+// Makes the rename itself durable. On a page the files live in memory, and durable means the browser's
+// storage: the page writes them back there (Module.bulwarkPersist, app/web/page.js).
 void FlushFolder(const std::filesystem::path& target) {
+#ifdef __EMSCRIPTEN__
+    (void)target;
+    EM_ASM({
+        if (Module.bulwarkPersist)
+            Module.bulwarkPersist();
+    });
+    return;
+#endif
     std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int error = fd < 0 ? errno : 0;

@@ -58,12 +58,14 @@ bool Exists(const std::string& path) {
 
 // Renames without replacing: false with errno EEXIST when `to` exists.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
+#ifndef __EMSCRIPTEN__  // the page's file system has no such flag, and the page is its only writer
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
     if (errno != EINVAL && errno != ENOSYS) {
         return false;
     }
+#endif
     // A file system without the no-replace flag: check first (a race with another writer is unlikely here).
     if (Exists(to)) {
         errno = EEXIST;

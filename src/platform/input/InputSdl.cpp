@@ -40,14 +40,6 @@ bool LetsGoOfThePointer(const SDL_Event& event) {
 
 }  // namespace
 
-void InputSystem::ReleasePointer() {
-    // Where the pointer is once the events already queued apply.
-    const Vector2 at = queue_.empty() ? position_ : queue_.back().position;
-    Inject({PointerEventType::Up, at, true});  // with nothing held, a stray release changes nothing
-    fingerActive_ = false;
-    mouseDown_ = false;
-}
-
 bool InputSystem::HandleSdlEvent(const SDL_Event& event) {
     if (LetsGoOfThePointer(event)) {
         ReleasePointer();

@@ -73,4 +73,12 @@ Vector2 pointerPosition() {
 
 }  // namespace Input
 
+void InputSystem::ReleasePointer() {
+    // Where the pointer is once the events already queued apply.
+    const Vector2 at = queue_.empty() ? position_ : queue_.back().position;
+    Inject({PointerEventType::Up, at, true});  // with nothing held, a stray release changes nothing
+    fingerActive_ = false;
+    mouseDown_ = false;
+}
+
 }  // namespace engine

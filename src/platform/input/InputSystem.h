@@ -61,6 +61,13 @@ public:
     /// yes when SDL tracks no touch device.
     using FingerQuery = std::function<bool(int64_t touchId, int64_t fingerId)>;
     void SetFingerQuery(FingerQuery query) { fingerQuery_ = std::move(query); }
+#ifdef __EMSCRIPTEN__
+    /// The page's pointer events (InputWeb.cpp), at points in CSS pixels from the canvas's top-left corner
+    /// (the view size's `windowPoints`). The first finger down is the pointer until it lifts; the mouse is
+    /// the pointer while its left button is down and no finger is.
+    void HandlePageTouch(PointerEventType type, int64_t touchId, Vector2 point);
+    void HandlePageMouse(PointerEventType type, Vector2 point);
+#endif
 
     void OnSampleInput() override;
 

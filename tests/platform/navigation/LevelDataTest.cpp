@@ -14,8 +14,8 @@
 #include "platform/content/Template.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/navigation/NavigationTestSupport.h"
-#include "platform/navigation/TileBytes.h"
 #include "platform/navigation/NavigationTypes.h"
+#include "platform/navigation/TileBytes.h"
 #include "platform/physics/PhysicsTypes.h"
 
 using namespace engine;

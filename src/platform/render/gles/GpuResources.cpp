@@ -336,11 +336,20 @@ GLuint GpuResources::TextureFor(const Texture2D* t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (coverage) {
         // One byte a texel, read as white with that alpha.
+#ifdef __EMSCRIPTEN__
+        // WebGL 2 has no texture swizzles: the page gets white texels with the coverage as their alpha.
+        std::vector<uint8_t> white(flipped.size() * 4, 255);
+        for (size_t i = 0; i < flipped.size(); ++i) {
+            white[i * 4 + 3] = flipped[i];
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+#else
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, flipped.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+#endif
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     }

@@ -1,7 +1,9 @@
 #include "platform/render/Offscreen.h"
 
+#ifndef __EMSCRIPTEN__
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#endif
 #include <GLES3/gl3.h>
 
 #include <algorithm>
@@ -17,7 +19,9 @@
 
 namespace engine {
 
+#ifndef __EMSCRIPTEN__
 namespace {
+
 std::string EglError(const char* what) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "%s failed (EGL error 0x%04x)", what,
@@ -118,6 +122,25 @@ std::string HeadlessContext::rendererName() const {
     const GLubyte* s = glGetString(GL_RENDERER);
     return s ? reinterpret_cast<const char*>(s) : "";
 }
+
+#else
+// A page draws only into its canvas: there is no context without one.
+std::unique_ptr<HeadlessContext> HeadlessContext::Create(std::string* error) {
+    if (error) {
+        *error = "no drawing without a window in the browser";
+    }
+    return nullptr;
+}
+
+HeadlessContext::~HeadlessContext() = default;
+
+void HeadlessContext::MakeCurrent() {}
+
+std::string HeadlessContext::rendererName() const {
+    const GLubyte* s = glGetString(GL_RENDERER);
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+#endif
 
 std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(int width, int height, int samples,
                                                          std::string* error) {
