@@ -7,6 +7,7 @@
 #include "flow/GameLoader.h"
 #include "flow/LevelContent.h"
 #include "flow/LevelManager.h"
+#include "flow/SettingsChoices.h"
 #include "flow/UImanager.h"
 #include "platform/content/TypeRegistry.h"
 
@@ -32,6 +33,14 @@ void RegisterFlowTypes() {
         .Field("prefab", &LevelContent::prefab)
         .Field("levelNavMesh", &LevelContent::levelNavMesh)
         .Check(LevelContentProblem);
+    Types()
+        .Component<PauseControl>("PauseControl")
+        .Operation("Pause", &PauseControl::Pause)
+        .Operation("Resume", &PauseControl::Resume);
+    Types()
+        .Component<QualityChoice>("QualityChoice")
+        .Field("label", &QualityChoice::label)
+        .Operation("Next", &QualityChoice::Next);
     Types().Component<GameLoader>("GameLoader").Operation("LoadGame", &GameLoader::LoadGame);
 
     Types()

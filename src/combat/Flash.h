@@ -1,0 +1,25 @@
+#pragma once
+// A short glow on everything drawn under an object (a struck shield, a hit
+// enemy): each renderer's emission is raised to `color` at once and fades to
+// nothing over `seconds` of unscaled time, through property overrides, so the
+// shared and tinted materials are left alone. A new flash on the same object
+// starts again. It removes itself when done.
+
+#include "platform/core/Component.h"
+#include "platform/math/Color.h"
+
+class Flash : public engine::Behaviour {
+public:
+    /// Starts (or restarts) a flash on `object` and the renderers below it.
+    static void On(engine::SceneObject& object, engine::Color color, float seconds);
+
+    engine::Color color = engine::Color::White();
+    float seconds = 0.1f;
+
+protected:
+    void OnFrame() override;
+
+private:
+    void Apply(float strength);
+    double startedAt_ = 0.0;  // unscaled time
+};
