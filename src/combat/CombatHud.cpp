@@ -117,7 +117,7 @@ void CombatHud::OnFrame() {
     }
     if (vignette) {
         const float t = static_cast<float>(now - hitAt_) / vignetteSeconds;
-        vignette->SetAlpha(t >= 1.0f ? 0.0f : vignetteAlpha * (1.0f - t));
+        vignette->alpha = t >= 1.0f ? 0.0f : vignetteAlpha * (1.0f - t);
     }
     UpdateStars(now);
 }

@@ -16,6 +16,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InterfaceGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 
@@ -40,8 +41,8 @@ public:
     engine::Ref<engine::RectTransform> barFill;
     float barWidth = 400.0f;
     engine::Ref<engine::TextLabel> hitsLabel;
-    /// A full-screen red edge flashed at each hit.
-    engine::Ref<engine::Image> vignette;
+    /// A red edge round the screen, flashed at each hit (its group's alpha).
+    engine::Ref<engine::InterfaceGroup> vignette;
     float vignetteAlpha = 0.6f;
     float vignetteSeconds = 0.5f;
     /// The win: the panel whose showing starts the stars, the stars in order, and a par time.

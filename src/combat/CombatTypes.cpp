@@ -9,6 +9,7 @@
 #include "combat/DestroyerScript.h"
 #include "combat/EnemyController.h"
 #include "combat/EnemyPackController.h"
+#include "combat/FirstStopHint.h"
 #include "combat/Flash.h"
 #include "combat/HandGesture.h"
 #include "combat/HitStop.h"
@@ -17,6 +18,7 @@
 #include "combat/RagdollData.h"
 #include "combat/RagdollHandler.h"
 #include "combat/ShieldRotator.h"
+#include "combat/StopPushIn.h"
 #include "combat/TestComponents.h"
 #include "platform/content/TypeRegistry.h"
 
@@ -173,6 +175,20 @@ void RegisterCombatTypes() {
         .Field("starInterval", &CombatHud::starInterval)
         .Field("onStar", &CombatHud::onStar)
         .Check(CombatHud::AuthoringProblem);
+
+    Types()
+        .Component<FirstStopHint>("FirstStopHint")
+        .Field("hint", &FirstStopHint::hint)
+        .Field("gameCam", &FirstStopHint::gameCam)
+        .Field("levelLabel", &FirstStopHint::levelLabel)
+        .Field("levelText", &FirstStopHint::levelText)
+        .Check(FirstStopHint::AuthoringProblem);
+
+    Types()
+        .Component<StopPushIn>("StopPushIn")
+        .Field("walkOffset", &StopPushIn::walkOffset)
+        .Field("stopOffset", &StopPushIn::stopOffset)
+        .Field("seconds", &StopPushIn::seconds);
 
     Types().Component<Test>("Test");
     Types().Component<PlayerTest>("PlayerTest");

@@ -11,14 +11,14 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Batch2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/RenderWorld.h"
 
 namespace {
 
-// The band sits over the scene with the aim marker; the ring of the enemy that crossed goes over the
-// interface (its red flash), below the frame-time overlay.
-constexpr int kBandOrder = 40;
+// The ring of the enemy that crossed goes over the interface (its red flash), below the frame-time overlay.
 constexpr int kAboveInterfaceOrder = 150;
+constexpr const char* kMarkName = "Danger Line";
 constexpr engine::Color kPulse{1.0f, 0.15f, 0.1f, 1.0f};
 constexpr float kReferenceHeight = 960.0f;
 
@@ -57,20 +57,57 @@ float DangerView::DistanceToZone(const engine::SceneObject& zone, engine::Vector
 }
 
 void DangerView::OnCreate() {
-    auto& render = world().GetSystem<engine::RenderWorld>();
-    below_ = render.AddOverlay([this](engine::Batch2D& b) { Record(b, false); }, kBandOrder);
-    above_ = render.AddOverlay([this](engine::Batch2D& b) { Record(b, true); }, kAboveInterfaceOrder);
+    lineMaterial_.shading = engine::ShadingKind::Unlit;
+    lineMaterial_.color = edgeColor;
+    bandMaterial_.shading = engine::ShadingKind::Transparent;
+    bandMaterial_.color = bandColor;
+    above_ = world().GetSystem<engine::RenderWorld>().AddOverlay([this](engine::Batch2D& b) { Record(b); },
+                                                                 kAboveInterfaceOrder);
 }
 
 void DangerView::OnDestroy() {
-    auto& render = world().GetSystem<engine::RenderWorld>();
-    render.RemoveOverlay(below_);
-    render.RemoveOverlay(above_);
+    world().GetSystem<engine::RenderWorld>().RemoveOverlay(above_);
+}
+
+void DangerView::MarkZone(engine::SceneObject& zone) {
+    const engine::BoxCollider* box = ZoneBox(zone);
+    if (!box || zone.transform().Find(kMarkName)) {
+        return;
+    }
+    // Drawn in the scene (so that the characters stand in front of it): a glowing band with a bright line
+    // along each edge, just above the ground.
+    engine::SceneObject& mark = world().CreateObject(kMarkName, &zone.transform());
+    mark.SetLayer(zone.layer());
+    mark.transform().SetLocalPosition({box->center.x, 0.0f, box->center.z});
+    auto piece = [&](const char* name, engine::Vector3 position, engine::Vector3 scale, engine::Material& m) {
+        engine::SceneObject& part = world().CreateObject(name, &mark.transform());
+        part.SetLayer(zone.layer());
+        part.transform().SetLocalPosition(position);
+        part.transform().SetLocalScale(scale);
+        auto& renderer = part.AddComponent<engine::MeshRenderer>();
+        renderer.mesh = engine::MeshKind::Box;
+        renderer.castShadows = false;
+        renderer.receiveShadows = false;
+        renderer.SetSharedMaterial(engine::Ref<engine::Material>(m));
+    };
+    const float w = box->size.x;
+    const float d = box->size.z;
+    piece("Band", {0, 0.035f, 0}, {w, 0.03f, d}, bandMaterial_);
+    piece("Near Edge", {0, 0.05f, -d * 0.5f}, {w, 0.05f, 0.14f}, lineMaterial_);
+    piece("Far Edge", {0, 0.05f, d * 0.5f}, {w, 0.05f, 0.14f}, lineMaterial_);
 }
 
 void DangerView::OnFrame() {
     const double now = world().unscaledTime();
     const std::vector<DeadController*> zones = world().FindAll<DeadController>();
+    for (DeadController* zone : zones) {
+        MarkZone(zone->sceneObject());
+    }
+    // The band breathes so that the eye goes to it.
+    const float glow = 0.7f + 0.3f * std::sin(static_cast<float>(now) * 5.0f);
+    bandMaterial_.color = {bandColor.r, bandColor.g, bandColor.b, bandColor.a * glow};
+    lineMaterial_.color = edgeColor;
+    lineMaterial_.emissionColor = edgeColor * (0.4f * glow);
     const bool pulse = now >= nextPulse_;
     nearing_.clear();
     for (EnemyPackController* pack : world().FindAll<EnemyPackController>()) {
@@ -127,14 +164,13 @@ void DangerView::OnFrame() {
     std::erase_if(failedPacks_, [](const engine::Ref<engine::SceneObject>& p) { return !p; });
 }
 
-void DangerView::Record(engine::Batch2D& batch, bool aboveInterface) const {
+void DangerView::Record(engine::Batch2D& batch) const {
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) {
         return;
     }
     const float scale = static_cast<float>(camera->pixelHeight()) / kReferenceHeight;
-    const float t = static_cast<float>(world().unscaledTime());
-    if (aboveInterface) {
+    {
         engine::SceneObject* enemy = offender_.get();
         if (!enemy) {
             return;
@@ -161,35 +197,5 @@ void DangerView::Record(engine::Batch2D& batch, bool aboveInterface) const {
             }
         }
         return;
-    }
-    const float glow = 0.75f + 0.25f * std::sin(t * 5.0f);
-    for (DeadController* zone : world().FindAll<DeadController>()) {
-        const engine::BoxCollider* box = ZoneBox(zone->sceneObject());
-        if (!box) {
-            continue;
-        }
-        const engine::Transform& tr = zone->sceneObject().transform();
-        const float hx = box->size.x * 0.5f;
-        const float hz = box->size.z * 0.5f;
-        const engine::Vector3 local[4] = {{box->center.x - hx, 0.04f, box->center.z - hz},
-                                          {box->center.x + hx, 0.04f, box->center.z - hz},
-                                          {box->center.x + hx, 0.04f, box->center.z + hz},
-                                          {box->center.x - hx, 0.04f, box->center.z + hz}};
-        engine::Vector2 screen[4];
-        bool visible = true;
-        for (int i = 0; i < 4; ++i) {
-            const engine::Vector3 p = camera->WorldToScreenPoint(tr.TransformPoint(local[i]));
-            visible = visible && p.z > 0.0f;
-            screen[i] = {p.x, p.y};
-        }
-        if (!visible) {
-            continue;
-        }
-        engine::Color band = bandColor;
-        band.a *= glow;
-        Quad(batch, screen, band);
-        const float w = 5.0f * scale;
-        Line(batch, screen[0], screen[1], w, edgeColor);
-        Line(batch, screen[3], screen[2], w, edgeColor);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Makes the danger plain: every fail zone is drawn as a bold red band with
-// bright edges, a living enemy that comes near one pulses red, and the moment
+// Makes the danger plain: every fail zone gets a bold, breathing red band with
+// bright edges (objects of its own under the zone), a living enemy that comes near one pulses red, and the moment
 // one crosses (its pack is failed by the zone) `onCross` runs once (the sting)
 // and that enemy is ringed above the interface, so it stays in sight under the
 // red flash until the fail screen comes. It reads the zones and packs; the
@@ -18,6 +18,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector.h"
+#include "platform/render/Material.h"
 
 namespace engine {
 class Batch2D;
@@ -50,12 +51,14 @@ protected:
     void OnFrame() override;
 
 private:
-    void Record(engine::Batch2D& batch, bool aboveInterface) const;
+    void Record(engine::Batch2D& batch) const;
+    void MarkZone(engine::SceneObject& zone);
+    engine::Material bandMaterial_;
+    engine::Material lineMaterial_;
     std::vector<engine::Ref<engine::SceneObject>> nearing_;
     std::vector<engine::Ref<engine::SceneObject>> failedPacks_;  // packs whose crossing was shown
     engine::Ref<engine::SceneObject> offender_;
     double offenderUntil_ = 0.0;
     double nextPulse_ = 0.0;
-    int below_ = 0;
     int above_ = 0;
 };
