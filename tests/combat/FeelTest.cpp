@@ -1,0 +1,137 @@
+// What the fight shows and how it feels, beside its rules: the aim marker
+// follows the aim target and vanishes without one, a bullet's colour turns from
+// hostile to the player's at the shield, a killing deflection slows time
+// briefly and gives the scale back (but never undoes a pause), and the stars of
+// a win come from the hits taken and the time.
+
+#include <gtest/gtest.h>
+
+#include "combat/AimMarker.h"
+#include "combat/BulletLook.h"
+#include "combat/CombatHud.h"
+#include "combat/CombatTestSupport.h"
+#include "combat/DangerView.h"
+#include "combat/HitStop.h"
+#include "platform/render/Renderer.h"
+
+using namespace engine;
+using combat_test::CombatTest;
+using combat_test::Json;
+using combat_test::kShotHeight;
+
+namespace {
+
+class FeelTest : public CombatTest {
+protected:
+    /// Pack "Pack" 2 units behind the origin with members A (x -2) and B (x +2), a shield 3 units ahead,
+    /// and the scene's feel components.
+    void LoadFight() {
+        Json feel = combat_test::Node("Feel");
+        feel["components"] = {{{"type", "AimMarker"}}, {{"type", "HitStop"}}};
+        Load(Json::array(
+            {Pack("Pack", {0, 0, -2}, Json::array({Enemy("A", {-2, 0, 0}), Enemy("B", {2, 0, 0})}), 0.1f),
+             Shield("Shield", {0, kShotHeight, 3}, 0), feel}));
+        StepFrames(1);
+    }
+    AimMarker& Marker() { return Get<AimMarker>("Feel"); }
+};
+
+TEST_F(FeelTest, TheAimMarkerFollowsTheHeldEnemyAndVanishesWithoutOne) {
+    LoadFight();
+    EXPECT_FALSE(Marker().shown()) << "no aim target yet";
+
+    PlayerController::target() = &Find("Pack/A/Dead Point");
+    StepFrames(1);
+    EXPECT_EQ(Marker().marked(), &Find("Pack/A"));
+    EXPECT_LT(Vector3::Distance(Marker().ringCentre(), Find("Pack/A/Dead Point").transform().position()),
+              1e-4f);
+
+    PlayerController::target() = &Find("Pack/B/Dead Point");
+    StepFrames(1);
+    EXPECT_EQ(Marker().marked(), &Find("Pack/B")) << "it moves with the aim";
+
+    Get<EnemyController>("Pack/B").dead = true;
+    StepFrames(1);
+    EXPECT_FALSE(Marker().shown()) << "a fallen enemy is no longer held";
+
+    PlayerController::target() = nullptr;
+    StepFrames(1);
+    EXPECT_FALSE(Marker().shown());
+    EXPECT_EQ(Marker().marked(), nullptr);
+}
+
+TEST_F(FeelTest, ABulletShowsTheHostileColourUntilTheShieldSendsItBackThenThePlayers) {
+    LoadFight();
+    BulletScript& bullet = Fire({0, kShotHeight, 0}, 0, &Find("Pack/A/Dead Point"));
+    BulletLook& look = bullet.sceneObject().AddComponent<BulletLook>();
+    const Ref<SceneObject> object(&bullet.sceneObject());
+    StepFrames(2);
+    auto* renderer = bullet.GetComponent<Renderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_FALSE(look.deflected());
+    EXPECT_EQ(renderer->ResolveLook().color, look.incomingColor) << "over the material its rules picked";
+
+    StepUntil(2.0, [&] { return !object || look.deflected(); });
+    ASSERT_TRUE(object);
+    ASSERT_TRUE(look.deflected());
+    EXPECT_EQ(bullet.sceneObject().layer(), BulletLook::kDeflectedLayer);
+    StepFrames(1);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(renderer->ResolveLook().color, look.deflectedColor);
+}
+
+TEST_F(FeelTest, AKillingDeflectionSlowsTimeBrieflyAndGivesTheScaleBack) {
+    LoadFight();
+    BulletScript& bullet = Fire({0, kShotHeight, 0}, 0, &Find("Pack/A/Dead Point"));
+    BulletLook& look = bullet.sceneObject().AddComponent<BulletLook>();
+    look.hitStopSeconds = 0.1f;
+    look.hitStopScale = 0.05f;
+    StepUntil(2.0, [&] { return world().timeScale() < 1.0f; });
+    ASSERT_FLOAT_EQ(world().timeScale(), 0.05f) << "the shield strike on the way to a living enemy";
+    const double slowedAt = world().unscaledTime();
+    while (world().timeScale() < 1.0f && world().unscaledTime() - slowedAt < 1.0) {
+        StepFrames(1);
+    }
+    EXPECT_FLOAT_EQ(world().timeScale(), 1.0f);
+    EXPECT_NEAR(world().unscaledTime() - slowedAt, 0.1, 1.0 / 60 + 1e-6) << "unscaled seconds, not game time";
+}
+
+TEST_F(FeelTest, AHitStopNeverUndoesAPauseMadeDuringIt) {
+    LoadFight();
+    HitStop& stop = Get<HitStop>("Feel");
+    stop.Begin(0.05f, 0.2f);
+    EXPECT_FLOAT_EQ(world().timeScale(), 0.2f);
+    world().SetTimeScale(0.0f);  // the pause card
+    StepFrames(10);
+    EXPECT_FALSE(stop.active());
+    EXPECT_FLOAT_EQ(world().timeScale(), 0.0f);
+
+    // Nor does it start while paused.
+    stop.Begin(0.05f, 0.2f);
+    EXPECT_FALSE(stop.active());
+    EXPECT_FLOAT_EQ(world().timeScale(), 0.0f);
+}
+
+TEST(StarsTest, StarsComeFromTheHitsTakenAndTheTime) {
+    struct Case {
+        int hits;
+        double seconds;
+        int stars;
+    };
+    const double par = 40.0;
+    for (const Case& c : std::initializer_list<Case>{
+             {0, 20.0, 3},  // clean and quick
+             {1, 39.9, 3},  // one hit is forgiven
+             {2, 20.0, 2},  // more than one hit
+             {3, 20.0, 2},
+             {4, 20.0, 1},  // more than three
+             {0, 40.1, 2},  // slow
+             {2, 41.0, 1},  // hit and slow
+             {9, 99.0, 1},  // never fewer than one
+         }) {
+        EXPECT_EQ(CombatHud::StarsFor(c.hits, c.seconds, par), c.stars)
+            << c.hits << " hits, " << c.seconds << " s";
+    }
+}
+
+}  // namespace
