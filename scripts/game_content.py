@@ -340,9 +340,10 @@ def settings_panel():
     close = button("CLOSE", "CLOSE", BLUE, BLUE_SHADE, rect((0.5, 0), position=(0, 110), size=(420, 150)),
                    [call(ref(path, "PanelScreen"), "Hide"), tap()], caption_size=72)
     # Haptics are read by the haptics manager, sound and music by the audio system, each time they play.
-    rows = [switch_row("Haptics", "HAPTICS", "haptic", 230), switch_row("Sound", "SOUND", "sound", 90),
-            switch_row("Music", "MUSIC", "music", -50), quality_row(-190)]
-    card_node = element("Card", [rect(size=(860, 1020)), image([0.97, 0.97, 1.0, 1], "RoundedRectangle", 60)], [
+    # The card reaches further down than before for the quality row; the switches stay where they were.
+    rows = [switch_row("Haptics", "HAPTICS", "haptic", 210), switch_row("Sound", "SOUND", "sound", 70),
+            switch_row("Music", "MUSIC", "music", -70), quality_row(-210)]
+    card_node = element("Card", [rect(position=(0, -60), size=(860, 1020)), image([0.97, 0.97, 1.0, 1], "RoundedRectangle", 60)], [
         label("Title", "SETTINGS", 84, INK, rect((0.5, 1), position=(0, -100), size=(700, 120))),
     ] + rows + close)
     return panel(SETTINGS_PANEL, [card_node], active=False, backdrop=[0.02, 0.03, 0.08, 0.6])
