@@ -228,7 +228,7 @@ def hud():
         "barFill": ref(path + "Items/Progress/Fill", "RectTransform"), "barWidth": bar_width,
         "hitsLabel": ref(path + "Items/Hits Pill/Hits", "TextLabel"),
         "vignette": ref(CANVAS + "/Vignette", "InterfaceGroup"),
-        "successPanel": ref(CANVAS + "/" + SUCCESS_PANEL), "stars": stars, "parSeconds": 40,
+        "successPanel": ref(CANVAS + "/" + SUCCESS_PANEL), "stars": stars, "parSeconds": 40, "starInterval": 0.12,
         "onStar": [call(ref(SOUNDS, "Sound"), "PlayOneShot", {"asset": "assets/audio/Star.asset.json"})],
     }], [items])
 
