@@ -128,10 +128,10 @@ BONES = [
     ("Hips", None, [0, 0.95, 0],
      {"type": "BoxCollider", "enabled": False, "center": [0, 0.02, 0], "size": [0.32, 0.24, 0.22]}, 3.0, None),
     ("Chest", "Hips", [0, 0.1, 0],
-     {"type": "BoxCollider", "enabled": False, "center": [0, 0.25, 0], "size": [0.38, 0.5, 0.24]}, 3.0,
+     {"type": "BoxCollider", "enabled": False, "center": [0, 0.25, 0], "size": [0.38, 0.5, 0.24]}, 2.5,
      (-20, 20, 20, 20)),
     ("Head", "Hips/Chest", [0, 0.52, 0],
-     {"type": "SphereCollider", "enabled": False, "center": [0, 0.15, 0], "radius": 0.14}, 1.0, (-30, 30, 30, 30)),
+     {"type": "SphereCollider", "enabled": False, "center": [0, 0.15, 0], "radius": 0.14}, 0.8, (-30, 30, 30, 30)),
 ]
 for _side, _x in (("Left", -1), ("Right", 1)):
     BONES += [
@@ -142,9 +142,9 @@ for _side, _x in (("Left", -1), ("Right", 1)):
     ]
 for _side, _x in (("Left", -1), ("Right", 1)):
     BONES += [
-        (_side + "UpperLeg", "Hips", [0.1 * _x, -0.06, 0], capsule([0, -0.21, 0], 0.075, 0.46), 2.0,
+        (_side + "UpperLeg", "Hips", [0.1 * _x, -0.06, 0], capsule([0, -0.21, 0], 0.075, 0.46), 3.0,
          (-90, 30, 30, 20)),
-        (_side + "LowerLeg", "Hips/%sUpperLeg" % _side, [0, -0.43, 0], capsule([0, -0.22, 0], 0.065, 0.46), 1.5,
+        (_side + "LowerLeg", "Hips/%sUpperLeg" % _side, [0, -0.43, 0], capsule([0, -0.22, 0], 0.065, 0.46), 3.0,
          (-5, 130, 10, 10)),
     ]
 assert len(BONES) == 11
@@ -216,6 +216,13 @@ def accessories(shield_position, shield_rotation):
     }
 
 
+# How a killed figure falls. The kill pushes every part back alike; the legs, heavy and held back by their
+# drag, stay near where they stood while the light upper body carries on, so the figure folds at the hips
+# and goes down within about a third of a second instead of gliding away upright. Linear drag per second.
+FALL_DRAG = {"LowerLeg": 14.0, "UpperLeg": 8.0, "Hips": 4.0, "Chest": 1.5, "Head": 0.5, "UpperArm": 1.0,
+             "LowerArm": 1.0}
+
+
 # The ragdoll's landing: when the hips strike the ground. In a fall they do so once at landing speed; the
 # rest of their touches are slides or slow (the threshold is a closing speed along the contact normal).
 # Silent while the character is animated, as the hips' collider is off until the ragdoll takes over.
@@ -226,7 +233,11 @@ THUD = {"type": "Sound", "clip": {"asset": "assets/audio/Ragdoll Thud.asset.json
 
 def bone_node(name, extras):
     _, parent, position, collider, mass, limits = next(b for b in BONES if b[0] == name)
-    components = [collider, {"type": "Rigidbody", "mass": mass, "isKinematic": True}]
+    body = {"type": "Rigidbody", "mass": mass, "isKinematic": True}
+    drag = FALL_DRAG.get(name.replace("Left", "").replace("Right", ""))
+    if drag:
+        body["drag"] = drag
+    components = [collider, body]
     if name == "Hips":
         components.append(THUD)
     if limits:
