@@ -440,16 +440,18 @@ def flow():
 
 
 def game_feel():
-    """What the fight looks and feels like beside its rules: the aim marker, the hit-stop, the fail zones'
-    danger (with its sting) and the cue that brings the drag hint in."""
+    """What the fight looks and feels like beside its rules: the aim marker, the hit-stop, the enemies' tell
+    before a shot, the fail zones' danger (with its sting) and the cue that brings the drag hint in."""
     return element(FEEL, [
         {"type": "AimMarker"},
         {"type": "HitStop"},
+        {"type": "EnemyTell"},
         {"type": "DangerView", "onCross": [call(ref(SOUNDS, "Sound"), "PlayOneShot",
                                                 {"asset": "assets/audio/Sting.asset.json"})]},
         {"type": "FirstStopHint", "hint": ref(CANVAS + "/" + HINT), "gameCam": ref("GameCam", "VirtualCamera"),
          "levelLabel": ref(CANVAS + "/" + IN_GAME_PANEL + "/Content/Level Badge/Level Label", "TextLabel"),
-         "levelText": "LEVEL 1"},
+         "levelText": "LEVEL 1",
+         "hiddenBy": [ref(CANVAS + "/" + SUCCESS_PANEL), ref(CANVAS + "/" + FAIL_PANEL)]},
     ])
 
 

@@ -511,6 +511,17 @@ def write_clips(root):
     c.curve("rla", [(0, lower), (0.05, [lower[0] - 22, 0, 0]), (0.35, lower)], "Smooth")
     c.curve("chest", [(0, [4, -5, 0]), (0.06, [-2, -8, 0]), (0.35, [4, -5, 0]), (WALK_CYCLE, [4, -5, 0])], "Smooth")
     clips["Gun Shot"] = c.save(root)
+
+    # The tell before a shot: the gun comes up past the aim and settles on it, the chest leaning in, in the
+    # 0.3 s before the pack's next shot falls due (the legs go on walking). It ends on the aim, so a shot
+    # leaves the muzzle as it would without it.
+    c = Clip("Gun Raise", WALK_CYCLE, False)
+    walking_legs(c, times)
+    swinging_arm(c, "l", times, 12, 0.0)
+    c.curve("rua", [(0, upper), (0.12, [upper[0] - 18, upper[1], upper[2]]), (0.3, upper)], "Smooth")
+    c.curve("rla", [(0, lower), (0.12, [lower[0] + 8, 0, 0]), (0.3, lower)], "Smooth")
+    c.curve("chest", [(0, [4, -5, 0]), (0.12, [10, -9, 0]), (0.3, [4, -5, 0]), (WALK_CYCLE, [4, -5, 0])], "Smooth")
+    clips["Gun Raise"] = c.save(root)
     return clips
 
 
@@ -530,13 +541,17 @@ def write_controllers(root, clips):
             {"from": "Take Hit", "to": "Idle", "exitTime": 1.0, "duration": 0.15}]})
     write(root, CLIPS + "Enemy Animator.asset.json", {
         "type": "AnimatorController",
-        "parameters": [{"name": "move", "kind": "Bool", "default": False}, {"name": "shoot", "kind": "Trigger"}],
+        "parameters": [{"name": "move", "kind": "Bool", "default": False}, {"name": "shoot", "kind": "Trigger"},
+                       {"name": "aim", "kind": "Trigger"}],
         "defaultState": "Idle",
         "states": [{"name": "Idle", "clip": clips["Idle"]}, {"name": "Walk", "clip": clips["Gun Walk"]},
-                   {"name": "Shoot", "clip": clips["Gun Shot"]}],
+                   {"name": "Shoot", "clip": clips["Gun Shot"]}, {"name": "Aim", "clip": clips["Gun Raise"]}],
         "transitions": [
             {"anyState": True, "to": "Shoot", "duration": 0.05, "conditions": [{"parameter": "shoot", "test": "Set"}],
              "canTransitionToSelf": True},
+            {"anyState": True, "to": "Aim", "duration": 0.05, "conditions": [{"parameter": "aim", "test": "Set"}]},
+            {"from": "Aim", "to": "Walk", "exitTime": 1.0, "duration": 0.1, "conditions": move_true},
+            {"from": "Aim", "to": "Idle", "exitTime": 1.0, "duration": 0.2},
             {"from": "Idle", "to": "Walk", "duration": 0.2, "conditions": move_true},
             {"from": "Walk", "to": "Idle", "duration": 0.25, "conditions": move_false},
             {"from": "Shoot", "to": "Walk", "exitTime": 1.0, "duration": 0.1, "conditions": move_true},

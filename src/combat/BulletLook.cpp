@@ -6,6 +6,7 @@
 #include "combat/EnemyPackController.h"
 #include "combat/Flash.h"
 #include "combat/HitStop.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/Collision.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -22,6 +23,8 @@ constexpr float kBodyFlashSeconds = 0.14f;
 // The last kill of a pack: a longer, gentler slow-down.
 constexpr float kLastKillSeconds = 0.35f;
 constexpr float kLastKillScale = 0.3f;
+// A bullet this close to a muzzle when it starts came out of it, world units.
+constexpr float kShooterReach = 0.6f;
 
 void ShakeView(float strength) {
     if (engine::Camera* camera = engine::Camera::main()) {
@@ -37,6 +40,29 @@ void ShakeView(float strength) {
 void BulletLook::OnStart() {
     material_.shading = engine::ShadingKind::Unlit;
     Show();
+    Fired();
+}
+
+void BulletLook::Fired() {
+    const engine::Vector3 at = transform().position();
+    if (muzzleFlash) {
+        engine::Instantiate(*muzzleFlash, at, transform().rotation());
+    }
+    EnemyController* shooter = nullptr;
+    float best = kShooterReach;
+    for (EnemyController* enemy : world().FindAll<EnemyController>()) {
+        if (!enemy->spawnPoint || enemy->dead) {
+            continue;
+        }
+        const float d = engine::Vector3::Distance(enemy->spawnPoint->transform().position(), at);
+        if (d < best) {
+            shooter = enemy;
+            best = d;
+        }
+    }
+    if (shooter && shooter->EnemyAnimator) {
+        shooter->EnemyAnimator->SetTrigger("shoot");
+    }
 }
 
 void BulletLook::OnPhysicsStep() {

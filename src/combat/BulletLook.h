@@ -34,6 +34,9 @@ public:
     float killShake = 0.22f;
     /// Created where a killing deflection strikes, beside the ordinary burst (optional).
     engine::Ref<engine::Template> killBurst;
+    /// Created at the muzzle when the bullet is fired (optional); the shooter (the enemy whose muzzle is
+    /// nearest) also plays its kick, the animator trigger "shoot".
+    engine::Ref<engine::Template> muzzleFlash;
 
     /// Whether the shield has sent this bullet back.
     bool deflected() const { return deflected_; }
@@ -47,6 +50,7 @@ protected:
 
 private:
     void Show();
+    void Fired();
     bool HomesOnLivingEnemy() const;
     bool deflected_ = false;
     engine::Material material_;  // this bullet's own look, whatever material its rules picked

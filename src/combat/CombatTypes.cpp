@@ -9,6 +9,7 @@
 #include "combat/DestroyerScript.h"
 #include "combat/EnemyController.h"
 #include "combat/EnemyPackController.h"
+#include "combat/EnemyTell.h"
 #include "combat/FirstStopHint.h"
 #include "combat/Flash.h"
 #include "combat/HandGesture.h"
@@ -145,7 +146,12 @@ void RegisterCombatTypes() {
         .Field("hitStopScale", &BulletLook::hitStopScale)
         .Field("shake", &BulletLook::shake)
         .Field("killShake", &BulletLook::killShake)
-        .Field("killBurst", &BulletLook::killBurst);
+        .Field("killBurst", &BulletLook::killBurst)
+        .Field("muzzleFlash", &BulletLook::muzzleFlash);
+    Types()
+        .Component<EnemyTell>("EnemyTell")
+        .Field("tellSeconds", &EnemyTell::tellSeconds)
+        .Field("glow", &EnemyTell::glow);
     Types().Component<HitStop>("HitStop");
     Types().Component<Flash>("Flash").Field("color", &Flash::color).Field("seconds", &Flash::seconds);
     Types()
@@ -182,6 +188,7 @@ void RegisterCombatTypes() {
         .Field("gameCam", &FirstStopHint::gameCam)
         .Field("levelLabel", &FirstStopHint::levelLabel)
         .Field("levelText", &FirstStopHint::levelText)
+        .Field("hiddenBy", &FirstStopHint::hiddenBy)
         .Check(FirstStopHint::AuthoringProblem);
 
     Types()

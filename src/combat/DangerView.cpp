@@ -19,7 +19,7 @@ namespace {
 // The ring of the enemy that crossed goes over the interface (its red flash), below the frame-time overlay.
 constexpr int kAboveInterfaceOrder = 150;
 constexpr const char* kMarkName = "Danger Line";
-constexpr engine::Color kPulse{1.0f, 0.15f, 0.1f, 1.0f};
+constexpr engine::Color kPulse{0.75f, 0.08f, 0.05f, 1.0f};
 constexpr float kReferenceHeight = 960.0f;
 
 const engine::BoxCollider* ZoneBox(const engine::SceneObject& zone) {

@@ -9,6 +9,13 @@ std::string FirstStopHint::AuthoringProblem(const FirstStopHint& h) {
 }
 
 void FirstStopHint::OnFrame() {
+    if (shown_ && hint && hint->activeSelf()) {
+        for (const auto& panel : hiddenBy) {
+            if (panel && panel->activeInHierarchy()) {
+                hint->SetActive(false);
+            }
+        }
+    }
     if (shown_ || !hint || !gameCam) {
         return;
     }

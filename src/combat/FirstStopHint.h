@@ -2,10 +2,11 @@
 // Brings the drag hint in where it is needed: the first time, in the level
 // named `levelText`, that the playing character stands at a stop while a pack
 // has seen it (its enemies start walking), it switches `hint` on. The hint
-// itself (HandGesture) hides at the first press, as it always does. Once per
-// run of the game.
+// itself (HandGesture) hides at the first press, as it always does; an
+// outcome screen takes it away too. Once per run of the game.
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -22,6 +23,8 @@ public:
     /// The level label, and the text it shows in the level the hint belongs to.
     engine::Ref<engine::TextLabel> levelLabel;
     std::string levelText = "LEVEL 1";
+    /// Panels (the outcome screens) that take the hint away when they come up, pressed or not.
+    std::vector<engine::Ref<engine::SceneObject>> hiddenBy;
 
     /// Whether the hint has been brought in.
     bool shown() const { return shown_; }

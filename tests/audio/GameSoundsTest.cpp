@@ -108,6 +108,7 @@ protected:
         }
         Copy("templates/combat/Bullet Explosion.template.json");
         Copy("templates/effects/Kill Burst.template.json");
+        Copy("templates/effects/Muzzle Flash.template.json");
         WriteBullet(Json::parse(
             testing_support::ReadFile((shipped / "templates/combat/Bullet.template.json").string())));
         Load(Json::array({Pack("Pack", {0, 0, -2}, Json::array({Enemy("A", {-2, 0, 0})}), 0.1f),

@@ -112,6 +112,51 @@ TEST_F(FeelTest, AHitStopNeverUndoesAPauseMadeDuringIt) {
     EXPECT_FLOAT_EQ(world().timeScale(), 0.0f);
 }
 
+// The danger: a fail zone 12 units wide across z = 0; pack "Near" 3 units from it, pack "Far" 9 units.
+class DangerTest : public CombatTest {
+protected:
+    void LoadZoneAndPacks() {
+        Json zone = combat_test::Node("Fail Zone", {0, 0, 0});
+        zone["layer"] = combat_test::kRayPassLayer;
+        zone["components"] = {{{"type", "BoxCollider"},
+                               {"isTrigger", true},
+                               {"center", Json::array({0, 1, 0})},
+                               {"size", Json::array({12, 2, 1})}},
+                              {{"type", "DeadController"}, {"gameEvent", combat_test::Asset(kFail)}}};
+        Json view = combat_test::Node("Feel");
+        view["components"] = {{{"type", "DangerView"}, {"warnDistance", 4.0}}};
+        Load(Json::array(
+            {zone,
+             Pack("Near", {0, 0, 3.5f}, Json::array({Enemy("A", {-1, 0, 0}), Enemy("B", {1, 0, 1.5f})}), 0.1f),
+             Pack("Far", {0, 0, 9}, Json::array({Enemy("C", {})}), 0.1f), view}));
+        StepFrames(1);
+    }
+    DangerView& View() { return Get<DangerView>("Feel"); }
+};
+
+TEST_F(DangerTest, EnemiesNearAZonePulseAndTheOneThatCrossesStaysMarkedForAWhile) {
+    LoadZoneAndPacks();
+    EXPECT_NEAR(DangerView::DistanceToZone(Find("Fail Zone"), {0, 0, 3.5f}), 3.0f, 1e-4f);
+    EXPECT_NEAR(DangerView::DistanceToZone(Find("Fail Zone"), {2, 0, 0.2f}), 0.0f, 1e-4f) << "inside";
+    StepFrames(1);
+    std::vector<SceneObject*> nearing;
+    for (const auto& e : View().nearing()) {
+        nearing.push_back(e.get());
+    }
+    EXPECT_EQ(nearing, (std::vector<SceneObject*>{&Find("Near/A")})) << "B is 4.5 away, C 8.5";
+    EXPECT_NE(Find("Fail Zone").transform().Find("Danger Line"), nullptr) << "the zone is drawn bold";
+
+    // The zone fails pack Near, as it does when a member enters: A is the nearest, so A crossed.
+    Get<EnemyPackController>("Near").isGameFail = true;
+    StepFrames(1);
+    EXPECT_EQ(View().offender(), &Find("Near/A"));
+    EXPECT_TRUE(View().nearing().empty()) << "a failed pack no longer pulses";
+    StepSeconds(View().offenderSeconds - 0.1f);
+    EXPECT_EQ(View().offender(), &Find("Near/A")) << "in sight under the red flash";
+    StepSeconds(0.2f);
+    EXPECT_EQ(View().offender(), nullptr) << "gone when the fail screen comes";
+}
+
 TEST(StarsTest, StarsComeFromTheHitsTakenAndTheTime) {
     struct Case {
         int hits;
