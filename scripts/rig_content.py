@@ -219,15 +219,16 @@ def accessories(shield_position, shield_rotation):
 # How a killed figure falls. The kill pushes every part back alike; the legs, heavy and held back by their
 # drag, stay near where they stood while the light upper body carries on, so the figure folds at the hips
 # and goes down within about a third of a second instead of gliding away upright. Linear drag per second.
-FALL_DRAG = {"LowerLeg": 14.0, "UpperLeg": 8.0, "Hips": 4.0, "Chest": 1.5, "Head": 0.5, "UpperArm": 1.0,
+FALL_DRAG = {"LowerLeg": 14.0, "UpperLeg": 8.0, "Hips": 1.0, "Chest": 1.5, "Head": 0.5, "UpperArm": 1.0,
              "LowerArm": 1.0}
 
 
 # The ragdoll's landing: when the hips strike the ground. In a fall they do so once at landing speed; the
-# rest of their touches are slides or slow (the threshold is a closing speed along the contact normal).
+# rest of their touches are slides or slow (the threshold is a closing speed along the contact normal; the
+# legs' drag slows the fall, so it sits below a free drop from the hips' height).
 # Silent while the character is animated, as the hips' collider is off until the ragdoll takes over.
 THUD = {"type": "Sound", "clip": {"asset": "assets/audio/Ragdoll Thud.asset.json"}, "spatial": True,
-        "minDistance": 10, "maxDistance": 60, "playOnCollision": True, "minImpactSpeed": 2.0,
+        "minDistance": 10, "maxDistance": 60, "playOnCollision": True, "minImpactSpeed": 1.5,
         "collisionInterval": 1.0}
 
 
