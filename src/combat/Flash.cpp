@@ -1,5 +1,8 @@
 #include "combat/Flash.h"
 
+#include <type_traits>
+#include <variant>
+
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Material.h"
@@ -10,6 +13,7 @@ void Flash::On(engine::SceneObject& object, engine::Color color, float seconds) 
     if (!flash) {
         flash = &object.AddComponent<Flash>();
     }
+    flash->SetEnabled(true);
     flash->color = color;
     flash->seconds = seconds > 0.0f ? seconds : 0.01f;
     flash->startedAt_ = object.world().unscaledTime();
@@ -20,7 +24,7 @@ void Flash::OnFrame() {
     const float t = static_cast<float>(world().unscaledTime() - startedAt_) / seconds;
     if (t >= 1.0f) {
         Apply(0.0f);
-        world().Destroy(*this);
+        SetEnabled(false);  // kept for the next flash on this object
         return;
     }
     Apply(1.0f - t);

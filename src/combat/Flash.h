@@ -3,7 +3,7 @@
 // enemy): each renderer's emission is raised to `color` at once and fades to
 // nothing over `seconds` of unscaled time, through property overrides, so the
 // shared and tinted materials are left alone. A new flash on the same object
-// starts again. It removes itself when done.
+// starts again. It switches itself off when done and waits for the next.
 
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
