@@ -8,6 +8,10 @@
 // killed enemy a flash on its body; a hit on the player counts in the tally.
 //
 //   {"type": "BulletLook", "killBurst": {"asset": "templates/effects/Kill Burst.template.json"}}
+//
+// It goes before the BulletScript on the bullet: a strike reaches the bullet's components in order, and
+// the rules' kill switches off the struck enemy's collider (and a hit destroys the bullet), which ends
+// the delivery to the components after it.
 
 #include "platform/content/Template.h"
 #include "platform/core/Component.h"

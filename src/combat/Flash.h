@@ -10,7 +10,8 @@
 
 class Flash : public engine::Behaviour {
 public:
-    /// Starts (or restarts) a flash on `object` and the renderers below it.
+    /// Starts (or restarts) a flash on `object` and the renderers below it, adding the component when the
+    /// object has none.
     static void On(engine::SceneObject& object, engine::Color color, float seconds);
 
     engine::Color color = engine::Color::White();

@@ -9,8 +9,10 @@
 #include "combat/AimMarker.h"
 #include "combat/BulletLook.h"
 #include "combat/CombatHud.h"
+#include "combat/CombatTally.h"
 #include "combat/CombatTestSupport.h"
 #include "combat/DangerView.h"
+#include "combat/Flash.h"
 #include "combat/HitStop.h"
 #include "platform/render/Renderer.h"
 
@@ -23,6 +25,15 @@ namespace {
 
 class FeelTest : public CombatTest {
 protected:
+    /// The test bullet with its look, placed before its rules as in the game's bullet: it must see a strike
+    /// before the rules destroy the bullet or switch off what it struck.
+    FeelTest() {
+        Json bullet = BulletJson();
+        bullet["components"].insert(bullet["components"].begin() + 3, Json{{"type", "BulletLook"}});
+        WriteBullet(bullet);
+    }
+    static BulletLook& LookOf(BulletScript& bullet) { return *bullet.GetComponent<BulletLook>(); }
+
     /// Pack "Pack" 2 units behind the origin with members A (x -2) and B (x +2), a shield 3 units ahead,
     /// and the scene's feel components.
     void LoadFight() {
@@ -63,7 +74,7 @@ TEST_F(FeelTest, TheAimMarkerFollowsTheHeldEnemyAndVanishesWithoutOne) {
 TEST_F(FeelTest, ABulletShowsTheHostileColourUntilTheShieldSendsItBackThenThePlayers) {
     LoadFight();
     BulletScript& bullet = Fire({0, kShotHeight, 0}, 0, &Find("Pack/A/Dead Point"));
-    BulletLook& look = bullet.sceneObject().AddComponent<BulletLook>();
+    BulletLook& look = LookOf(bullet);
     const Ref<SceneObject> object(&bullet.sceneObject());
     StepFrames(2);
     auto* renderer = bullet.GetComponent<Renderer>();
@@ -80,10 +91,24 @@ TEST_F(FeelTest, ABulletShowsTheHostileColourUntilTheShieldSendsItBackThenThePla
     EXPECT_EQ(renderer->ResolveLook().color, look.deflectedColor);
 }
 
+TEST_F(FeelTest, AHitOnThePlayerAndAKillEachCountOnceInTheTally) {
+    Load(Json::array({PlayerBody("Player", {0, 0, 3}),
+                      Pack("Pack", {0, 0, -3}, Json::array({Enemy("A", {0, 0, 0})}), 0.1f)}));
+    StepFrames(1);
+    Fire({0, 1, 0}, 0);  // at the player
+    // At the enemy, as a shield sends it back (only deflected bullets strike enemies).
+    Fire({0, 1, -1}, 180).sceneObject().SetLayer(combat_test::kDeflectedLayer);
+    StepSeconds(1.5);
+    EXPECT_EQ(CombatTally::Of(world()).hitsTaken, 1);
+    EXPECT_EQ(CombatTally::Of(world()).kills, 1);
+    EXPECT_TRUE(Get<EnemyController>("Pack/A").dead);
+    EXPECT_NE(Find("Pack/A").GetComponent<Flash>(), nullptr) << "the killed body flashed";
+}
+
 TEST_F(FeelTest, AKillingDeflectionSlowsTimeBrieflyAndGivesTheScaleBack) {
     LoadFight();
     BulletScript& bullet = Fire({0, kShotHeight, 0}, 0, &Find("Pack/A/Dead Point"));
-    BulletLook& look = bullet.sceneObject().AddComponent<BulletLook>();
+    BulletLook& look = LookOf(bullet);
     look.hitStopSeconds = 0.1f;
     look.hitStopScale = 0.05f;
     StepUntil(2.0, [&] { return world().timeScale() < 1.0f; });
@@ -125,10 +150,10 @@ protected:
                               {{"type", "DeadController"}, {"gameEvent", combat_test::Asset(kFail)}}};
         Json view = combat_test::Node("Feel");
         view["components"] = {{{"type", "DangerView"}, {"warnDistance", 4.0}}};
-        Load(Json::array(
-            {zone,
-             Pack("Near", {0, 0, 3.5f}, Json::array({Enemy("A", {-1, 0, 0}), Enemy("B", {1, 0, 1.5f})}), 0.1f),
-             Pack("Far", {0, 0, 9}, Json::array({Enemy("C", {})}), 0.1f), view}));
+        Load(Json::array({zone,
+                          Pack("Near", {0, 0, 3.5f},
+                               Json::array({Enemy("A", {-1, 0, 0}), Enemy("B", {1, 0, 1.5f})}), 0.1f),
+                          Pack("Far", {0, 0, 9}, Json::array({Enemy("C", {})}), 0.1f), view}));
         StepFrames(1);
     }
     DangerView& View() { return Get<DangerView>("Feel"); }
