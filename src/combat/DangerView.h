@@ -33,7 +33,7 @@ public:
     /// How long the enemy that crossed stays ringed above the interface, seconds.
     float offenderSeconds = 3.0f;
     engine::Color bandColor{1.0f, 0.12f, 0.1f, 0.42f};
-    engine::Color edgeColor{1.0f, 0.2f, 0.15f, 1.0f};
+    engine::Color edgeColor{1.0f, 0.8f, 0.12f, 1.0f};  // warning yellow: it reads on red floors too
     /// Runs once each time an enemy crosses into a fail zone.
     engine::CallbackList<> onCross;
 
