@@ -63,14 +63,20 @@ std::string CombatHud::AuthoringProblem(const CombatHud& hud) {
 
 void CombatHud::CountEnemies(engine::SceneObject* level) {
     standing_ = 0;
-    total_ = 0;
     if (!level) {
+        total_ = 0;
         return;
     }
-    for (EnemyController* enemy : level->GetComponentsInChildren<EnemyController>()) {
-        ++total_;
-        standing_ += enemy->dead ? 0 : 1;
+    // The world's index of enemies, not a walk of the whole level's tree.
+    int present = 0;
+    for (EnemyController* enemy : world().FindAll<EnemyController>()) {
+        if (RootOf(&enemy->sceneObject()) == level) {
+            ++present;
+            standing_ += enemy->dead ? 0 : 1;
+        }
     }
+    // An emptied pack goes a while after its last fall; its members still count as brought down.
+    total_ = std::max(total_, present);
 }
 
 void CombatHud::OnFrame() {
@@ -81,6 +87,7 @@ void CombatHud::OnFrame() {
     if (level != level_.get()) {
         // A new level, or the same one built again: a fresh tally.
         level_ = engine::Ref<engine::SceneObject>(level);
+        total_ = 0;
         tally = {};
         shownHits_ = 0;
         playing_ = false;

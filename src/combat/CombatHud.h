@@ -53,7 +53,7 @@ public:
     /// Runs as each earned star pops in (its sound).
     engine::CallbackList<> onStar;
 
-    /// Enemies of the playing level still standing, and all of them.
+    /// Enemies of the playing level still standing, and all it had.
     int standing() const { return standing_; }
     int total() const { return total_; }
     /// Stars of the last win (0 before one).

@@ -182,6 +182,33 @@ TEST_F(DangerTest, EnemiesNearAZonePulseAndTheOneThatCrossesStaysMarkedForAWhile
     EXPECT_EQ(View().offender(), nullptr) << "gone when the fail screen comes";
 }
 
+TEST_F(DangerTest, TheHudCountsTheFollowedLevelsEnemiesAndKeepsTheFallenOnesOfAGonePack) {
+    Json level = combat_test::Node("Level");
+    level["children"] = {
+        PlayerBody("Player", {0, 0, -5}),
+        Pack("Pack", {0, 0, 3}, Json::array({Enemy("A", {-1, 0, 0}), Enemy("B", {1, 0, 0})}), 0.1f)};
+    Json other = combat_test::Node("Next Level", {0, 0, 100});
+    other["children"] = {Pack("Far Pack", {0, 0, 0}, Json::array({Enemy("C", {})}), 0.1f)};
+    Json hud = combat_test::Node("HUD");
+    hud["components"] = {{{"type", "VirtualCamera"}, {"follow", combat_test::Ref("Level/Player")}},
+                         {{"type", "CombatHud"},
+                          {"gameCam", combat_test::Ref("HUD", "VirtualCamera")},
+                          {"items", combat_test::Ref("HUD/Items")}}};
+    hud["children"] = {combat_test::Node("Items")};
+    Load(Json::array({level, other, hud}));
+    StepFrames(1);
+    CombatHud& counts = Get<CombatHud>("HUD");
+    EXPECT_EQ(counts.total(), 2) << "the next level's enemy is not this level's";
+    EXPECT_EQ(counts.standing(), 2);
+    Get<EnemyController>("Level/Pack/A").dead = true;
+    StepFrames(1);
+    EXPECT_EQ(counts.standing(), 1);
+    world().Destroy(Find("Level/Pack"));  // an emptied pack goes 10 s after its last fall
+    StepFrames(2);
+    EXPECT_EQ(counts.standing(), 0);
+    EXPECT_EQ(counts.total(), 2);
+}
+
 TEST(StarsTest, StarsComeFromTheHitsTakenAndTheTime) {
     struct Case {
         int hits;
