@@ -15,6 +15,8 @@ const char* UsageText() {
   --levels N                 stop at the end of the frame in which the N-th level was won or lost
   --frames N                 stop after N frames (headless runs without --levels stop after 180 frames)
   --seed N                   seed of the shared random generator and of the autopilot
+  --level N                  start at level N (its number in the playtest table, or its name) in a data
+                             folder of its own: the saved progress is neither read nor changed
   --data-dir DIR             persistent data folder, a writable folder (progress "level.dat", preferences)
   --content DIR              content root (default: "content" beside the executable, or the installed one)
   --events FILE              app events, one JSON object a line (default: app-events.jsonl in the data folder)
@@ -27,6 +29,9 @@ const char* UsageText() {
   --quality LEVEL            drawing quality: low, medium (the default) or high; it sets the shadow map
                              (512, 1024 or 2048 texels, soft-edged at high) and multisampling (4x at high).
                              Without it, the stored preference "quality" (0 low, 1 medium, 2 high) decides
+  --quiet                    show only warnings and the summary of the run
+  --verbose                  show every log line, how the run was set up (folders, seed, settings) too
+  --version                  the version of this build
   --help                     this text
 bulwark validate [DIR]       check every content file (default: the content root); exit 1 with the errors
 bulwark new-asset MENU DIR   write a new asset of the type with that menu path into DIR
@@ -39,6 +44,10 @@ bulwark map LEVEL FILE.png [DIR]
 Exit status: 0 done; 1 content or data error (one line), or a playtest that failed; 2 bad arguments (one
 line).
 )";
+}
+
+std::string VersionText() {
+    return std::string("bulwark ") + BULWARK_VERSION;
 }
 
 namespace {
@@ -132,6 +141,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         };
         if (a == "--help" || a == "-h") {
             o.command = Options::Command::Help;
+        } else if (a == "--version") {
+            o.command = Options::Command::Version;
+        } else if (a == "--quiet" || a == "--verbose") {
+            const engine::LogLevel level =
+                a == "--quiet" ? engine::LogLevel::Warning : engine::LogLevel::Detail;
+            if (o.logLevel != engine::LogLevel::Info && o.logLevel != level) {
+                return fail("--quiet and --verbose ask for opposite things; give one");
+            }
+            o.logLevel = level;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--profile") {
@@ -195,6 +213,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!ParseSize(*v, o.width, o.height)) {
                 return fail("--size needs WIDTHxHEIGHT in pixels (16 to 8192 each), not '" + *v + "'");
             }
+        } else if (a == "--level") {
+            const std::string* v = value("a level number or name");
+            if (!v) {
+                return r;
+            }
+            o.startLevel = *v;
         } else if (a == "--data-dir" || a == "--content" || a == "--events" || a == "--trace" ||
                    a == "--replay" || a == "--screenshot") {
             const std::string* v = value(a == "--data-dir" || a == "--content" ? "a folder" : "a file");

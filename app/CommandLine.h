@@ -7,15 +7,19 @@
 #include <vector>
 
 #include "AutoplayMode.h"
+#include "platform/core/Log.h"
 #include "platform/render/Quality.h"
 
 namespace app {
 
 struct Options {
-    enum class Command { Play, Validate, NewAsset, Playtest, Map, Help };
+    enum class Command { Play, Validate, NewAsset, Playtest, Map, Help, Version };
     Command command = Command::Play;
 
     bool headless = false;
+    /// The least important log lines shown: Warning with --quiet (the summary of the run stays), Detail with
+    /// --verbose (how the run was set up, too).
+    engine::LogLevel logLevel = engine::LogLevel::Info;
     bool profile = false;                         ///< print the frame profile's table at the end
     bool overlay = false;                         ///< show the frame-time overlay from the start
     std::optional<AutoplayMode> autoplay;         ///< none: nobody plays but the window's mouse or touch
@@ -23,6 +27,7 @@ struct Options {
     std::optional<int> levels;      ///< stop at the end of the frame of this many level outcomes
     std::optional<int64_t> frames;  ///< stop after this many frames
     std::optional<uint32_t> seed;
+    std::string startLevel;  ///< --level: the level to start at (number or name); empty: the saved progress
     std::string dataDir;
     std::string contentDir;
     std::string eventsFile;
@@ -31,6 +36,8 @@ struct Options {
     std::string screenshotFile;
     int width = 540;
     int height = 960;
+    /// The command as it was invoked (argv[0]), so that hints name a command that runs; not an option.
+    std::string invokedAs = "bulwark";
 
     // validate [DIR]; new-asset MENU DIR; playtest [DIR]; map LEVEL FILE.png [DIR]
     std::string commandDir;
@@ -47,5 +54,7 @@ struct ParseResult {
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 /// The text of `bulwark --help`, also shown in the README's command section.
 const char* UsageText();
+/// The line of `bulwark --version`: "bulwark" and the build's version.
+std::string VersionText();
 
 }  // namespace app

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <iostream>
 
+#include "GameWorld.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/World.h"
+#include "platform/ui/Font.h"
 
 namespace bulwark {
 
@@ -25,8 +27,16 @@ constexpr const char* kPrefix = "bulwark: ";
 
 const std::vector<RequiredContent>& GameContentRequirements() {
     static const std::vector<RequiredContent> required{
-        {"scenes/Boot.scene.json", "the scene the game starts with"},
-        {"fonts/DejaVuSans.ttf", "the font of the interface"},
+        {"scenes/Boot.scene.json", "the scene the game starts with", nullptr},
+        {"fonts/DejaVuSans.ttf", "the font of the interface",
+         [](const std::string& file) {
+             try {
+                 Font font(file);
+                 return std::string();
+             } catch (const std::runtime_error& e) {
+                 return std::string(e.what());
+             }
+         }},
     };
     return required;
 }
@@ -40,7 +50,7 @@ int RunValidate(const std::string& contentDir) {
         settings.dataDir = (fs::temp_directory_path() / "bulwark-validate").string();
         World world(settings);
         world.GetSystem<AssetStore>().SetContentRoot(contentDir);
-        errors = ValidateContent(world, GameContentRequirements());
+        errors = ValidateContent(world, GameContentRequirements(), &app::GameProjectSettings());
     }
     if (previous) {
         previous->MakeCurrent();

@@ -3,29 +3,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <thread>
 
 #include "Display.h"
-#include "DrawingQuality.h"
-#include "Registration.h"
+#include "GameWorld.h"
 #include "RunDriver.h"
 #include "Startup.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/content/AssetStore.h"
 #include "platform/content/ContentError.h"
-#include "platform/content/ContentLoader.h"
-#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsSettings.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/ProfileOverlay.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/sdk/SocialSdk.h"
 #include "save/LevelDataManager.h"
 
 namespace app {
@@ -39,14 +31,26 @@ constexpr int64_t kDefaultHeadlessFrames = 180;  // three seconds when nothing e
 constexpr int kNoDisplayLevels = 3;
 constexpr int64_t kNoDisplayFramesPerLevel = 60 * 240;
 
-std::string DescribeProgress(const LevelDataManager& store) {
+std::string RepeatQueue(const LevelDataManager& store) {
     std::string queue;
     for (int i : store.data().levelIndicesToRepeat) {
         queue += (queue.empty() ? "" : ",") + std::to_string(i);
     }
+    return "[" + queue + "]";
+}
+
+// What the progress store read when the game scene came up.
+std::string DescribeStartProgress(const LevelDataManager& store) {
     return "progress from " + store.path() + ": level index " + std::to_string(store.currentLevelIndex()) +
-           ", shown level " + std::to_string(store.currentLevelToDisplay()) + ", repeat queue [" + queue +
-           "]";
+           ", shown level " + std::to_string(store.currentLevelToDisplay()) + ", repeat queue " +
+           RepeatQueue(store);
+}
+
+// Where progress stands as the run ends: the store's own state, whatever the run did to it.
+std::string DescribeEndProgress(const LevelDataManager& store) {
+    return "progress in " + store.path() + " now: shown level " +
+           std::to_string(store.currentLevelToDisplay()) + " comes next (level index " +
+           std::to_string(store.currentLevelIndex()) + ", repeat queue " + RepeatQueue(store) + ")";
 }
 
 // Frame times: fixed 1/60 s headless (runs are deterministic for a seed and input); in a window the real
@@ -88,171 +92,216 @@ int BadArgument(const std::string& line) {
     return 2;
 }
 
-}  // namespace
+// The command as a shell would run it again: as invoked when that names a path, else from the PATH.
+std::string CommandAsInvoked(const std::string& invokedAs) {
+    if (invokedAs.find('/') == std::string::npos) {
+        return "bulwark";
+    }
+    if (invokedAs.find_first_of(" '\"\\$`") == std::string::npos) {
+        return invokedAs;
+    }
+    std::string quoted = "'";
+    for (char c : invokedAs) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
 
-int RunGame(const Options& options) {
-    // Files the run will write are checked before it starts, not found unwritable after the last frame.
-    if (!options.eventsFile.empty()) {
-        if (std::string why = CheckWritableFile(options.eventsFile, /*createFolders=*/true); !why.empty()) {
-            return BadArgument("--events " + options.eventsFile + ": " + why);
+// Files the run will write are checked before it starts, not found unwritable after the last frame.
+// Returns the exit status of the first that cannot be written, or 0.
+int CheckOutputs(const Options& options) {
+    struct Output {
+        const char* option;
+        const std::string& file;
+        bool createFolders;  ///< the run makes the folders of its logs, not of a picture
+    };
+    const Output outputs[] = {{"--events", options.eventsFile, true},
+                              {"--trace", options.traceFile, true},
+                              {"--screenshot", options.screenshotFile, false}};
+    for (const Output& out : outputs) {
+        if (out.file.empty()) {
+            continue;
+        }
+        if (std::string why = CheckWritableFile(out.file, out.createFolders); !why.empty()) {
+            return BadArgument(std::string(out.option) + " " + out.file + ": " + why);
         }
     }
-    if (!options.traceFile.empty()) {
-        if (std::string why = CheckWritableFile(options.traceFile, /*createFolders=*/true); !why.empty()) {
-            return BadArgument("--trace " + options.traceFile + ": " + why);
-        }
-    }
-    if (!options.screenshotFile.empty()) {
-        if (std::string why = CheckWritableFile(options.screenshotFile, /*createFolders=*/false);
-            !why.empty()) {
-            return BadArgument("--screenshot " + options.screenshotFile + ": " + why);
-        }
-    }
-    engine::WorldSettings settings;
-    settings.dataDir = options.dataDir.empty() ? engine::Application::DefaultDataPath() : options.dataDir;
-    if (std::string why = engine::Application::PrepareDataFolder(settings.dataDir); !why.empty()) {
-        return Fail("cannot use the data folder " + settings.dataDir + ": " + why +
-                    (options.dataDir.empty() ? " (the default one; give another with --data-dir)" : ""));
-    }
+    return 0;
+}
+
+GameWorldOptions WorldOptionsFor(const Options& options) {
+    GameWorldOptions world;
+    world.contentRoot = options.contentDir;
+    world.dataDir = options.dataDir;
+    // Headless runs are repeatable by default; a window gives a fresh game each time.
     if (options.seed) {
-        settings.seed = *options.seed;
+        world.seed = *options.seed;
     } else if (!options.headless) {
-        settings.seed = static_cast<uint32_t>(std::random_device{}());
+        world.seed = static_cast<uint32_t>(std::random_device{}());
     }
-    if (options.contentDir.empty()) {
-        return Fail("no content folder (give one with --content)");
-    }
-    if (std::error_code ec; !std::filesystem::is_directory(options.contentDir, ec)) {
-        return Fail("the content folder " + options.contentDir + " does not exist");
-    }
-
-    bulwark::RegisterAllTypes();
-    auto world = std::make_unique<engine::World>(settings);
-    auto& assets = world->GetSystem<engine::content::AssetStore>();
-    assets.SetContentRoot(options.contentDir);
-    engine::content::InstallSceneSource(*world);
-    world->profile().SetEnabled(options.profile);
-    if (options.overlay) {
-        world->GetSystem<engine::ProfileOverlay>().SetVisible(true);
-    }
+    world.quality = options.quality;
+    world.width = options.width;
+    world.height = options.height;
     if (!options.eventsFile.empty()) {
-        engine::sdk::Social().SetEventFile(options.eventsFile);
+        world.eventsFile = options.eventsFile;
     }
+    return world;
+}
 
-    std::string error;
-    std::string qualityWarning;
-    const engine::RenderQuality quality =
-        engine::QualityPreset(ChooseQualityLevel(options.quality, world->preferences(), &qualityWarning));
-    if (!qualityWarning.empty()) {
-        engine::Log::Warning(qualityWarning);
+// The window, or the headless display, attached to `world`, with the frame profile and overlay asked for;
+// null with `error` set when neither can be made.
+std::unique_ptr<bulwark::Display> OpenDisplay(engine::World& world, const Options& options,
+                                              std::string* error) {
+    world.profile().SetEnabled(options.profile);
+    if (options.overlay) {
+        world.GetSystem<engine::ProfileOverlay>().SetVisible(true);
     }
-    world->GetSystem<engine::RenderWorld>().quality = quality;
     auto display = bulwark::Display::Open({.width = options.width,
                                            .height = options.height,
                                            .headless = options.headless,
-                                           .samples = quality.samples},
-                                          &error);
+                                           .samples = world.GetSystem<engine::RenderWorld>().quality.samples},
+                                          error);
     if (!display) {
-        return Fail(error);
+        return nullptr;
     }
-    display->Attach(*world);
+    display->Attach(world);
     if (!display->headless()) {
         engine::Audio::OpenDevice();  // headless runs stay silent and need no audio device
     }
+    return display;
+}
 
+// Who plays and when the run stops.
+struct RunPlan {
+    std::optional<AutoplayMode> autoplay;
+    std::optional<int> levels;
+    std::optional<int64_t> frames;
     // Asked for a window but there is no display, and told nothing about who plays or when to stop: the
     // win autopilot shows what the game does, headless, and the end of the run says what happened.
-    std::optional<AutoplayMode> autoplay = options.autoplay;
-    std::optional<int> levels = options.levels;
-    std::optional<int64_t> frames = options.frames;
-    const bool noDisplayDemo = !options.headless && display->headless() && !autoplay && !levels && !frames &&
-                               options.replayFile.empty();
-    if (noDisplayDemo) {
-        std::printf("%s, so the win autopilot plays %d levels headless\n", display->fallbackReason().c_str(),
-                    kNoDisplayLevels);
-        autoplay = AutoplayMode::Win;
-        levels = kNoDisplayLevels;
-        frames = kNoDisplayLevels * kNoDisplayFramesPerLevel;
+    bool noDisplayDemo = false;
+};
+
+RunPlan PlanRun(const Options& options, const bulwark::Display& display) {
+    RunPlan plan{.autoplay = options.autoplay, .levels = options.levels, .frames = options.frames};
+    plan.noDisplayDemo = !options.headless && display.headless() && !plan.autoplay && !plan.levels &&
+                         !plan.frames && options.replayFile.empty();
+    if (plan.noDisplayDemo) {
+        plan.autoplay = AutoplayMode::Win;
+        plan.levels = kNoDisplayLevels;
+        plan.frames = kNoDisplayLevels * kNoDisplayFramesPerLevel;
     }
     // A window plays until it is closed; headless runs stop on their own.
-    if (!frames && !levels && display->headless()) {
-        frames = kDefaultHeadlessFrames;
+    if (!plan.frames && !plan.levels && display.headless()) {
+        plan.frames = kDefaultHeadlessFrames;
     }
-    RunDriver driver;
-    if (!driver.Start(
-            {.autoplay = autoplay, .seed = settings.seed, .levels = levels, .traceFile = options.traceFile},
-            &error)) {
-        display->Detach(*world);
-        return Fail(error);
-    }
+    return plan;
+}
 
-    int status = 0;
+// The frame loop, from the Boot scene until a stop condition, then the screenshot. Returns the exit status.
+int Play(engine::World& world, bulwark::Display& display, RunDriver& driver, const Options& options,
+         const RunPlan& plan) {
+    const bool quiet = options.logLevel > engine::LogLevel::Info;
     try {
         // The display hands the window's pointer events to the input system; a replay queues its own.
         if (!options.replayFile.empty()) {
-            world->GetSystem<engine::InputSystem>().LoadReplay(options.replayFile);
+            world.GetSystem<engine::InputSystem>().LoadReplay(options.replayFile);
         }
-        // Project settings: the layer collision matrix (layer 9 is where deflected bullets fly).
-        constexpr const char* kPhysicsSettings = "assets/settings/Physics.asset.json";
-        if (assets.Exists(kPhysicsSettings)) {
-            world->GetSystem<engine::PhysicsWorld>().ApplySettings(
-                assets.Load<engine::PhysicsSettings>(kPhysicsSettings));
-        }
-        world->LoadScene("Boot");
-        bool reported = false;
-        FrameClock clock(display->headless());
-        while ((!frames || static_cast<int64_t>(world->frameCount()) < *frames) && !world->quitRequested() &&
-               display->PumpEvents(*world)) {
-            display->BeginFrame(*world);
-            world->Step(clock.NextFrameTime());
-            display->Present();
+        world.LoadScene("Boot");
+        bool reported = quiet;
+        FrameClock clock(display.headless());
+        while ((!plan.frames || static_cast<int64_t>(world.frameCount()) < *plan.frames) &&
+               !world.quitRequested() && display.PumpEvents(world)) {
+            display.BeginFrame(world);
+            world.Step(clock.NextFrameTime());
+            display.Present();
             if (!reported) {
                 if (LevelDataManager* store = LevelDataManager::Instance()) {
-                    std::printf("%s\n", DescribeProgress(*store).c_str());
+                    std::printf("%s\n", DescribeStartProgress(*store).c_str());
                     reported = true;
                 }
             }
-            if (!driver.AfterFrame(*world)) {
+            if (!driver.AfterFrame(world)) {
                 break;
             }
         }
-        if (autoplay || levels) {
+        if (plan.autoplay || plan.levels) {
             std::fputs(driver.Summary().c_str(), stdout);
         }
-        if (noDisplayDemo) {
-            if (LevelDataManager* store = LevelDataManager::Instance()) {
-                std::printf("progress saved in %s: shown level %d comes next\n", store->path().c_str(),
-                            store->currentLevelToDisplay());
-            }
-            std::printf(
-                "for a picture of the game: bulwark --headless --autoplay win --frames 900 --screenshot "
-                "shot.png\n");
-        }
-        world->Quit();
+        world.Quit();
+        std::string error;
         if (!options.screenshotFile.empty() &&
-            !display->Screenshot(*world, options.screenshotFile, options.width, options.height, &error)) {
-            status = Fail("cannot write the screenshot " + options.screenshotFile + ": " + error);
+            !display.Screenshot(world, options.screenshotFile, options.width, options.height, &error)) {
+            return Fail("cannot write the screenshot " + options.screenshotFile + ": " + error);
         }
     } catch (const engine::ReplayError& e) {
-        status = Fail(std::string("--replay ") + e.what());
-    } catch (const engine::content::ContentError& e) {
-        status = Fail(e.what());
+        return Fail(std::string("--replay ") + e.what());
     } catch (const std::exception& e) {
-        status = Fail(e.what());
+        return Fail(e.what());
     }
-    display->Detach(*world);
+    return 0;
+}
+
+// The end of every run: where progress stands, what the run took, and for the no-display demo what to
+// try next.
+void Report(engine::World& world, const bulwark::Display& display, const Options& options,
+            const RunPlan& plan, int status) {
+    if (LevelDataManager* store = LevelDataManager::Instance()) {
+        std::printf("%s\n", DescribeEndProgress(*store).c_str());
+    }
+    if (plan.noDisplayDemo) {
+        std::printf(
+            "for a picture of the game: %s --headless --autoplay win --frames 900 --screenshot shot.png\n",
+            CommandAsInvoked(options.invokedAs).c_str());
+    }
     if (status == 0) {
-        const unsigned long long frames = world->frameCount();
-        std::printf("ran %llu frame%s (%.2f s of game time)\n", frames, frames == 1 ? "" : "s",
-                    world->time());
+        const unsigned long long frames = world.frameCount();
+        std::printf("ran %llu frame%s (%.2f s of game time)\n", frames, frames == 1 ? "" : "s", world.time());
     }
     if (options.profile) {
-        std::printf("%s%s", world->profile().Table().c_str(),
-                    display->headless()
+        std::printf("%s%s", world.profile().Table().c_str(),
+                    display.headless()
                         ? "  (headless frames are not drawn: interface and drawing hold only the "
                           "cameras)\n"
                         : "");
     }
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+    if (int status = CheckOutputs(options); status != 0) {
+        return status;
+    }
+    const GameWorldOptions worldOptions = WorldOptionsFor(options);
+    std::unique_ptr<engine::World> world;
+    try {
+        world = MakeGameWorld(worldOptions);
+    } catch (const std::exception& e) {  // GameWorldError and ContentError: one line each
+        return Fail(e.what());
+    }
+    std::string error;
+    std::unique_ptr<bulwark::Display> display = OpenDisplay(*world, options, &error);
+    if (!display) {
+        return Fail(error);
+    }
+    const RunPlan plan = PlanRun(options, *display);
+    if (plan.noDisplayDemo) {
+        std::printf("%s, so the win autopilot plays %d levels headless\n", display->fallbackReason().c_str(),
+                    kNoDisplayLevels);
+    }
+    RunDriver driver;
+    if (!driver.Start({.autoplay = plan.autoplay,
+                       .seed = worldOptions.seed,
+                       .levels = plan.levels,
+                       .traceFile = options.traceFile},
+                      &error)) {
+        display->Detach(*world);
+        return Fail(error);
+    }
+
+    const int status = Play(*world, *display, driver, options, plan);
+    display->Detach(*world);
+    Report(*world, *display, options, plan, status);
     return status;
 }
 

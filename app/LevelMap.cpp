@@ -12,9 +12,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "GameWorld.h"
 #include "MapPicture.h"
 #include "Playtest.h"
-#include "Registration.h"
 #include "combat/DeadController.h"
 #include "combat/EnemyController.h"
 #include "combat/EnemyPackController.h"
@@ -50,13 +50,15 @@ const Color kPath{1.0f, 1.0f, 1.0f, 0.95f};
 const Color kStop{1.0f, 1.0f, 1.0f, 1.0f};
 const Color kTrigger{0.75f, 0.75f, 1.0f, 1.0f};
 const Color kFinish{0.3f, 1.0f, 0.4f, 1.0f};
-const Color kFailZone{1.0f, 0.15f, 0.15f, 0.35f};
-const Color kFailEdge{1.0f, 0.25f, 0.25f, 0.95f};
+// Each key of the legend has a colour of its own: the fail zone pink beside the red enemies, the player's
+// start blue beside the green finish.
+const Color kFailZone{1.0f, 0.4f, 0.65f, 0.3f};
+const Color kFailEdge{1.0f, 0.45f, 0.7f, 0.95f};
 const Color kPack{1.0f, 0.85f, 0.2f, 0.95f};
 const Color kEnemy{1.0f, 0.3f, 0.25f, 1.0f};
-const Color kPlayer{0.3f, 1.0f, 0.4f, 1.0f};
+const Color kPlayer{0.35f, 0.55f, 1.0f, 1.0f};
 const Color kMirror{0.85f, 0.45f, 1.0f, 1.0f};
-const Color kBox{1.0f, 0.6f, 0.2f, 1.0f};
+const Color kBox{1.0f, 0.5f, 0.1f, 1.0f};
 const Color kText{0.95f, 0.95f, 0.95f, 1.0f};
 
 constexpr float kMargin = 40.0f;  // picture pixels around the level
@@ -84,13 +86,6 @@ struct Bounds {
     }
     bool empty() const { return minX > maxX; }
 };
-
-std::string Lower(std::string s) {
-    for (char& c : s) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return s;
-}
 
 // Every object of the tree, inactive ones included, in hierarchy order.
 std::vector<SceneObject*> Everything(SceneObject& root) {
@@ -316,22 +311,20 @@ MapPicture Draw(SceneObject& root, const engine::NavMeshData* nav, const std::st
             if (Calls(trigger.onPass, "OnFinishLine")) {
                 finishSeen = true;
                 picture.Ring(at, 9.0f, 4.0f, kFinish);
-                picture.Text(at + Vector2{-MapPicture::TextWidth("finish", font, 15) / 2, -16}, "finish",
-                             font, 15, kFinish);
+                picture.Label(at, 11.0f, "finish", font, 15, kFinish);
             } else if (Calls(trigger.onPass, "Stop")) {
                 ++stopNumber;
                 picture.Disc(at, 8.0f, kStop);
-                picture.Text(at + Vector2{12, 5}, "stop " + std::to_string(stopNumber), font, 15, kStop);
+                picture.Label(at, 8.0f, "stop " + std::to_string(stopNumber), font, 15, kStop);
             } else {
                 picture.Disc(at, 4.0f, kTrigger);
-                picture.Text(at + Vector2{9, 4}, CallNames(trigger.onPass), font, 12, kTrigger);
+                picture.Label(at, 4.0f, CallNames(trigger.onPass), font, 12, kTrigger);
             }
         }
         if (!finishSeen && Calls(follower->onEnd, "OnFinishLine")) {
             const Vector2 at = frame(spline->PositionAt(length));
             picture.Ring(at, 9.0f, 4.0f, kFinish);
-            picture.Text(at + Vector2{-MapPicture::TextWidth("finish", font, 15) / 2, -16}, "finish", font,
-                         15, kFinish);
+            picture.Label(at, 11.0f, "finish", font, 15, kFinish);
         }
     }
 
@@ -340,8 +333,8 @@ MapPicture Draw(SceneObject& root, const engine::NavMeshData* nav, const std::st
         if (auto* pack = o->GetComponent<EnemyPackController>()) {
             const Vector2 at = frame(o->transform().position());
             picture.Ring(at, pack->radius * scale, 2.0f, kPack);
-            picture.Text(at + Vector2{pack->radius * scale * 0.7f + 4, -pack->radius * scale * 0.7f},
-                         o->name(), font, 13, kPack);
+            picture.Label(at + Vector2{pack->radius * scale * 0.7f, -pack->radius * scale * 0.7f}, 2.0f,
+                          o->name(), font, 13, kPack);
         }
         if (o->GetComponent<EnemyController>()) {
             const engine::Transform& t = o->transform();
@@ -363,22 +356,9 @@ MapPicture Draw(SceneObject& root, const engine::NavMeshData* nav, const std::st
     // Title and legend.
     picture.ClearClip();
     picture.Text({kMargin * 0.5f, 26}, title, font, 20, kText);
-    struct Key {
-        const char* name;
-        Color color;
-    };
-    const Key keys[] = {{"navigation mesh", kNavEdge},
-                        {"path, stops, triggers", kPath},
-                        {"finish", kFinish},
-                        {"pack and detection", kPack},
-                        {"enemy", kEnemy},
-                        {"player start", kPlayer},
-                        {"fail zone", kFailEdge},
-                        {"mirror", kMirror},
-                        {"box", kBox}};
     float x = kMargin * 0.5f;
     float y = height - kLegendHeight + 40;
-    for (const Key& key : keys) {
+    for (const MapKey& key : MapLegend()) {
         const float w = 30 + MapPicture::TextWidth(key.name, font, 14);
         if (x + w > width - 10) {
             x = kMargin * 0.5f;
@@ -392,6 +372,18 @@ MapPicture Draw(SceneObject& root, const engine::NavMeshData* nav, const std::st
 
 }  // namespace
 
+std::vector<MapKey> MapLegend() {
+    return {{"navigation mesh", kNavEdge},
+            {"path, stops, triggers", kPath},
+            {"finish", kFinish},
+            {"pack and detection", kPack},
+            {"enemy", kEnemy},
+            {"player start", kPlayer},
+            {"fail zone", kFailEdge},
+            {"mirror", kMirror},
+            {"box", kBox}};
+}
+
 int RunLevelMap(const std::string& contentDir, const std::string& level, const std::string& pngPath) {
     auto fail = [](const std::string& line) {
         std::fprintf(stderr, "bulwark: %s\n", line.c_str());
@@ -403,19 +395,10 @@ int RunLevelMap(const std::string& contentDir, const std::string& level, const s
     } catch (const std::exception& e) {
         return fail(e.what());
     }
-    const PlaytestLevel* chosen = nullptr;
-    for (const PlaytestLevel& l : levels) {
-        if (std::to_string(l.shown) == level || Lower(l.name) == Lower(level)) {
-            chosen = &l;
-            break;
-        }
-    }
+    const PlaytestLevel* chosen = FindPlaytestLevel(levels, level);
     if (!chosen) {
-        std::string known;
-        for (const PlaytestLevel& l : levels) {
-            known += (known.empty() ? "" : ", ") + std::to_string(l.shown) + " (" + l.name + ")";
-        }
-        return fail("map: no level '" + level + "' in the game scene; its levels are " + known);
+        return fail("map: no level '" + level + "' in the game scene; its levels are " +
+                    ListPlaytestLevels(levels));
     }
 
     // A world of its own, in a folder of its own, where nothing runs: the level is placed and read.
@@ -425,12 +408,8 @@ int RunLevelMap(const std::string& contentDir, const std::string& level, const s
     }
     int status = 0;
     try {
-        bulwark::RegisterAllTypes();
-        engine::WorldSettings settings;
-        settings.dataDir = folder;
-        auto world = std::make_unique<engine::World>(settings);
+        auto world = MakeGameWorld({.contentRoot = contentDir, .dataDir = folder, .eventsFile = ""});
         auto& assets = world->GetSystem<engine::content::AssetStore>();
-        assets.SetContentRoot(contentDir);
         if (chosen->asset.empty()) {
             throw std::runtime_error("map: level " + std::to_string(chosen->shown) +
                                      " names no level content");

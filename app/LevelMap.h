@@ -7,8 +7,19 @@
 // finish, mirrors and boxes, and the player's start.
 
 #include <string>
+#include <vector>
+
+#include "platform/math/Color.h"
 
 namespace app {
+
+/// One key of the map's legend: what a colour marks.
+struct MapKey {
+    std::string name;
+    engine::Color color;
+};
+/// The legend under every map picture, in the order drawn.
+std::vector<MapKey> MapLegend();
 
 /// Draws level `level` (its number in the playtest table, or its level content's name) of the game
 /// scene under `contentDir` into `pngPath`. Returns the exit status: 0 written, 1 with one error line on

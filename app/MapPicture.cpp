@@ -211,6 +211,48 @@ float MapPicture::Text(Vector2 pen, const std::string& text, engine::Font& font,
     return TextWidth(text, font, pixelSize);
 }
 
+void MapPicture::Label(Vector2 anchor, float clearance, const std::string& text, engine::Font& font,
+                       int pixelSize, Color color) {
+    const float w = TextWidth(text, font, pixelSize);
+    const float size = static_cast<float>(pixelSize);
+    const float ascent = size * 0.85f;
+    const float descent = size * 0.3f;
+    const float gap = 2.0f;  // kept free round each label
+    // The box of the text whose baseline starts at `pen`, with its gap.
+    auto boxAt = [&](Vector2 pen) {
+        return Box{pen.x - gap, pen.y - ascent - gap, pen.x + w + gap, pen.y + descent + gap};
+    };
+    const float middle = anchor.y + (ascent - descent) / 2;  // baseline of text centred on the anchor
+    std::vector<Vector2> spots = {
+        {anchor.x + clearance + 3, middle},
+        {anchor.x - clearance - 3 - w, middle},
+        {anchor.x - w / 2, anchor.y - clearance - 2 - descent},
+        {anchor.x - w / 2, anchor.y + clearance + 2 + ascent},
+    };
+    const float line = ascent + descent + 2 * gap;
+    for (int step = 1; step <= 12; ++step) {
+        for (float side : {clearance + 3, -clearance - 3 - w}) {
+            spots.push_back({anchor.x + side, middle + step * line});
+            spots.push_back({anchor.x + side, middle - step * line});
+        }
+    }
+    auto free = [&](const Box& box) {
+        if (box.x0 < clipX0_ || box.y0 < clipY0_ || box.x1 > clipX1_ || box.y1 > clipY1_) {
+            return false;
+        }
+        return std::none_of(labels_.begin(), labels_.end(), [&](const Box& b) { return b.Overlaps(box); });
+    };
+    Vector2 pen = spots.front();
+    for (Vector2 spot : spots) {
+        if (free(boxAt(spot))) {
+            pen = spot;
+            break;
+        }
+    }
+    labels_.push_back(boxAt(pen));
+    Text(pen, text, font, pixelSize, color);
+}
+
 void MapPicture::Glyphs(Vector2 pen, const std::string& text, engine::Font& font, int pixelSize,
                         Color color) {
     engine::GlyphAtlas& atlas = font.Atlas(pixelSize);

@@ -44,6 +44,21 @@ public:
                engine::Color color);
     /// The advance of `text` at `pixelSize`, pixels.
     static float TextWidth(const std::string& text, engine::Font& font, int pixelSize);
+    /// Text naming a mark at `anchor` whose edge lies `clearance` pixels from it: placed to the right of
+    /// the mark, else left, above or below it, else further down or up, at the first spot that overlaps no
+    /// label placed before and stays inside the drawing area (the first spot when none is free).
+    void Label(engine::Vector2 anchor, float clearance, const std::string& text, engine::Font& font,
+               int pixelSize, engine::Color color);
+
+    /// A label's box in pixels (x0, y0 included; x1, y1 excluded).
+    struct Box {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool Overlaps(const Box& other) const {
+            return x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
+        }
+    };
+    /// The boxes of the labels placed so far, in order (for tests).
+    const std::vector<Box>& labels() const { return labels_; }
     /// Writes the picture; false (with `error`) when the file cannot be written.
     bool WritePng(const std::string& path, std::string* error) const;
 
@@ -65,6 +80,7 @@ private:
     std::vector<float> rgb_;  // 3 floats a pixel, 0..1
     std::vector<float> height_buffer_;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
+    std::vector<Box> labels_;
 };
 
 }  // namespace app

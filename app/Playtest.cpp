@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -141,7 +143,9 @@ void ReadRun(const Job& job, int status) {
             break;
         }
     }
-    std::istringstream trace(ReadWhole(job.folder / "trace.jsonl"));
+    const std::string traceText = ReadWhole(job.folder / "trace.jsonl");
+    run.walking = WalkingSeconds(traceText);
+    std::istringstream trace(traceText);
     std::string last;
     for (std::string line; std::getline(trace, line);) {
         if (!line.empty()) {
@@ -153,6 +157,16 @@ void ReadRun(const Job& job, int status) {
         run.deflected = frame.value("deflected", 0);
         run.killed = frame.value("killed", 0);
     }
+}
+
+// The share of a won level's time spent walking, as the table prints it.
+std::string WalkingShare(const PlaytestRun& run) {
+    if (run.result != PlaytestRun::Result::Won || run.seconds <= 0) {
+        return "-";
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%.0f %%", 100.0 * run.walking / run.seconds);
+    return text;
 }
 
 std::string Describe(const PlaytestRun& run) {
@@ -173,6 +187,25 @@ std::string Describe(const PlaytestRun& run) {
 }
 
 }  // namespace
+
+double WalkingSeconds(const std::string& traceText) {
+    std::istringstream lines(traceText);
+    double walking = 0;
+    std::optional<double> before;
+    for (std::string line; std::getline(lines, line);) {
+        auto frame = nlohmann::json::parse(line, nullptr, false);
+        if (!frame.is_object() || !frame.contains("time") || !frame["time"].is_number()) {
+            continue;
+        }
+        const double time = frame["time"].get<double>();
+        const auto phase = frame.find("phase");
+        if (before && phase != frame.end() && phase->is_string() && *phase == "walking") {
+            walking += std::max(0.0, time - *before);
+        }
+        before = time;
+    }
+    return walking;
+}
 
 std::vector<PlaytestLevel> ReadPlaytestLevels(const std::string& contentDir) {
     const fs::path scene = fs::path(contentDir) / kGameScene;
@@ -198,6 +231,27 @@ std::vector<PlaytestLevel> ReadPlaytestLevels(const std::string& contentDir) {
         }
     }
     return levels;
+}
+
+const PlaytestLevel* FindPlaytestLevel(const std::vector<PlaytestLevel>& levels, const std::string& text) {
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        return s;
+    };
+    for (const PlaytestLevel& l : levels) {
+        if (std::to_string(l.shown) == text || lower(l.name) == lower(text)) {
+            return &l;
+        }
+    }
+    return nullptr;
+}
+
+std::string ListPlaytestLevels(const std::vector<PlaytestLevel>& levels) {
+    std::string known;
+    for (const PlaytestLevel& l : levels) {
+        known += (known.empty() ? "" : ", ") + std::to_string(l.shown) + " (" + l.name + ")";
+    }
+    return known;
 }
 
 std::string FreshProgressFor(const PlaytestLevel& level) {
@@ -267,16 +321,17 @@ int RunPlaytest(const PlaytestOptions& options, std::FILE* out) {
         running.erase(it);
     }
 
-    std::fprintf(out, "%-6s %-22s %-12s %-12s %9s %6s\n", "level", "content", "win", "idle", "deflected",
-                 "killed");
+    std::fprintf(out, "%-6s %-22s %-12s %-8s %-12s %9s %6s\n", "level", "content", "win", "walking", "idle",
+                 "deflected", "killed");
     std::vector<std::string> faults;
     for (size_t i = 0; i < levels.size(); ++i) {
         const PlaytestLevel& level = levels[i];
         const PlaytestRun& win = runs[i * 2];
         const PlaytestRun& idle = runs[i * 2 + 1];
         const std::string name = (level.repeatable ? "repeat: " : "") + level.name;
-        std::fprintf(out, "%-6d %-22s %-12s %-12s %9d %6d\n", level.shown, name.c_str(),
-                     Describe(win).c_str(), Describe(idle).c_str(), win.deflected, win.killed);
+        std::fprintf(out, "%-6d %-22s %-12s %-8s %-12s %9d %6d\n", level.shown, name.c_str(),
+                     Describe(win).c_str(), WalkingShare(win).c_str(), Describe(idle).c_str(), win.deflected,
+                     win.killed);
         const std::string where = "level " + std::to_string(level.shown) + " (" + name + ")";
         if (win.result != PlaytestRun::Result::Won) {
             faults.push_back(where + ": win did not win" + (win.problem.empty() ? "" : ": " + win.problem));

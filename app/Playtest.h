@@ -25,8 +25,17 @@ struct PlaytestLevel {
 /// Throws std::runtime_error (one line naming the file) when the scene or its manager cannot be read.
 std::vector<PlaytestLevel> ReadPlaytestLevels(const std::string& contentDir);
 
+/// The level that `text` names, by its number in the playtest table or its name (any case); none if none.
+const PlaytestLevel* FindPlaytestLevel(const std::vector<PlaytestLevel>& levels, const std::string& text);
+/// The levels as an error line lists them: "1 (Level 1), 2 (Level 2), ...".
+std::string ListPlaytestLevels(const std::vector<PlaytestLevel>& levels);
+
 /// The "level.dat" of a fresh start of `level`: its index, its shown number and no repeat queue.
 std::string FreshProgressFor(const PlaytestLevel& level);
+
+/// Game seconds the trace `traceText` (one `--trace` line a frame) spends in the phase "walking": each
+/// frame counts the game time since the frame before it. Lines that are not trace frames are skipped.
+double WalkingSeconds(const std::string& traceText);
 
 /// What one autopilot run of a level came to.
 struct PlaytestRun {
@@ -35,6 +44,7 @@ struct PlaytestRun {
     double seconds = 0;   ///< game time from the level's start to its outcome
     int deflected = 0;    ///< bullets the shield sent back
     int killed = 0;       ///< enemies brought down
+    double walking = 0;   ///< game seconds of it in which the character walked
     std::string problem;  ///< for Broken: the run's error line
 };
 

@@ -16,6 +16,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Optional, as libFuzzer has it: the target's one-time set-up (type registration, folders).
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -50,6 +52,16 @@ void PrintTo(const Input& input, std::ostream* out) {
 class FuzzInput : public testing::TestWithParam<Input> {};
 
 TEST_P(FuzzInput, IsReadWithoutACrashAndWithACleanError) {
+    // Set up as libFuzzer sets the target up, or its inputs would not reach the reader they were made for.
+    static const bool initialized = [] {
+        if (LLVMFuzzerInitialize) {
+            int argc = 0;
+            char** argv = nullptr;
+            LLVMFuzzerInitialize(&argc, &argv);
+        }
+        return true;
+    }();
+    (void)initialized;
     std::ifstream file(GetParam().path, std::ios::binary);
     ASSERT_TRUE(file) << GetParam().path;
     std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

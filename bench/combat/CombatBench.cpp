@@ -20,7 +20,7 @@
 
 #include <unistd.h>
 
-#include "Registration.h"
+#include "GameWorld.h"
 #include "combat/BulletScript.h"
 #include "combat/EnemyPackController.h"
 #include "platform/content/AssetStore.h"
@@ -31,7 +31,6 @@
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 
 using namespace engine;
@@ -69,16 +68,12 @@ struct Fight {
 
     explicit Fight(Load load) {
         Log::SetConsoleEnabled(false);
-        NavMeshCache::SetDirectory(ScratchFolder() + "/navmesh");
-        bulwark::RegisterAllTypes();
-        WorldSettings settings;
-        settings.dataDir = ScratchFolder() + "/data";
-        settings.seed = 3;
-        world = std::make_unique<World>(settings);
+        world = app::MakeGameWorld({.contentRoot = BULWARK_CONTENT_DIR,
+                                    .dataDir = ScratchFolder() + "/data",
+                                    .seed = 3,
+                                    .eventsFile = "",
+                                    .navigationCache = ScratchFolder() + "/navmesh"});
         auto& store = world->GetSystem<content::AssetStore>();
-        store.SetContentRoot(BULWARK_CONTENT_DIR);
-        world->GetSystem<PhysicsWorld>().ApplySettings(
-            store.Load<PhysicsSettings>("assets/settings/Physics.asset.json"));
         auto& events = store.Load<EnemyKilledGameEvent>("assets/events/Enemy Killed.asset.json");
         auto& enemy = store.Load<Template>("templates/combat/Enemy.template.json");
 

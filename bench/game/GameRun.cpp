@@ -8,16 +8,13 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "Registration.h"
+#include "GameWorld.h"
 #include "events/GameEvent.h"
 #include "flow/LevelManager.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/content/AssetStore.h"
-#include "platform/content/ContentLoader.h"
 #include "platform/content/Template.h"
-#include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavigationWorld.h"
-#include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Offscreen.h"
 #include "platform/render/RenderWorld.h"
@@ -74,14 +71,6 @@ std::string Holdings::Describe() const {
            std::to_string(animators);
 }
 
-void RegisterGameTypes() {
-    static bool registered = false;
-    if (!registered) {
-        bulwark::RegisterAllTypes();
-        registered = true;
-    }
-}
-
 double NowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
@@ -93,8 +82,6 @@ struct GameRun::Drawing {
 };
 
 GameRun::GameRun(const GameRunOptions& options) {
-    engine::NavMeshCache::SetDirectory(options.cacheFolder);
-    RegisterGameTypes();
     if (!options.progress.empty()) {
         std::ofstream(data_.path() + "/level.dat", std::ios::binary) << options.progress;
     }
@@ -103,30 +90,20 @@ GameRun::GameRun(const GameRunOptions& options) {
                        &error)) {
         throw std::runtime_error(error);
     }
-    engine::WorldSettings settings;
-    settings.dataDir = data_.path();
-    settings.seed = options.seed;
-    world_ = std::make_unique<engine::World>(settings);
-    engine::World& world = *world_;
-    auto& assets = world.GetSystem<engine::content::AssetStore>();
-    assets.SetContentRoot(ContentFolder());
-    engine::content::InstallSceneSource(world);
-    engine::sdk::Social().SetEventFile({});
-
-    auto& render = world.GetSystem<engine::RenderWorld>();
-    render.SetScreenSize(options.width, options.height);
-    render.quality = engine::QualityPreset(options.quality);
+    world_ = app::MakeGameWorld({.contentRoot = ContentFolder(),
+                                 .dataDir = data_.path(),
+                                 .seed = options.seed,
+                                 .quality = options.quality,
+                                 .width = options.width,
+                                 .height = options.height,
+                                 .eventsFile = "",
+                                 .navigationCache = options.cacheFolder});
     width_ = options.width;
     height_ = options.height;
     if (options.draw) {
         StartDrawing();
     }
-    constexpr const char* kPhysicsSettings = "assets/settings/Physics.asset.json";
-    if (assets.Exists(kPhysicsSettings)) {
-        world.GetSystem<engine::PhysicsWorld>().ApplySettings(
-            assets.Load<engine::PhysicsSettings>(kPhysicsSettings));
-    }
-    world.LoadScene("Boot");
+    world_->LoadScene("Boot");
 }
 
 void GameRun::StartDrawing() {

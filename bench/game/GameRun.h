@@ -1,7 +1,7 @@
 #pragma once
-// The real game, headless, built as the bulwark command builds it: every type registered, the content
-// (BULWARK_BENCH_CONTENT, else the shipped content), the project's physics settings, the Boot scene, and
-// frames of 1/60 s. It has its own data folder and navigation cache folder, so that no run reads the
+// The real game, headless, made as the bulwark command makes it (app::MakeGameWorld): the content
+// (BULWARK_BENCH_CONTENT, else the shipped content) with its project settings, the Boot scene, and frames of
+// 1/60 s. It has its own data folder and navigation cache folder, so that no run reads the
 // user's, and it can draw every frame into an offscreen picture as a window would.
 
 #include <cstdint>
@@ -97,9 +97,6 @@ private:
     int width_ = 0;
     int height_ = 0;
 };
-
-/// Registers every type of the game, once per process.
-void RegisterGameTypes();
 
 /// Milliseconds on a steady clock.
 double NowMs();

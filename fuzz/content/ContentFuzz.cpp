@@ -16,6 +16,7 @@
 #include "platform/content/ContentError.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshCache.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     bulwark::RegisterAllTypes();
     engine::Log::SetConsoleEnabled(false);
     DataDir();
+    // Navigation data assets build their mesh without the disk cache: every mutated level would add a file
+    // to it, and none may land in the user's cache.
+    engine::NavMeshCache::SetDirectory("");
     return 0;
 }
 

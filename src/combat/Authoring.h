@@ -1,6 +1,6 @@
 #pragma once
-// Load checks of the combat components' authored references, and the one-line
-// warnings for level content that lacks what a rule needs at run time.
+// The one-line warnings for level content that lacks what a rule needs at run
+// time (load-time rules are declared where the types register, CombatTypes.cpp).
 
 #include <initializer_list>
 #include <string>
@@ -10,21 +10,6 @@
 #include "platform/core/SceneObject.h"
 
 namespace combat {
-
-/// The first of `references` (whether set, field name) that is empty, as a load problem; "" when all are set.
-inline std::string FirstEmpty(std::initializer_list<std::pair<bool, const char*>> references) {
-    for (auto [set, name] : references) {
-        if (!set) {
-            return std::string("the reference \"") + name + "\" is empty";
-        }
-    }
-    return {};
-}
-
-/// "the object carries no X" when `present` is false, as a load problem; "" otherwise.
-inline std::string MustCarry(bool present, const char* what) {
-    return present ? std::string() : std::string("its object carries no ") + what;
-}
 
 /// The names whose flag is true, joined with ", " ("EnemyController, RagdollHandler"); "" for none.
 inline std::string JoinList(std::initializer_list<std::pair<bool, const char*>> missing) {

@@ -25,26 +25,6 @@ constexpr float kRadiansToNegativeDegrees = -57.29578f;
 
 }  // namespace
 
-std::string BulletScript::AuthoringProblem(const BulletScript& b) {
-    if (b.bulletMat.empty()) {
-        return "\"bulletMat\" is empty; a bullet needs at least one material";
-    }
-    for (size_t i = 0; i < b.bulletMat.size(); ++i) {
-        if (!b.bulletMat[i]) {
-            return "\"bulletMat\" entry " + std::to_string(i) + " is empty";
-        }
-    }
-    if (std::string problem = combat::FirstEmpty({{bool(b.bulletExplosion), "bulletExplosion"}});
-        !problem.empty()) {
-        return problem;
-    }
-    const engine::SceneObject& self = b.sceneObject();
-    const std::string missing = combat::JoinList({{!self.GetComponent<engine::Rigidbody>(), "Rigidbody"},
-                                                  {!self.GetComponent<engine::Collider>(), "collider"},
-                                                  {!self.GetComponent<engine::Renderer>(), "renderer"}});
-    return missing.empty() ? std::string() : "the bullet's object carries no " + missing;
-}
-
 void BulletScript::OnStart() {
     rb = GetComponent<engine::Rigidbody>();
     world().Destroy(sceneObject(), kLifetime);

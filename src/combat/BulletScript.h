@@ -45,9 +45,6 @@ public:
     /// Whether the bullet is homing in on its target after a deflection.
     bool homing() const { return reflect; }
 
-    /// The first missing authored piece, as a load problem; "" when all is there.
-    static std::string AuthoringProblem(const BulletScript& bullet);
-
 protected:
     void OnStart() override;
     void OnPhysicsStep() override;

@@ -51,16 +51,6 @@ int CombatHud::StarsFor(int hitsTaken, double seconds, double parSeconds) {
     return std::max(1, stars);
 }
 
-std::string CombatHud::AuthoringProblem(const CombatHud& hud) {
-    if (!hud.gameCam) {
-        return "\"gameCam\" is empty";
-    }
-    if (!hud.items) {
-        return "\"items\" is empty";
-    }
-    return {};
-}
-
 void CombatHud::CountEnemies(engine::SceneObject* level) {
     standing_ = 0;
     if (!level) {

@@ -59,8 +59,6 @@ public:
     /// Stars of the last win (0 before one).
     int earnedStars() const { return earned_; }
 
-    static std::string AuthoringProblem(const CombatHud& hud);
-
 protected:
     void OnFrame() override;
 

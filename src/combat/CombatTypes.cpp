@@ -22,6 +22,10 @@
 #include "combat/StopPushIn.h"
 #include "combat/TestComponents.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/RectTransform.h"
 
 void RegisterCombatTypes() {
     using engine::content::Types;
@@ -29,14 +33,20 @@ void RegisterCombatTypes() {
     Types()
         .Component<PlayerController>("PlayerController")
         .Field("follower", &PlayerController::follower)
+        .Required()
         .Field("playerAnimator", &PlayerController::playerAnimator)
+        .Required()
         .Field("raySpawnPoint", &PlayerController::raySpawnPoint)
+        .Required()
         .Field("selection", &PlayerController::selection)
         .Field("cam", &PlayerController::cam)
         .Field("TurnTarget", &PlayerController::TurnTarget)
+        .Required()
         .Field("parentObj", &PlayerController::parentObj)
+        .Required()
         .Field("distanceToTarget", &PlayerController::distanceToTarget)
         .Field("finishLineTouchGameEvent", &PlayerController::finishLineTouchGameEvent)
+        .Required()
         .Field("currentRot", &PlayerController::currentRot)
         .Field("touch", &PlayerController::touch)
         .Operation("Move", &PlayerController::Move)
@@ -44,15 +54,17 @@ void RegisterCombatTypes() {
         .Operation("OnFinishLine", &PlayerController::OnFinishLine)
         .Operation("ChangeCamForScene", &PlayerController::ChangeCamForScene)
         .Operation("BackGameCamForScene", &PlayerController::BackGameCamForScene)
-        .Check(PlayerController::AuthoringProblem);
+        .Requires<engine::BoxCollider>();  // switched by Move and Stop
 
     Types()
         .Component<ShieldRotator>("ShieldRotator")
         .Field("cam", &ShieldRotator::cam)
+        .Required()
         .Field("target", &ShieldRotator::target)
+        .Required()
         .Field("parentObj", &ShieldRotator::parentObj)
-        .Field("distanceToTarget", &ShieldRotator::distanceToTarget)
-        .Check(ShieldRotator::AuthoringProblem);
+        .Required()
+        .Field("distanceToTarget", &ShieldRotator::distanceToTarget);
 
     Types()
         .Component<BulletScript>("BulletScript")
@@ -61,8 +73,11 @@ void RegisterCombatTypes() {
         .Field("collisionMask", &BulletScript::collisionMask)
         .Field("target", &BulletScript::target)
         .Field("bulletExplosion", &BulletScript::bulletExplosion)
+        .Required()
         .Field("bulletMat", &BulletScript::bulletMat)
-        .Check(BulletScript::AuthoringProblem);
+        .Required()
+        .NonEmpty()
+        .Requires<engine::Rigidbody, engine::Collider, engine::Renderer>();
 
     Types()
         .Component<EnemyPackController>("EnemyPackController")
@@ -70,41 +85,50 @@ void RegisterCombatTypes() {
         .Range(0, 25)
         .Field("enemies", &EnemyPackController::enemies)
         .Field("killedEvent", &EnemyPackController::killedEvent)
+        .Required()
         .Field("target", &EnemyPackController::target)
         .Field("minAttackTime", &EnemyPackController::minAttackTime)
         .Field("maxAttackTime", &EnemyPackController::maxAttackTime)
         .Field("isGameFail", &EnemyPackController::isGameFail)
         .Operation("TargetDetect", &EnemyPackController::TargetDetect)
-        .Check(EnemyPackController::AuthoringProblem);
+        .ChildrenWith<EnemyController, engine::BoxCollider>();  // every direct child is a member
 
     Types()
         .Component<EnemyController>("EnemyController")
         .Field("bullet", &EnemyController::bullet)
+        .Required()
         .Field("spawnPoint", &EnemyController::spawnPoint)
+        .Required()
         .Field("deadPoint", &EnemyController::deadPoint)
+        .Required()
         .Field("agent", &EnemyController::agent)
+        .Required()
         .Field("destructibleObj", &EnemyController::destructibleObj)
+        .Required()
         .Field("destructibleTwin", &EnemyController::destructibleTwin)
+        .Required()
         .Field("dead", &EnemyController::dead)
         .Field("enemyRenderer", &EnemyController::enemyRenderer)
+        .Required()
         .Field("EnemyAnimator", &EnemyController::EnemyAnimator)
+        .Required()
         .Operation("Shoot", &EnemyController::Shoot)
         .Operation("DestructibleChange", &EnemyController::DestructibleChange)
-        .Operation("DoColorChange", &EnemyController::DoColorChange)
-        .Check(EnemyController::AuthoringProblem);
+        .Operation("DoColorChange", &EnemyController::DoColorChange);
 
     Types()
         .Component<DeadController>("DeadController")
         .Field("RedPanel", &DeadController::RedPanel)
         .Field("gameEvent", &DeadController::gameEvent)
-        .Operation("LateShowDeadPanel", &DeadController::LateShowDeadPanel)
-        .Check(DeadController::AuthoringProblem);
+        .Required()
+        .Operation("LateShowDeadPanel", &DeadController::LateShowDeadPanel);
     Types().Component<DestroyerScript>("DestroyerScript").Field("destroyTime", &DestroyerScript::destroyTime);
     Types().Component<ImapactScript>("ImapactScript");
 
     Types()
         .Record<RagdollData>("RagdollData")
         .Field("Collider", &RagdollData::Collider)
+        .Required()
         .Field("Rigidbody", &RagdollData::Rigidbody)
         .Field("Joint", &RagdollData::Joint);
     Types()
@@ -113,20 +137,22 @@ void RegisterCombatTypes() {
         .Operation("EnableRagdoll", &RagdollHandler::EnableRagdoll)
         .Operation("DisableRagdoll", &RagdollHandler::DisableRagdoll)
         .Operation("ApplyForceToAllBodyParts", &RagdollHandler::ApplyForceToAllBodyParts)
-        .Operation("CopyFromOtherRagdollHandler", &RagdollHandler::CopyFromOtherRagdollHandler)
-        .Check(RagdollHandler::AuthoringProblem);
+        .Operation("CopyFromOtherRagdollHandler", &RagdollHandler::CopyFromOtherRagdollHandler);
 
     Types()
         .Component<HandGesture>("HandGesture")
         .Field("_dragText", &HandGesture::_dragText)
+        .Required()
         .Field("_handImage", &HandGesture::_handImage)
+        .Required()
+        .Carrying<engine::RectTransform>()
         .Field("_radiusCos", &HandGesture::_radiusCos)
         .Field("_radiusSin", &HandGesture::_radiusSin)
         .Field("_rateCos", &HandGesture::_rateCos)
         .Field("_rateSin", &HandGesture::_rateSin)
         .Field("_offset", &HandGesture::_offset)
         .Field("_infinityImage", &HandGesture::_infinityImage)
-        .Check(HandGesture::AuthoringProblem);
+        .Required();
 
     // What the fight looks and feels like, beside its rules.
     Types()
@@ -165,7 +191,9 @@ void RegisterCombatTypes() {
     Types()
         .Component<CombatHud>("CombatHud")
         .Field("gameCam", &CombatHud::gameCam)
+        .Required()
         .Field("items", &CombatHud::items)
+        .Required()
         .Field("hiddenWhile", &CombatHud::hiddenWhile)
         .Field("levelSource", &CombatHud::levelSource)
         .Field("levelLabel", &CombatHud::levelLabel)
@@ -179,17 +207,17 @@ void RegisterCombatTypes() {
         .Field("stars", &CombatHud::stars)
         .Field("parSeconds", &CombatHud::parSeconds)
         .Field("starInterval", &CombatHud::starInterval)
-        .Field("onStar", &CombatHud::onStar)
-        .Check(CombatHud::AuthoringProblem);
+        .Field("onStar", &CombatHud::onStar);
 
     Types()
         .Component<FirstStopHint>("FirstStopHint")
         .Field("hint", &FirstStopHint::hint)
+        .Required()
         .Field("gameCam", &FirstStopHint::gameCam)
+        .Required()
         .Field("levelLabel", &FirstStopHint::levelLabel)
         .Field("levelText", &FirstStopHint::levelText)
-        .Field("hiddenBy", &FirstStopHint::hiddenBy)
-        .Check(FirstStopHint::AuthoringProblem);
+        .Field("hiddenBy", &FirstStopHint::hiddenBy);
 
     Types()
         .Component<StopPushIn>("StopPushIn")

@@ -13,10 +13,6 @@ constexpr engine::Color kOpaqueRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr engine::Color kClearRed{1.0f, 0.0f, 0.0f, 0.0f};
 }  // namespace
 
-std::string DeadController::AuthoringProblem(const DeadController& d) {
-    return combat::FirstEmpty({{bool(d.gameEvent), "gameEvent"}});
-}
-
 void DeadController::OnStart() {
     engine::SceneObject* panel = world().FindByName("RedPanel");
     RedPanel = panel ? panel->GetComponent<engine::Image>() : nullptr;

@@ -27,9 +27,6 @@ public:
     /// Raises the fail channel; invoked by name 3 s after an entry.
     void LateShowDeadPanel();
 
-    /// The first missing authored piece, as a load problem; "" when all is there.
-    static std::string AuthoringProblem(const DeadController& trigger);
-
 protected:
     void OnStart() override;
     void OnTriggerEnter(engine::Collider& other) override;

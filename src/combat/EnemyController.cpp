@@ -7,17 +7,6 @@
 #include "platform/render/RenderProperties.h"
 #include "platform/tween/PropertyTweens.h"
 
-std::string EnemyController::AuthoringProblem(const EnemyController& e) {
-    return combat::FirstEmpty({{bool(e.bullet), "bullet"},
-                               {bool(e.spawnPoint), "spawnPoint"},
-                               {bool(e.deadPoint), "deadPoint"},
-                               {bool(e.agent), "agent"},
-                               {bool(e.destructibleObj), "destructibleObj"},
-                               {bool(e.destructibleTwin), "destructibleTwin"},
-                               {bool(e.enemyRenderer), "enemyRenderer"},
-                               {bool(e.EnemyAnimator), "EnemyAnimator"}});
-}
-
 void EnemyController::EnemyMove(engine::Collider& target) {
     const engine::Vector3 at = target.transform().position();
     transform().LookAt(at, engine::Vector3::Up());

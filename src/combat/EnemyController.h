@@ -50,7 +50,4 @@ public:
     void DestructibleChange();
     /// Tweens the colour of enemyRenderer's own material instance to kDeathColor.
     void DoColorChange();
-
-    /// The first missing authored piece, as a load problem; "" when all is there.
-    static std::string AuthoringProblem(const EnemyController& enemy);
 };

@@ -38,24 +38,6 @@ private:
 
 }  // namespace
 
-std::string EnemyPackController::AuthoringProblem(const EnemyPackController& pack) {
-    if (std::string problem = combat::FirstEmpty({{bool(pack.killedEvent), "killedEvent"}});
-        !problem.empty()) {
-        return problem;
-    }
-    for (engine::Transform* child : pack.sceneObject().transform().children()) {
-        const engine::SceneObject& member = child->sceneObject();
-        const std::string missing =
-            combat::JoinList({{member.GetComponent<EnemyController>() == nullptr, "EnemyController"},
-                              {member.GetComponent<engine::BoxCollider>() == nullptr, "BoxCollider"}});
-        if (!missing.empty()) {
-            return "the member '" + member.name() + "' carries no " + missing +
-                   " (every direct child of a pack is a member)";
-        }
-    }
-    return {};
-}
-
 void EnemyPackController::OnStart() {
     ++PackCount(world());
     for (engine::Transform* child : transform().children()) {

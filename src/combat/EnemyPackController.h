@@ -53,9 +53,6 @@ public:
     /// Removes the first entry naming `member` from `enemies`; nothing when it is not there.
     void RemoveEnemy(const engine::SceneObject& member);
 
-    /// The first missing authored piece, as a load problem; "" when all is there.
-    static std::string AuthoringProblem(const EnemyPackController& pack);
-
 protected:
     void OnStart() override;
     void OnFrame() override;

@@ -1,12 +1,7 @@
 #include "combat/FirstStopHint.h"
 
-#include "combat/Authoring.h"
 #include "combat/EnemyPackController.h"
 #include "combat/PlayerController.h"
-
-std::string FirstStopHint::AuthoringProblem(const FirstStopHint& h) {
-    return combat::FirstEmpty({{bool(h.hint), "hint"}, {bool(h.gameCam), "gameCam"}});
-}
 
 void FirstStopHint::OnFrame() {
     if (shown_ && hint && hint->activeSelf()) {

@@ -29,8 +29,6 @@ public:
     /// Whether the hint has been brought in.
     bool shown() const { return shown_; }
 
-    static std::string AuthoringProblem(const FirstStopHint& hint);
-
 protected:
     void OnFrame() override;
 

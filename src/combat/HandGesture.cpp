@@ -9,16 +9,6 @@
 #include "platform/tween/PropertyTweens.h"
 #include "platform/ui/UiProperties.h"
 
-std::string HandGesture::AuthoringProblem(const HandGesture& h) {
-    std::string problem = combat::FirstEmpty({{bool(h._dragText), "_dragText"},
-                                              {bool(h._handImage), "_handImage"},
-                                              {bool(h._infinityImage), "_infinityImage"}});
-    if (problem.empty() && !h._handImage->GetComponent<engine::RectTransform>()) {
-        problem = "the hand image \"_handImage\" has no RectTransform";
-    }
-    return problem;
-}
-
 engine::Vector2 HandGesture::HandPosition(double seconds) const {
     const double t = seconds;
     return engine::Vector2{static_cast<float>(_radiusCos * std::cos(_rateCos * t)),

@@ -22,9 +22,6 @@ public:
     /// (_radiusCos cos(_rateCos t), _radiusSin sin(_rateSin t)) + _offset, in interface units.
     engine::Vector2 HandPosition(double seconds) const;
 
-    /// The first missing authored piece, as a load problem; "" when all is there.
-    static std::string AuthoringProblem(const HandGesture& hint);
-
 protected:
     void OnCreate() override;
     void OnFrame() override;

@@ -3,6 +3,7 @@
 #include "combat/AimMath.h"
 #include "combat/Authoring.h"
 #include "combat/EnemyController.h"
+#include "platform/animation/RotationConstraint.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -21,21 +22,6 @@ uint64_t Key(engine::ObjectId id) {
 
 float PlayerController::WrapAngle(float angle) {
     return combat::WrapAngle(angle);
-}
-
-std::string PlayerController::AuthoringProblem(const PlayerController& p) {
-    std::string problem =
-        combat::FirstEmpty({{bool(p.follower), "follower"},
-                            {bool(p.playerAnimator), "playerAnimator"},
-                            {bool(p.raySpawnPoint), "raySpawnPoint"},
-                            {bool(p.TurnTarget), "TurnTarget"},
-                            {bool(p.parentObj), "parentObj"},
-                            {bool(p.finishLineTouchGameEvent), "finishLineTouchGameEvent"}});
-    if (problem.empty()) {
-        problem = combat::MustCarry(p.sceneObject().GetComponent<engine::BoxCollider>() != nullptr,
-                                    "BoxCollider (switched by Move and Stop)");
-    }
-    return problem;
 }
 
 void PlayerController::OnStart() {
@@ -63,9 +49,11 @@ void PlayerController::OnFrame() {
     combat::TurnPivot(pivot, parentObj->transform().position(), d * -kDegreesPerViewWidth, distanceToTarget);
     previousPosition = p;
 
-    // The limit reads the character's own heading (the content turns it after the pivot), compared with
-    // currentRot +- 90 as plain numbers.
-    const float e = combat::WrapAngle(transform().eulerAngles().y);
+    // The limit reads the character's own heading, compared with currentRot +- 90 as plain numbers. The
+    // content turns the character after the pivot (a rotation constraint in the late frame), so the heading
+    // read is the one it gets in this frame: its heading of the last frame would let one frame's drag show
+    // past the limit before the next frame pulls it back.
+    const float e = combat::WrapAngle(engine::HeadingAfterConstraints(sceneObject()));
     if (e > currentRot + kLimit) {
         pivot.SetEulerAngles({0.0f, currentRot + kLimit, 0.0f});
     }

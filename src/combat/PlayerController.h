@@ -65,9 +65,6 @@ public:
     /// Gives the view back from `virtualCam` (priority 8). Nothing for none.
     void BackGameCamForScene(engine::VirtualCamera* virtualCam);
 
-    /// The first missing authored piece, as a load problem; "" when all is there.
-    static std::string AuthoringProblem(const PlayerController& player);
-
 protected:
     void OnStart() override;
     void OnFrame() override;

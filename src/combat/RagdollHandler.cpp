@@ -6,15 +6,6 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Physics.h"
 
-std::string RagdollHandler::AuthoringProblem(const RagdollHandler& handler) {
-    for (size_t i = 0; i < handler.RagdollData.size(); ++i) {
-        if (!handler.RagdollData[i].Collider) {
-            return "\"RagdollData\" entry " + std::to_string(i) + " has no collider";
-        }
-    }
-    return {};
-}
-
 void RagdollHandler::OnCreate() {
     DisableRagdoll();
     _animator = sceneObject().GetComponentInChildren<engine::Animator>();

@@ -33,9 +33,6 @@ public:
     /// A bone name not found here ends the operation with a warning, the list as it was.
     void CopyFromOtherRagdollHandler(RagdollHandler* handler);
 
-    /// The first empty part, as a load problem; "" when every part has a collider.
-    static std::string AuthoringProblem(const RagdollHandler& handler);
-
 protected:
     void OnCreate() override;
 

@@ -2,6 +2,7 @@
 
 #include "combat/AimMath.h"
 #include "combat/Authoring.h"
+#include "platform/animation/RotationConstraint.h"
 #include "platform/input/Input.h"
 
 namespace {
@@ -11,11 +12,6 @@ constexpr float kLimit = 90.0f;
 
 float ShieldRotator::WrapAngle(float angle) {
     return combat::WrapAngle(angle);
-}
-
-std::string ShieldRotator::AuthoringProblem(const ShieldRotator& r) {
-    return combat::FirstEmpty(
-        {{bool(r.cam), "cam"}, {bool(r.target), "target"}, {bool(r.parentObj), "parentObj"}});
 }
 
 void ShieldRotator::OnFrame() {
@@ -32,7 +28,8 @@ void ShieldRotator::OnFrame() {
     combat::TurnPivot(pivot, parentObj->transform().position(), d * -kDegreesPerViewWidth, distanceToTarget);
     previousPosition = p;
 
-    const float e = combat::WrapAngle(transform().eulerAngles().y);
+    // The heading this object gets in this frame (a rotation constraint turns it after the pivot).
+    const float e = combat::WrapAngle(engine::HeadingAfterConstraints(sceneObject()));
     if (e > kLimit) {
         pivot.SetEulerAngles({0.0f, kLimit, 0.0f});
     } else if (e < -kLimit) {

@@ -24,9 +24,6 @@ public:
     /// See combat::WrapAngle: degrees into (-180, 180].
     static float WrapAngle(float angle);
 
-    /// The first empty required reference, as a load problem; "" when all are set.
-    static std::string AuthoringProblem(const ShieldRotator& rotator);
-
 protected:
     void OnFrame() override;
 

@@ -12,19 +12,12 @@ namespace {
 template <class Listener, class Base, class Channel, class Response>
 void RegisterListener(const char* name, engine::Ref<Channel> Base::*event, float Base::*delay,
                       Response Base::*response) {
-    engine::content::Types()
-        .Component<Listener>(name)
-        .Field("_event", event)
-        .Field("_delay", delay)
-        .Range(0.0, 1.0e9)
-        .Field("Response", response)
-        .Check([](const Listener& listener) -> std::string {
-            if constexpr (std::is_same_v<Listener, GameEventListener>) {
-                return {};  // without a channel it is silently inactive
-            } else {
-                return listener.event() ? "" : "the listener has no channel (\"_event\")";
-            }
-        });
+    auto listener = engine::content::Types().Component<Listener>(name);
+    listener.Field("_event", event);
+    if constexpr (!std::is_same_v<Listener, GameEventListener>) {
+        listener.Required();  // the plain listener without a channel is silently inactive
+    }
+    listener.Field("_delay", delay).Range(0.0, 1.0e9).Field("Response", response);
 }
 
 }  // namespace

@@ -1,7 +1,3 @@
-#include <initializer_list>
-#include <string>
-#include <utility>
-
 #include "flow/CameraController.h"
 #include "flow/GameController.h"
 #include "flow/GameLoader.h"
@@ -11,27 +7,14 @@
 #include "flow/UImanager.h"
 #include "platform/content/TypeRegistry.h"
 
-namespace {
-
-/// The first of `references` (whether set, field name) that is empty, as a load problem; "" when all are
-/// set.
-std::string FirstEmpty(std::initializer_list<std::pair<bool, const char*>> references) {
-    for (auto [set, name] : references) {
-        if (!set) {
-            return std::string("the reference \"") + name + "\" is empty";
-        }
-    }
-    return {};
-}
-
-}  // namespace
-
 void RegisterFlowTypes() {
     using engine::content::Types;
     Types()
         .Asset<LevelContent>("LevelContent", "Level/Level Content", "New Level Content")
         .Field("prefab", &LevelContent::prefab)
+        .Required()
         .Field("levelNavMesh", &LevelContent::levelNavMesh)
+        .Required()
         .Check(LevelContentProblem);
     Types()
         .Component<PauseControl>("PauseControl")
@@ -46,60 +29,64 @@ void RegisterFlowTypes() {
     Types()
         .Component<LevelManager>("LevelManager")
         .Field("allLevels", &LevelManager::allLevels)
+        .Count(LevelManager::kMinAuthoredLevels)
+        .Required()
         .Field("levelsToRepeatAfterCompletion", &LevelManager::levelsToRepeatAfterCompletion)
+        .Count(LevelManager::kRepeatableLevels, LevelManager::kRepeatableLevels)
+        .Required()
         .Field("GameCam", &LevelManager::GameCam)
+        .Required()
         .Field("UIcam", &LevelManager::UIcam)
+        .Required()
         .Field("gameEvent", &LevelManager::gameEvent)
+        .Required()
         .Field("gameRestartGameEvent", &LevelManager::gameRestartGameEvent)
+        .Required()
         .Field("levelT", &LevelManager::levelT)
+        .Required()
         .Field("bannerTwin", &LevelManager::bannerTwin)
+        .Required()
         .Field("bannerTfail", &LevelManager::bannerTfail)
+        .Required()
         .Operation("LevelCompleted", &LevelManager::LevelCompleted)
         .Operation("RestartGame", &LevelManager::RestartGame)
         .Operation("Reset", &LevelManager::Reset)
         .Operation("TextConfiguration", &LevelManager::TextConfiguration)
-        .Operation("GameConfiguration",
-                   [](LevelManager& manager, engine::SceneObject* level) {
-                       if (level) {
-                           manager.GameConfiguration(*level);
-                       }
-                   })
-        .Check(LevelManager::AuthoringProblem);
+        .Operation("GameConfiguration", [](LevelManager& manager, engine::SceneObject* level) {
+            if (level) {
+                manager.GameConfiguration(*level);
+            }
+        });
 
     Types()
         .Component<GameController>("GameController")
         .Field("successPanel", &GameController::successPanel)
+        .Required()
         .Field("confetti", &GameController::confetti)
-        .Operation("GameFinish", &GameController::GameFinish)
-        .Check([](const GameController& c) {
-            return FirstEmpty({{bool(c.successPanel), "successPanel"}});
-        });
+        .Operation("GameFinish", &GameController::GameFinish);
 
     Types()
         .Component<UImanager>("UImanager")
         .Field("inGamePanel", &UImanager::inGamePanel)
+        .Required()
         .Field("successGamePanel", &UImanager::successGamePanel)
+        .Required()
         .Field("FailPanel", &UImanager::FailPanel)
+        .Required()
         .Field("gameEvent", &UImanager::gameEvent)
+        .Required()
         .Operation("PlayButton", &UImanager::PlayButton)
         .Operation("_ShowInGamePanel", &UImanager::_ShowInGamePanel)
         .Operation("_OffSuccessGamePanel", &UImanager::_OffSuccessGamePanel)
         .Operation("_ShowFailPanel", &UImanager::_ShowFailPanel)
-        .Operation("_OffFailPanel", &UImanager::_OffFailPanel)
-        .Check([](const UImanager& m) {
-            return FirstEmpty({{bool(m.inGamePanel), "inGamePanel"},
-                               {bool(m.successGamePanel), "successGamePanel"},
-                               {bool(m.FailPanel), "FailPanel"},
-                               {bool(m.gameEvent), "gameEvent"}});
-        });
+        .Operation("_OffFailPanel", &UImanager::_OffFailPanel);
 
     Types()
         .Component<CameraController>("CameraController")
         .Field("gameCam", &CameraController::gameCam)
+        .Required()
         .Field("uiCam", &CameraController::uiCam)
+        .Required()
         .Operation("FocusGameCamera", &CameraController::FocusGameCamera)
-        .Operation("FocusUIcamera", &CameraController::FocusUIcamera)
-        .Check([](const CameraController& c) {
-            return FirstEmpty({{bool(c.gameCam), "gameCam"}, {bool(c.uiCam), "uiCam"}});
-        });
+        .Operation("FocusUIcamera", &CameraController::FocusUIcamera);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/content/Template.h"
+#include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/navigation/Navigation.h"
@@ -23,58 +24,7 @@ LevelDataManager& Store(const LevelManager& manager) {
     return *store;
 }
 
-std::string ListProblem(const std::vector<engine::Ref<LevelContent>>& list, const char* name) {
-    for (size_t i = 0; i < list.size(); ++i) {
-        const std::string entry = std::string("\"") + name + "\" entry " + std::to_string(i);
-        if (!list[i]) {
-            return entry + " is empty";
-        }
-        for (auto [set, field] : {std::pair{bool(list[i]->prefab), "prefab"},
-                                  std::pair{bool(list[i]->levelNavMesh), "levelNavMesh"}}) {
-            if (!set) {
-                return entry + ": the level asset '" + list[i]->assetPath() + "' has an empty \"" + field +
-                       "\"";
-            }
-        }
-    }
-    return {};
-}
-
 }  // namespace
-
-std::string LevelManager::AuthoringProblem(const LevelManager& m) {
-    const auto authored = static_cast<int>(m.allLevels.size());
-    const auto repeatable = static_cast<int>(m.levelsToRepeatAfterCompletion.size());
-    if (authored < kMinAuthoredLevels) {
-        return "\"allLevels\" holds " + std::to_string(authored) +
-               " levels; the level manager needs at least " + std::to_string(kMinAuthoredLevels);
-    }
-    if (repeatable != kRepeatableLevels) {
-        return "\"levelsToRepeatAfterCompletion\" holds " + std::to_string(repeatable) +
-               " levels; the level manager needs exactly " + std::to_string(kRepeatableLevels);
-    }
-    for (auto [list, name] : {std::pair{&m.allLevels, "allLevels"},
-                              std::pair{&m.levelsToRepeatAfterCompletion, "levelsToRepeatAfterCompletion"}}) {
-        if (std::string problem = ListProblem(*list, name); !problem.empty()) {
-            return problem;
-        }
-    }
-    const std::pair<bool, const char*> required[] = {
-        {static_cast<bool>(m.GameCam), "GameCam"},
-        {static_cast<bool>(m.UIcam), "UIcam"},
-        {static_cast<bool>(m.gameEvent), "gameEvent"},
-        {static_cast<bool>(m.gameRestartGameEvent), "gameRestartGameEvent"},
-        {static_cast<bool>(m.levelT), "levelT"},
-        {static_cast<bool>(m.bannerTwin), "bannerTwin"},
-        {static_cast<bool>(m.bannerTfail), "bannerTfail"},
-    };
-    for (auto [set, name] : required) {
-        if (!set) {
-            return std::string("the reference \"") + name + "\" is empty";
-        }
-    }
-    return {};
-}
 
 void LevelManager::OnCreate() {
     // One manager a run. A second one comes from loading the game scene again: the running manager's
@@ -87,9 +37,9 @@ void LevelManager::OnCreate() {
     }
     PersistentSingleton<LevelManager>::OnCreate();
     Store(*this);  // the scene must have created the progress store first
-    // Content is checked when it loads; this catches a manager put together in code.
-    if (std::string problem = AuthoringProblem(*this); !problem.empty()) {
-        throw std::invalid_argument("LevelManager on '" + sceneObject().name() + "': " + problem);
+    // Loaded content keeps the declared rules; this catches a manager put together in code.
+    if (std::vector<std::string> problems = engine::content::Types().Problems(*this); !problems.empty()) {
+        throw std::invalid_argument("LevelManager on '" + sceneObject().name() + "': " + problems.front());
     }
     Initialize();
 }

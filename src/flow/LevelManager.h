@@ -75,9 +75,6 @@ public:
     /// Removes all navigation data from the navigation system.
     void Reset();
 
-    /// The authored-content problem of `manager` (list limits, empty references), or "".
-    static std::string AuthoringProblem(const LevelManager& manager);
-
 protected:
     /// Refuses a second manager (the game scene loaded again) with std::logic_error; else registers and
     /// builds the first pair.

@@ -21,13 +21,6 @@ std::string ToString(UIState state) {
     return std::to_string(static_cast<int32_t>(state));
 }
 
-std::string BaseUI::AuthoringProblem(const BaseUI& screen) {
-    if (!screen._parentPanel) {
-        return "the reference \"_parentPanel\" is empty";
-    }
-    return {};
-}
-
 void BaseUI::Show() {
     SetCurrentState(UIState::Showing);
     {

@@ -35,9 +35,6 @@ public:
     /// Hidden; deactivates the panel; OnHidden().
     void SetHidden();
 
-    /// The load problem of `screen`'s authored references, or "".
-    static std::string AuthoringProblem(const BaseUI& screen);
-
 protected:
     BaseUI() = default;
     /// Called at the end of Show, SetShown, Hide and SetHidden respectively; empty here.

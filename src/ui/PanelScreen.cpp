@@ -2,14 +2,6 @@
 
 #include "platform/core/SceneObject.h"
 
-std::string PanelScreen::AuthoringProblem(const PanelScreen& screen) {
-    // An empty panel is the base's problem, reported before this one.
-    if (screen._parentPanel && &screen._parentPanel->sceneObject() != &screen.sceneObject()) {
-        return "the panel (\"_parentPanel\") must be the screen's own object";
-    }
-    return {};
-}
-
 // Any opening but Show's own plays the show from its start: a show cut short by switching the panel off
 // would otherwise go on from where it stopped.
 void PanelScreen::OnEnable() {

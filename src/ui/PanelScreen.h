@@ -19,10 +19,6 @@ public:
     /// when it shows.
     engine::Ref<engine::InterfaceGroup> _group;
 
-    /// The load problem of `screen`: its panel must be the screen's own object, so that activating the
-    /// panel is what starts the show.
-    static std::string AuthoringProblem(const PanelScreen& screen);
-
 protected:
     /// Starts the show from its start, unless the show itself is activating the panel.
     void OnEnable() override;

@@ -23,10 +23,3 @@ void PreferenceToggle::Refresh() {
         rect->anchoredPosition = on ? knobOn : knobOff;
     }
 }
-
-std::string PreferenceToggle::AuthoringProblem(const PreferenceToggle& toggle) {
-    if (toggle.preference.empty()) {
-        return "the preference name (\"preference\") is empty";
-    }
-    return {};
-}

@@ -45,9 +45,6 @@ public:
     /// Shows the stored value.
     void Refresh();
 
-    /// The load problem of `toggle` (an empty preference name), or "".
-    static std::string AuthoringProblem(const PreferenceToggle& toggle);
-
 protected:
     void OnEnable() override { Refresh(); }
 };

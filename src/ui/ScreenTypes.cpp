@@ -1,7 +1,5 @@
 #include "ui/ScreenTypes.h"
 
-#include <string>
-
 #include "platform/content/TypeRegistry.h"
 #include "ui/BaseUI.h"
 #include "ui/PanelScreen.h"
@@ -28,32 +26,26 @@ void RegisterScreenTypes() {
     Types()
         .Component<BaseUI>("BaseUI")
         .Field("_parentPanel", &BaseUI::_parentPanel)
+        .Required()
         .Field("_animator", &BaseUI::_animator)
         .Field("_hook", &BaseUI::_hook)
         .Operation("Show", &BaseUI::Show)
         .Operation("Hide", &BaseUI::Hide)
         .Operation("SetShown", &BaseUI::SetShown)
-        .Operation("SetHidden", &BaseUI::SetHidden)
-        .Check(BaseUI::AuthoringProblem);
-    Types()
-        .Component<UIManager>("UIManager")
-        .Field("Screens", &UIManager::Screens)
-        .Check([](const UIManager& manager) -> std::string {
-            for (size_t i = 0; i < manager.Screens.size(); ++i) {
-                if (!manager.Screens[i]) {
-                    return "\"Screens\" entry " + std::to_string(i) + " is empty";
-                }
-            }
-            return {};
-        });
+        .Operation("SetHidden", &BaseUI::SetHidden);
+    Types().Component<UIManager>("UIManager").Field("Screens", &UIManager::Screens).Required();
     Types().Component<UIUtils>("UIUtils");
     Types()
         .Component<PanelScreen>("PanelScreen")
-        .Field("_group", &PanelScreen::_group)
-        .Check(PanelScreen::AuthoringProblem);
+        // Its panel is its own object, so that activating the panel is what starts the show.
+        .Field("_parentPanel", &BaseUI::_parentPanel)
+        .Required()
+        .OnOwnObject()
+        .Field("_group", &PanelScreen::_group);
     Types()
         .Component<PreferenceToggle>("PreferenceToggle")
         .Field("preference", &PreferenceToggle::preference)
+        .Required()
         .Field("defaultValue", &PreferenceToggle::defaultValue)
         .Field("label", &PreferenceToggle::label)
         .Field("onText", &PreferenceToggle::onText)
@@ -66,6 +58,5 @@ void RegisterScreenTypes() {
         .Field("knobOff", &PreferenceToggle::knobOff)
         .Operation("Toggle", &PreferenceToggle::Toggle)
         .Operation("SetOn", &PreferenceToggle::SetOn)
-        .Operation("Refresh", &PreferenceToggle::Refresh)
-        .Check(PreferenceToggle::AuthoringProblem);
+        .Operation("Refresh", &PreferenceToggle::Refresh);
 }

@@ -13,6 +13,7 @@
 #include "platform/content/ContentLoader.h"
 #include "platform/math/Mathf.h"
 #include "support/ContentFolderTest.h"
+#include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -21,7 +22,10 @@ namespace {
 
 class SampleContentTest : public testing_support::WorldTest {
 protected:
-    SampleContentTest() { RegisterAnimationTypes(); }
+    SampleContentTest() {
+        testing_support::UseShippedContent(world());
+        RegisterAnimationTypes();
+    }
 };
 
 // The character sample drives "Hips" and the limbs below it; "move" switches Idle and Walk.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "animation/AnimationTestSupport.h"
+#include "platform/content/Template.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/World.h"
 
@@ -26,6 +27,19 @@ public:
     void Amount(float value) { calls.push_back("Amount " + std::to_string(static_cast<int>(value))); }
 };
 
+/// Makes a copy of its own object when an event calls it, up to a bound (so a fault cannot run forever).
+class SelfCopier : public Behaviour {
+public:
+    static inline int copies = 0;
+    static constexpr int kBound = 50;
+    void Copy() {
+        if (copies < kBound) {
+            ++copies;
+            Instantiate(sceneObject());
+        }
+    }
+};
+
 /// A second type with an operation of the same name, to tell "Type.Operation" from a plain name.
 class OtherRecorder : public Behaviour {
 public:
@@ -42,6 +56,7 @@ void RegisterRecorders() {
     content::Types()
         .Component<OtherRecorder>("AnimatorTestOtherRecorder")
         .Operation("Ping", &OtherRecorder::Ping);
+    content::Types().Component<SelfCopier>("AnimatorTestSelfCopier").Operation("Copy", &SelfCopier::Copy);
 }
 
 AnimatorCondition Is(std::string parameter, AnimatorConditionTest test, float threshold = 0.0f) {
@@ -347,6 +362,20 @@ TEST_F(EventTest, EachEventFiresOncePerPassOfALoop) {
     std::vector<std::string> expected = {"Note start", "Note a", "Note b",    "Note start",
                                          "Note a",     "Note b", "Note start"};
     EXPECT_EQ(recorder_->calls, expected);
+}
+
+TEST_F(EventTest, AnAnimatorMadeByAnEventStartsInTheNextFrame) {
+    // An event at time 0 that copies its own figure: the copy's first event belongs to the next frame,
+    // else each copy would make another in the same pass without end.
+    AnimationClip& clip = MakeClip("Loop", 1.0f, true, {}, {Event(0.0f, "Copy")});
+    AnimatorController& controller = MakeController();
+    AddState(controller, "Play", &clip);
+    MakeFigure(&controller).root->AddComponent<SelfCopier>();
+    for (int frame = 1; frame <= 3; ++frame) {
+        StepFrames(1);
+        EXPECT_EQ(SelfCopier::copies, frame) << "one new figure a frame: the one made in the frame before";
+        EXPECT_EQ(world().FindAll<Animator>().size(), static_cast<size_t>(frame + 1));
+    }
 }
 
 TEST_F(EventTest, AFrameThatPassesOverEventsFiresEachOnceInOrder) {

@@ -1,9 +1,13 @@
 // The command line: good and bad arguments, and the executable's exit status
 // and output when it runs headless.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "CommandLine.h"
 #include "DrawingQuality.h"
@@ -13,9 +17,41 @@
 
 using app::ParseCommandLine;
 using testing_support::RunBulwark;
+using testing_support::RunProgram;
 using testing_support::RunResult;
+using testing_support::TempDir;
 
 namespace {
+
+// Runs the executable with its data folder, and its navigation cache, in `dir`.
+RunResult RunInFolder(const TempDir& dir, const std::string& arguments) {
+    return RunProgram("XDG_CACHE_HOME=" + dir.File("cache") + " " + BULWARK_EXE + " " + arguments +
+                      " --data-dir " + dir.File("data"));
+}
+
+// The last line of `text` that starts with `prefix`, or "".
+std::string LastLineStarting(const std::string& text, const std::string& prefix) {
+    std::string found;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end;
+        if (text.compare(at, prefix.size(), prefix) == 0) {
+            found = text.substr(at, end - at);
+        }
+        at = end + 1;
+    }
+    return found;
+}
+
+TEST(CommandLineTest, QuietVerboseAndVersion) {
+    EXPECT_EQ(ParseCommandLine({"--headless"}).options.logLevel, engine::LogLevel::Info);
+    EXPECT_EQ(ParseCommandLine({"--quiet"}).options.logLevel, engine::LogLevel::Warning);
+    EXPECT_EQ(ParseCommandLine({"--verbose", "--verbose"}).options.logLevel, engine::LogLevel::Detail);
+    EXPECT_EQ(ParseCommandLine({"--quiet", "--verbose"}).error,
+              "--quiet and --verbose ask for opposite things; give one");
+    EXPECT_EQ(ParseCommandLine({"--headless", "--version"}).options.command, app::Options::Command::Version);
+}
 
 TEST(CommandLineTest, GoodArguments) {
     auto r =
@@ -61,6 +97,9 @@ TEST(CommandLineTest, AutoplayLevelsTraceAndTheLevelTools) {
     EXPECT_EQ(m.options.mapLevel, "3");
     EXPECT_EQ(m.options.mapFile, "three.png");
     EXPECT_EQ(ParseCommandLine({"map", "Bridge", "b.png", "c"}).options.commandDir, "c");
+    EXPECT_EQ(ParseCommandLine({"--level", "7"}).options.startLevel, "7");
+    EXPECT_EQ(ParseCommandLine({"--level", "Bonus Level 2"}).options.startLevel, "Bonus Level 2");
+    EXPECT_EQ(ParseCommandLine({"--headless"}).options.startLevel, "");
 }
 
 TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
@@ -86,6 +125,7 @@ TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
         {{"map", "3"}, "map needs a level and a picture file"},
         {{"--headless", "playtest"}, "'playtest' must come first on the command line"},
         {{"--quality"}, "--quality needs a quality level, low, medium or high"},
+        {{"--level"}, "--level needs a level number or name"},
         {{"--quality", "ultra"}, "--quality needs low, medium or high, not 'ultra'"},
     };
     for (const Case& c : cases) {
@@ -202,8 +242,20 @@ TEST(ExecutableTest, NewAssetWritesTheDefaultsUnderTheDefaultNameOnce) {
     std::filesystem::create_directories(dir.File("scenes"));
     std::filesystem::create_directories(dir.File("fonts"));
     testing_support::WriteFile(dir.File("scenes/Boot.scene.json"), R"({"objects": []})");
-    testing_support::WriteFile(dir.File("fonts/DejaVuSans.ttf"), "");
+    std::filesystem::copy_file(std::string(BULWARK_CONTENT_DIR) + "/fonts/DejaVuSans.ttf",
+                               dir.File("fonts/DejaVuSans.ttf"));
+    testing_support::WriteFile(dir.File("project.json"),
+                               R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json"})");
+    testing_support::WriteFile(dir.File("Physics.asset.json"), R"({"type": "PhysicsSettings"})");
+    testing_support::WriteFile(dir.File("Quality.asset.json"), R"({"type": "QualitySettings"})");
     EXPECT_EQ(RunBulwark("validate " + dir.path()).status, 0);
+    // An empty font is a content error, not a crash when text is first drawn.
+    std::filesystem::resize_file(dir.File("fonts/DejaVuSans.ttf"), 0);
+    RunResult emptyFont = RunBulwark("validate " + dir.path());
+    EXPECT_EQ(emptyFont.status, 1);
+    EXPECT_NE(emptyFont.output.find(dir.File("fonts/DejaVuSans.ttf") + ": the font file is empty"),
+              std::string::npos)
+        << emptyFont.output;
 
     RunResult again = RunBulwark("new-asset \"Level/Level Content\" " + dir.path());
     EXPECT_EQ(again.status, 1);  // never overwrites
@@ -216,6 +268,80 @@ TEST(ExecutableTest, HelpListsTheOptions) {
     RunResult r = RunBulwark("--help");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.output.find("--data-dir DIR"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExecutableTest, VersionIsTheBuildsVersion) {
+    RunResult r = RunBulwark("--version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, app::VersionText() + "\n");
+    EXPECT_TRUE(std::regex_match(r.output, std::regex("bulwark [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << r.output;
+}
+
+TEST(ExecutableTest, QuietShowsTheSummaryAloneAndVerboseHowTheRunWasSetUp) {
+    TempDir dir;
+    const std::string run = "--headless --frames 30 --events " + dir.File("events.jsonl");
+    const std::string end = "progress in " + dir.File("data/level.dat") + " now: shown level 1 comes next";
+
+    RunResult normal = RunInFolder(dir, run);
+    ASSERT_EQ(normal.status, 0) << normal.output;
+    EXPECT_NE(normal.output.find("[info] attribution: started"), std::string::npos) << normal.output;
+    EXPECT_NE(normal.output.find("progress from"), std::string::npos) << normal.output;
+    EXPECT_EQ(normal.output.find("[detail]"), std::string::npos) << normal.output;
+
+    RunResult quiet = RunInFolder(dir, run + " --quiet");
+    ASSERT_EQ(quiet.status, 0) << quiet.output;
+    EXPECT_EQ(quiet.output.find("[info]"), std::string::npos) << quiet.output;
+    EXPECT_EQ(quiet.output.find("progress from"), std::string::npos) << quiet.output;
+    EXPECT_EQ(quiet.output, end + " (level index 0, repeat queue [])\nran 30 frames (0.50 s of game time)\n");
+
+    RunResult verbose = RunInFolder(dir, run + " --verbose --seed 12");
+    ASSERT_EQ(verbose.status, 0) << verbose.output;
+    EXPECT_NE(verbose.output.find("[detail] content root "), std::string::npos) << verbose.output;
+    EXPECT_NE(verbose.output.find(", seed 12\n"), std::string::npos) << verbose.output;
+    EXPECT_NE(verbose.output.find("[detail] project setting physics: assets/settings/Physics.asset.json"),
+              std::string::npos)
+        << verbose.output;
+    EXPECT_NE(verbose.output.find("[info] attribution: started"), std::string::npos) << verbose.output;
+}
+
+TEST(ExecutableTest, EveryRunEndsWithWhereProgressStandsNow) {
+    TempDir dir;
+    RunResult r = RunInFolder(dir, "--headless --autoplay win --levels 1 --seed 5 --quiet");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string file = dir.File("data/level.dat");
+    EXPECT_EQ(LastLineStarting(r.output, "progress "),
+              "progress in " + file + " now: shown level 2 comes next (level index 1, repeat queue [])")
+        << r.output;
+    EXPECT_NE(testing_support::ReadFile(file).find("\"currentLevelToDisplay\":2"), std::string::npos)
+        << "the line says what the store saved";
+}
+
+TEST(ExecutableTest, ASecondGameOnOneDataFolderSaysItIsInUseAndLosesNothing) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("data"));
+    const std::string progress =
+        R"({"currentLevelIndex":3,"currentLevelToDisplay":4,"levelIndicesToRepeat":[]})";
+    testing_support::WriteFile(dir.File("data/level.dat"), progress);
+    // The first game: this test, holding the folder as a running game does.
+    const int lock = ::open(dir.File("data/bulwark.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    RunResult second = RunInFolder(dir, "--headless --autoplay win --levels 1");
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_EQ(second.output, "bulwark: the data folder " + dir.File("data") +
+                                 " is in use by another game; close that game or give another folder with "
+                                 "--data-dir\n");
+    EXPECT_EQ(testing_support::ReadFile(dir.File("data/level.dat")), progress);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("data/app-events.jsonl")));
+
+    ::close(lock);  // the first game ends: the folder is free
+    RunResult after = RunInFolder(dir, "--headless --frames 2");
+    EXPECT_EQ(after.status, 0) << after.output;
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "LevelOutcomes.h"
 #include "MapPicture.h"
 #include "Playtest.h"
+#include "platform/core/World.h"
 #include "platform/sdk/SocialSdk.h"
+#include "platform/ui/Font.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -56,6 +58,42 @@ TEST(Playtest, AFreshStartOfALevelIsItsIndexAndShownNumberWithNoQueue) {
               R"({"currentLevelIndex":2,"currentLevelToDisplay":3,"levelIndicesToRepeat":[]})");
     EXPECT_EQ(app::FreshProgressFor({8, 2, true, "Loop C", ""}),
               R"({"currentLevelIndex":2,"currentLevelToDisplay":8,"levelIndicesToRepeat":[]})");
+}
+
+TEST(Playtest, WalkingSecondsCountEachWalkingFrameByTheGameTimeSinceTheFrameBefore) {
+    struct Case {
+        const char* what;
+        std::string trace;
+        double walking;
+    };
+    const Case cases[] = {
+        {"nothing but the menu", R"({"time":0.5,"phase":"menu"}
+{"time":1.0,"phase":"menu"})",
+         0.0},
+        {"walking, standing, walking again",
+         R"({"time":1.0,"phase":"menu"}
+{"time":1.5,"phase":"walking"}
+{"time":2.5,"phase":"walking"}
+{"time":3.0,"phase":"standing"}
+{"time":7.0,"phase":"standing"}
+{"time":7.25,"phase":"walking"}
+{"time":8.0,"phase":"won"})",
+         1.5 + 0.25},
+        // Slowed time (a hit-stop) makes a frame count for less: it is game time that is measured.
+        {"uneven frames", R"({"time":0.0,"phase":"walking"}
+{"time":0.1,"phase":"walking"}
+{"time":0.12,"phase":"walking"})",
+         0.12},
+        {"lines that are not frames are skipped", R"({"time":1.0,"phase":"standing"}
+not json
+
+{"phase":"walking"}
+{"time":2.0,"phase":"walking"})",
+         1.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(app::WalkingSeconds(c.trace), c.walking, 1e-9) << c.what;
+    }
 }
 
 TEST(Playtest, ASceneWithoutAManagerIsOneClearError) {
@@ -126,6 +164,33 @@ TEST(MapPicture, PolygonsBlendAndTheFileIsAPng) {
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
     EXPECT_FALSE(picture.WritePng(dir.File("missing/p.png"), &error));
     EXPECT_EQ(error, "cannot write " + dir.File("missing/p.png"));
+}
+
+TEST(MapPicture, LabelsOfMarksCloseTogetherNeitherOverlapNorLeaveThePicture) {
+    engine::World world;
+    engine::Font font(std::string(BULWARK_CONTENT_DIR) + "/fonts/DejaVuSans.ttf");
+    MapPicture picture(300, 200, Color{0, 0, 0});
+    const Color white{1, 1, 1};
+    // A stop with a trigger at the same place and two more a few pixels on, as on a path where a stop
+    // also switches the cameras; then a mark at the right edge, whose label has no room on its right.
+    picture.Label({100, 100}, 8, "stop 1", font, 15, white);
+    picture.Label({100, 100}, 4, "BackGameCamForScene", font, 12, white);
+    picture.Label({100, 104}, 4, "ChangeCamForScene", font, 12, white);
+    picture.Label({102, 96}, 4, "SetEnabled", font, 12, white);
+    picture.Label({296, 20}, 8, "finish", font, 15, white);
+    const auto& boxes = picture.labels();
+    ASSERT_EQ(boxes.size(), 5u);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_GE(boxes[i].x0, 0) << i;
+        EXPECT_GE(boxes[i].y0, 0) << i;
+        EXPECT_LE(boxes[i].x1, 300) << i;
+        EXPECT_LE(boxes[i].y1, 200) << i;
+        for (size_t j = 0; j < i; ++j) {
+            EXPECT_FALSE(boxes[i].Overlaps(boxes[j])) << "label " << i << " over label " << j;
+        }
+    }
+    EXPECT_GT(boxes[0].x0, 100) << "the first label takes the spot on the right of its mark";
+    EXPECT_LT(boxes[4].x1, 296) << "no room on the right: the label goes to the left";
 }
 
 }  // namespace

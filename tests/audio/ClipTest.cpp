@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "platform/audio/Sound.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ContentLoader.h"
+#include "support/ShippedContent.h"
 
 using namespace engine;
 using audio_test::AudioTest;
@@ -54,6 +57,20 @@ TEST_P(BadClipTest, IsOneErrorLineAtItsField) {
 
 const std::string kWav = WavBytes(22050, 1, 16, 2205);
 
+// A file of this repository's (the fuzz targets' regression inputs hold hostile sounds).
+std::string RepositoryFile(const std::string& relative) {
+    std::ifstream in(std::string(BULWARK_CONTENT_DIR) + "/../" + relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// kWav with its format's encoding (bytes 20..21) replaced.
+std::string WavEncodedAs(uint16_t encoding) {
+    std::string bytes = kWav;
+    bytes[20] = static_cast<char>(encoding & 0xff);
+    bytes[21] = static_cast<char>(encoding >> 8);
+    return bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Clips, BadClipTest,
     ::testing::Values(
@@ -62,9 +79,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadClip{"NotASound", R"({"type": "AudioClip", "file": "audio/text.wav"})", "text.wav",
                 "these are not the samples you are looking for", "/file", "neither a WAV nor an Ogg Vorbis"},
         BadClip{"TruncatedWav", R"({"type": "AudioClip", "file": "audio/cut.wav"})", "cut.wav",
-                kWav.substr(0, 30), "/file", "cannot be decoded as WAV"},
+                kWav.substr(0, 30), "/file",
+                "cannot be decoded as WAV: its \"fmt \" chunk declares 16 bytes, but only 10 follow"},
         BadClip{"BrokenOgg", R"({"type": "AudioClip", "file": "audio/broken.ogg"})", "broken.ogg",
                 "OggS" + std::string(200, '\x01'), "/file", "cannot be decoded as Ogg Vorbis"},
+        // Sizes and limits are checked from the header, before anything is decoded.
+        BadClip{
+            "WavDataChunkPastTheFile", R"({"type": "AudioClip", "file": "audio/huge.wav"})", "huge.wav",
+            RepositoryFile("fuzz/regressions/sound_fuzz/data-chunk-declares-4-gib.wav"), "/file",
+            "cannot be decoded as WAV: its \"data\" chunk declares 4294967040 bytes, but only 200 follow"},
+        BadClip{"WavCompressed", R"({"type": "AudioClip", "file": "audio/adpcm.wav"})", "adpcm.wav",
+                WavEncodedAs(2), "/file",
+                "encoded as format 2; only PCM and floating-point WAV files are read"},
+        BadClip{"WavAt96kHz", R"({"type": "AudioClip", "file": "audio/fast.wav"})", "fast.wav",
+                WavBytes(96000, 1, 16, 960), "/file", "has a sample rate of 96000 Hz, outside 8000..48000"},
+        BadClip{"WavOverFiveMinutes", R"({"type": "AudioClip", "file": "audio/long.wav"})", "long.wav",
+                WavBytes(8000, 1, 8, 8000 * 301), "/file",
+                "lasts 301 seconds, longer than the 300 a sound may last"},
+        BadClip{"OggDeclaringTwentyMinutes", R"({"type": "AudioClip", "file": "audio/long.ogg"})", "long.ogg",
+                RepositoryFile("fuzz/regressions/sound_fuzz/ogg-declares-20-minutes.ogg"), "/file",
+                "lasts 1200 seconds, longer than the 300 a sound may last"},
+        BadClip{"OggAt192kHz", R"({"type": "AudioClip", "file": "audio/fast.ogg"})", "fast.ogg",
+                RepositoryFile("fuzz/regressions/sound_fuzz/ogg-at-192-khz.ogg"), "/file",
+                "has a sample rate of 192000 Hz, outside 8000..48000"},
         BadClip{"NoSamples", R"({"type": "AudioClip", "file": "audio/empty.wav"})", "empty.wav",
                 WavBytes(22050, 1, 16, 0), "/file", "holds no sound"},
         BadClip{"PitchVariationTooWide",
@@ -119,7 +156,7 @@ TEST_F(ClipTest, AComponentNeedingAClipWithoutOneIsAContentError) {
     };
     for (Case c : {Case{R"({"type": "Sound", "playOnStart": true})", "\"clip\" is empty"},
                    Case{R"({"type": "Sound", "loop": true})", "\"clip\" is empty"},
-                   Case{R"({"type": "MusicPlayer"})", "\"clip\" is empty"},
+                   Case{R"({"type": "MusicPlayer"})", "MusicPlayer.clip: the reference is empty"},
                    Case{R"({"type": "Sound", "spatial": true, "minDistance": 5, "maxDistance": 5})",
                         "\"maxDistance\" must be greater"}}) {
         std::string scene =
@@ -146,6 +183,7 @@ TEST(GameClipsTest, EveryClipLoadsShortAndMono) {
     settings.dataDir = data.path();
     World world(settings);
     RegisterAudioTypes();
+    testing_support::UseShippedContent(world);
     auto& store = world.GetSystem<content::AssetStore>();
     int clips = 0;
     for (const auto& entry : std::filesystem::directory_iterator(store.FullPath("assets/audio"))) {

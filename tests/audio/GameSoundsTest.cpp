@@ -17,6 +17,7 @@
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Preferences.h"
 #include "platform/render/CameraShake.h"
+#include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -38,6 +39,7 @@ Strings AssetNames(const RecordingAudioBackend& recording) {
 class GameSoundsTest : public testing_support::WorldTest {
 protected:
     GameSoundsTest() {
+        testing_support::UseShippedContent(world());
         RegisterAudioTypes();
         RegisterEventTypes();
         recording_ = &Audio::Install<RecordingAudioBackend>();

@@ -94,6 +94,23 @@ TEST_F(SoundTest, PlayRestartsItsVoiceWhileOneShotsPlayOverIt) {
     EXPECT_EQ(Played().size(), 4u);
 }
 
+TEST_F(SoundTest, StopEndsEveryOneShotStillPlayingAfterManyCameAndWent) {
+    Sound& gun = AddSound("Gun", nullptr);
+    AudioClip& shot = MakeClip("Shot", 0.1);
+    AudioClip& echo = MakeClip("Echo", 10.0);
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 40; ++i) {
+            gun.PlayOneShot(&shot);
+        }
+        StepSeconds(0.2);  // the shots end
+        gun.PlayOneShot(&echo);
+    }
+    EXPECT_EQ(audio().voiceCount(), 5u) << "the five echoes";
+    gun.Stop();
+    EXPECT_EQ(audio().voiceCount(), 0u);
+    EXPECT_EQ(recording().stopped().size(), 5u) << "each echo stopped once; the ended shots not again";
+}
+
 TEST_F(SoundTest, ALoopEndsWithItsObjectAndASinglePlayRunsToItsEnd) {
     Sound& hum = AddSound("Hum", &MakeClip("Hum"));
     hum.loop = true;

@@ -368,8 +368,7 @@ TEST_F(BulletTest, ABulletTemplateWithoutMaterialsIsRefusedWhereItIsLoaded) {
         ADD_FAILURE() << "loaded";
     } catch (const content::ContentError& e) {
         const std::string line = e.what();
-        EXPECT_NE(line.find("Bullet.template.json: /components/3: \"bulletMat\" is empty; a bullet needs at "
-                            "least one material"),
+        EXPECT_NE(line.find("Bullet.template.json: /components/3: BulletScript.bulletMat: the list is empty"),
                   std::string::npos)
             << line;
     }
@@ -386,8 +385,8 @@ TEST_F(BulletTest, ABulletWithoutItsEffectOrBodyIsRefused) {
     Json noBody = BulletJson();
     noBody["components"].erase(0);
     const Case cases[] = {
-        {"no explosion", noEffect, "/components/3: the reference \"bulletExplosion\" is empty"},
-        {"no body", noBody, "/components/2: the bullet's object carries no Rigidbody"},
+        {"no explosion", noEffect, "/components/3: BulletScript.bulletExplosion: the reference is empty"},
+        {"no body", noBody, "/components/2: BulletScript: its object carries no Rigidbody"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,9 @@
 #pragma once
-// Small combat scenes for the tests: a temporary content folder with a bullet
-// template, materials, channels and a test animator controller, the project's
-// layer matrix as shipped, scene JSON builders for players, packs, enemies,
-// shields and mirrors, and probes on the channels and the haptics.
+// Small combat scenes for the tests: a game world (app::MakeGameWorld) on a
+// temporary content folder with a bullet template, materials, channels, a test
+// animator controller and the project's settings as shipped (its layer
+// matrix), scene JSON builders for players, packs, enemies, shields and
+// mirrors, and probes on the channels and the haptics.
 //
 // Layers as the shipped content uses them: 0 default, 2 rays pass through (shield, fail trigger), 8 bullets
 // in flight, 9 deflected bullets, 10 enemies.
@@ -15,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GameWorld.h"
 #include "combat/BulletScript.h"
 #include "combat/CombatTypes.h"
 #include "combat/EnemyController.h"
@@ -31,13 +33,13 @@
 #include "platform/input/InputSystem.h"
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavigationTypes.h"
-#include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/splines/SplineTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "support/ContentFolderTest.h"
+#include "support/ShippedContent.h"
 
 namespace combat_test {
 
@@ -98,27 +100,21 @@ protected:
     static constexpr const char* kAnimator = "assets/animation/Test Animator.asset.json";
 
     CombatTest() {
-        engine::NavMeshCache::SetDirectory(cacheDir_.File("navmesh"));
-        engine::RegisterPhysicsTypes();
-        engine::RegisterNavigationTypes();
-        engine::RegisterRenderTypes();
-        engine::RegisterUiTypes();
-        engine::RegisterAnimationTypes();
-        engine::RegisterAudioTypes();  // the shipped bullet and its effect carry sounds
-        engine::RegisterSplineTypes();
-        RegisterEventTypes();
-        RegisterCombatTypes();
-        haptics_ = &engine::Haptics::Install<engine::RecordingHapticsBackend>();
+        // The game's own world, made as the game makes it, on this test's content folder: every type
+        // registered and the shipped project settings (the layer matrix) applied by the world factory.
+        testing_support::CopyShippedProjectSettings(contentDir_.path());
         WriteStandardContent();
-        ApplyShippedLayerMatrix();
+        world_.reset();
+        world_ = MakeCombatWorld(dataDir_.path());
+        haptics_ = &engine::Haptics::Install<engine::RecordingHapticsBackend>();
     }
 
-    /// The shipped layer matrix, read from the real content folder.
-    void ApplyShippedLayerMatrix() {
-        Write("assets/settings/Physics.asset.json",
-              testing_support::ReadFile(std::string(BULWARK_CONTENT_DIR) +
-                                        "/assets/settings/Physics.asset.json"));
-        physics().ApplySettings(store().Load<engine::PhysicsSettings>("assets/settings/Physics.asset.json"));
+    /// A game world on this test's content; each live world needs its own data folder (a game holds it).
+    std::unique_ptr<engine::World> MakeCombatWorld(const std::string& dataDir) {
+        return app::MakeGameWorld({.contentRoot = contentDir_.path(),
+                                   .dataDir = dataDir,
+                                   .eventsFile = "",
+                                   .navigationCache = cacheDir_.File("navmesh")});
     }
 
     void WriteStandardContent() {

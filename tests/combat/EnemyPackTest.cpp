@@ -260,9 +260,8 @@ TEST_F(EnemyPackTest, MembersWithoutTheirPartsAndPacksWithoutAChannelAreRefusedA
     noChannel["components"][0].erase("killedEvent");
     const Case cases[] = {
         {"a child that is not a member", loose,
-         "the member 'Crate' carries no EnemyController, BoxCollider (every direct child of a pack is a "
-         "member)"},
-        {"no enemy-killed channel", noChannel, "the reference \"killedEvent\" is empty"},
+         "EnemyPackController: the child 'Crate' carries no EnemyController, BoxCollider"},
+        {"no enemy-killed channel", noChannel, "EnemyPackController.killedEvent: the reference is empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -216,10 +216,9 @@ TEST_F(PlayerControllerTest, TwoWorldsInOneProcessKeepTheirOwnAimPackCountAndSin
     // A second world on the same content, with two packs and no player; it is the current world now.
     std::unique_ptr<World> kept = std::move(world_);
     RecordingHapticsBackend* firstBackend = haptics_;
-    RestartWorld();
+    testing_support::TempDir secondData;
+    world_ = MakeCombatWorld(secondData.path());
     World& second = world();
-    store().SetContentRoot(contentDir_.path());
-    ApplyShippedLayerMatrix();
     haptics_ = &Haptics::Install<RecordingHapticsBackend>();
     Load(Json::array({Pack("First", {0, 0, 20}, Json::array({Enemy("B", {})})),
                       Pack("Second", {0, 0, 40}, Json::array({Enemy("C", {})}))}));
@@ -245,7 +244,8 @@ TEST_F(PlayerControllerTest, TwoWorldsInOneProcessKeepTheirOwnAimPackCountAndSin
     EXPECT_EQ(HapticManager::Instance(), firstHaptics);
 
     // A restart is a fresh game: no live packs, no aim.
-    RestartWorld();
+    world_.reset();
+    world_ = MakeCombatWorld(dataDir_.path());
     EXPECT_EQ(EnemyPackController::PackCount(), 0);
     EXPECT_FALSE(PlayerController::target());
 }
@@ -332,8 +332,8 @@ TEST_F(PlayerControllerTest, AMissingReferenceOrBoxColliderIsRefusedAtLoad) {
     const struct {
         const char* drop;
         const char* problem;
-    } cases[] = {{"TurnTarget", "the reference \"TurnTarget\" is empty"},
-                 {"BoxCollider", "its object carries no BoxCollider (switched by Move and Stop)"}};
+    } cases[] = {{"TurnTarget", "PlayerController.TurnTarget: the reference is empty"},
+                 {"BoxCollider", "PlayerController: its object carries no BoxCollider"}};
     for (auto c : cases) {
         SCOPED_TRACE(c.drop);
         Json player = combat_test::Node("Lonely");

@@ -57,6 +57,7 @@ protected:
 
 TEST_F(RagdollTest, FromCreationEveryPartIsAnimated) {
     LoadFigure();
+    ASSERT_EQ(handler().RagdollData.size(), 3u) << "hips, head and shield";
     for (const auto& part : handler().RagdollData) {
         EXPECT_FALSE(part.Collider->enabled) << part.Collider->sceneObject().name();
         if (part.Rigidbody) {
@@ -185,7 +186,9 @@ TEST_F(RagdollTest, APartWithoutAColliderIsRefusedAtLoad) {
         ADD_FAILURE() << "loaded";
     } catch (const content::ContentError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "test.scene.json: /objects/0/components/0: \"RagdollData\" entry 0 has no collider");
+                  "test.scene.json: /objects/0/components/0: RagdollHandler.RagdollData[0].Collider: the "
+                  "reference is "
+                  "empty");
     }
 }
 

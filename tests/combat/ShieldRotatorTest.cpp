@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "combat/CombatTestSupport.h"
 #include "combat/ShieldRotator.h"
+#include "platform/animation/RotationConstraint.h"
 #include "platform/content/ContentError.h"
 
 using namespace engine;
@@ -60,6 +63,34 @@ TEST_F(ShieldRotatorTest, ItsOwnHeadingOutsideMinus90To90SetsThePivotToAWorldLim
     }
 }
 
+TEST_F(ShieldRotatorTest, ACarrierThatFollowsThePivotNeverShowsPastTheLimitUnderASteadyDrag) {
+    auto& follow = Find("Carrier").AddComponent<RotationConstraint>();
+    follow.source = &Find("Pivot");
+    follow.mode = RotationConstraintMode::CopyHeading;
+    // 15 degrees a frame (45 px of a 540 px view at half a turn per view width) for 10 frames, from
+    // heading 0 each way.
+    for (const float step : {45.0f, -45.0f}) {
+        SCOPED_TRACE(step);
+        pivot().SetEulerAngles({0, 0, 0});
+        Find("Carrier").transform().SetEulerAngles({0, 0, 0});
+        float x = step > 0 ? 40.0f : 500.0f;
+        input().InjectDown({x, 480});
+        StepFrames(1);
+        for (int frame = 0; frame < 10; ++frame) {
+            x += step;
+            input().InjectMove({x, 480});
+            StepFrames(1);
+            EXPECT_LE(std::abs(ShieldRotator::WrapAngle(Find("Carrier").transform().eulerAngles().y)),
+                      90.0f + 1e-3f)
+                << "frame " << frame;
+        }
+        input().InjectUp({x, 480});
+        StepFrames(1);
+        EXPECT_NEAR(ShieldRotator::WrapAngle(Find("Carrier").transform().eulerAngles().y),
+                    step > 0 ? 90.0f : -90.0f, 1e-3f);
+    }
+}
+
 TEST_F(ShieldRotatorTest, AFingerAlreadyHeldStartsFromTheLeftEdge) {
     // previousPosition starts at 0: the first held sample turns by the distance from x = 0.
     Find("Carrier").GetComponent<ShieldRotator>()->SetEnabled(false);
@@ -78,7 +109,7 @@ TEST_F(ShieldRotatorTest, AnEmptyReferenceIsRefusedAtLoad) {
         ADD_FAILURE() << "loaded";
     } catch (const content::ContentError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "test.scene.json: /objects/0/components/0: the reference \"cam\" is empty");
+                  "test.scene.json: /objects/0/components/0: ShieldRotator.cam: the reference is empty");
     }
 }
 

@@ -36,14 +36,21 @@ protected:
             .Field("steps", &Tuning::steps)
             .Field("fallback", &Tuning::fallback);
     }
-    /// Makes `dir` a content root the game could start from (an empty first scene, a font file).
+    /// Makes `dir` a content root the game could start from (an empty first scene, the game's font, a
+    /// project file naming its physics settings).
     static void MakeGameRoot(const TempDir& dir) {
+        bulwark::RegisterAllTypes();  // the project's settings are of the game's types
         for (const RequiredContent& r : bulwark::GameContentRequirements()) {
             fs::create_directories(fs::path(dir.File(r.path)).parent_path());
         }
         WriteFile(dir.File("scenes/Boot.scene.json"), R"({"objects": []})");
-        WriteFile(dir.File("fonts/DejaVuSans.ttf"), "");
+        fs::copy_file(ShippedFont(), dir.File("fonts/DejaVuSans.ttf"));
+        WriteFile(dir.File("project.json"),
+                  R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json"})");
+        WriteFile(dir.File("Physics.asset.json"), R"({"type": "PhysicsSettings"})");
+        WriteFile(dir.File("Quality.asset.json"), R"({"type": "QualitySettings"})");
     }
+    static std::string ShippedFont() { return std::string(BULWARK_CONTENT_DIR) + "/fonts/DejaVuSans.ttf"; }
     /// Runs `validate DIR` and returns what it wrote on standard error.
     static std::string Validate(const std::string& dir, int expectedStatus) {
         testing::internal::CaptureStderr();
@@ -104,6 +111,27 @@ TEST_F(CommandsTest, ValidateListsEveryProblemWithTheFileAndLocation) {
                   "bulwark: " + dir_.File("a.asset.json") + ": /sped: unknown field 'sped' of Tuning\n");
 }
 
+TEST_F(CommandsTest, ValidateReportsEveryProblemOfTheProjectFileAtItsKey) {
+    MakeGameRoot(dir_);
+    WriteFile(dir_.File("Play.asset.json"), R"({"type": "GameEvent"})");
+    WriteFile(dir_.File("project.json"), R"({"physics": "Play.asset.json", "gravity": [0, -9.81, 0],
+                                              "quality": "Quality.asset.json"})");
+    const std::string project = "bulwark: " + dir_.File("project.json");
+    EXPECT_EQ(
+        Validate(dir_.path(), 1),
+        project + ": /gravity: unknown project setting; known: physics, quality\n" + project +
+            ": /physics: Play.asset.json is a GameEvent, not an asset of type PhysicsSettings (the layer "
+            "matrix and gravity)\n");
+
+    fs::remove(dir_.File("project.json"));
+    EXPECT_EQ(
+        Validate(dir_.path(), 1),
+        project +
+            ": missing: the content root names its project settings here, as in "
+            "{\"physics\":\"<path of a PhysicsSettings asset>\",\"quality\":\"<path of a QualitySettings "
+            "asset>\"}\n");
+}
+
 TEST_F(CommandsTest, ASoundFileMissingOrNotASoundIsOneLineAtItsClip) {
     bulwark::RegisterAllTypes();
     MakeGameRoot(dir_);
@@ -123,6 +151,37 @@ TEST_F(CommandsTest, ASoundFileMissingOrNotASoundIsOneLineAtItsClip) {
                   dir_.File("audio/none.wav") + " does not exist\n" +
                   "bulwark: " + dir_.File("assets/audio/Notes.asset.json") + ": /file: the sound file " +
                   dir_.File("audio/notes.wav") + " is neither a WAV nor an Ogg Vorbis file\n");
+}
+
+TEST_F(CommandsTest, AFontOrPictureThatCannotBeUsedIsOneLineNamingTheFile) {
+    bulwark::RegisterAllTypes();
+    MakeGameRoot(dir_);
+    const std::string font = dir_.File("fonts/DejaVuSans.ttf");
+    // The game's font, empty and cut short: a font the game would fail on at its first drawn frame.
+    struct Case {
+        std::uintmax_t size;
+        std::string line;
+    };
+    for (const Case& c : {Case{300000, font + ": the font file is cut short: its \"glyf\" table ends at byte "
+                                              "614156, past the end of the file (300000 bytes)"},
+                          Case{0, font + ": the font file is empty"}}) {
+        fs::resize_file(font, c.size);
+        EXPECT_EQ(Validate(dir_.path(), 1), "bulwark: " + c.line + "\n");
+    }
+    // A picture whose header declares more pixels than the game reads, refused before it is decoded.
+    fs::remove(font);
+    fs::copy_file(ShippedFont(), font);
+    fs::create_directories(dir_.File("sprites"));
+    fs::create_directories(dir_.File("assets"));
+    fs::copy_file(std::string(BULWARK_CONTENT_DIR) +
+                      "/../fuzz/regressions/picture_fuzz/"
+                      "16000-by-16000-declared-in-the-header.png",
+                  dir_.File("sprites/Huge.png"));
+    WriteFile(dir_.File("assets/Huge.asset.json"), R"({"type": "Sprite", "file": "sprites/Huge.png"})");
+    EXPECT_EQ(Validate(dir_.path(), 1), "bulwark: " + dir_.File("assets/Huge.asset.json") +
+                                            ": /file: " + dir_.File("sprites/Huge.png") +
+                                            ": the picture is 16000x16000 pixels, larger than the 4096x4096 "
+                                            "allowed\n");
 }
 
 TEST_F(CommandsTest, AFolderWithoutWhatTheGameNeedsIsNotValid) {

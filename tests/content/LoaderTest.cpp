@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/content/AssetStore.h"
 #include "platform/content/CallbackList.h"
 #include "platform/content/ContentLoader.h"
@@ -384,6 +386,34 @@ TEST_F(ContentTest, CallbackListsFromContentCallWithAllThreeArgumentKinds) {
         roots[2]->GetComponent<Probe>()->calls,
         (std::vector<std::string>{"Ping", "TakeHit 6", "SetLevel 4", "Scale 15", "Say go", "Aim Panel"}));
     EXPECT_FALSE(roots[0]->activeSelf());
+}
+
+// A store reads only from a root it was given: without one, every read is one line naming the fix, never a
+// read of the working folder or of a folder compiled into the build.
+TEST_F(ContentTest, AStoreWithoutAContentRootRefusesToReadAndNamesTheFix) {
+    Write("assets/Speed.asset.json", R"({"type": "Settings", "level": 4})");
+    store().SetContentRoot("");
+    const std::string fix = "no content root: name the content folder first (AssetStore::SetContentRoot";
+    const std::function<void()> reads[] = {
+        [&] { store().Load("assets/Speed.asset.json"); },
+        [&] { store().Exists("assets/Speed.asset.json"); },
+        [&] { ContentFile("fonts/DejaVuSans.ttf"); },
+        [&] { world().LoadScene("Boot"); },
+    };
+    InstallSceneSource(world());
+    for (const auto& read : reads) {
+        try {
+            read();
+            ADD_FAILURE() << "read without a content root";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(fix), std::string::npos) << e.what();
+        }
+    }
+    // Text handed over in code needs no root; a root given later is read.
+    EXPECT_EQ(store().LoadFromText("assets/Made.asset.json", R"({"type": "Settings", "level": 2})").name(),
+              "Made");
+    store().SetContentRoot(contentDir_.path());
+    EXPECT_EQ(store().Load<Settings>("assets/Speed.asset.json").level, 4);
 }
 
 TEST_F(ContentTest, LoadSceneReadsTheScenesFolderAndKeepsSurvivors) {

@@ -170,7 +170,9 @@ TEST_F(RoutineTest, ARoutineMayStopItsOwnBehaviour) {
     EXPECT_EQ(host.RunningRoutineCount(), 0);
 }
 
-TEST_F(RoutineTest, AnErrorEndsOnlyThatRoutineWithAWarning) {
+// A routine's error leaves the frame as a callback's does (DestroyTest): it ends that routine, passes out
+// of the step to whoever runs the world, and the world, with the other routines, goes on afterwards.
+TEST_F(RoutineTest, AnErrorEndsThatRoutineAndLeavesTheFrameAsACallbackErrorDoes) {
     auto& host = world().CreateObject("Host").AddComponent<Host>();
     auto failing = []() -> Routine {
         co_await Wait{0.1f};
@@ -180,9 +182,34 @@ TEST_F(RoutineTest, AnErrorEndsOnlyThatRoutineWithAWarning) {
     testing_support::LogCapture log;
     host.StartRoutine(failing());
     host.StartRoutine(MarkEveryWait(t, 0.1f, 3));
+    EXPECT_EQ(host.RunningRoutineCount(), 2);
+    int frames = 0;
+    try {
+        for (; frames < 60; ++frames) {
+            StepFrames(1);
+        }
+        ADD_FAILURE() << "the error stayed inside the world";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "boom");
+    }
+    EXPECT_LT(frames, 10);
+    EXPECT_FALSE(world().inFrame());
+    EXPECT_EQ(host.RunningRoutineCount(), 1) << "only the failing routine ended";
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << "reported once, by whoever catches it";
     StepSeconds(1.0);
-    EXPECT_TRUE(log.Contains("boom"));
-    EXPECT_EQ(t.frames.size(), 4u);
+    EXPECT_EQ(t.frames.size(), 4u) << "the other routine ran to its end";
+    EXPECT_EQ(host.RunningRoutineCount(), 0);
+}
+
+TEST_F(RoutineTest, AnErrorBeforeTheFirstWaitPassesOutOfStartRoutine) {
+    auto& host = world().CreateObject("Host").AddComponent<Host>();
+    auto failing = []() -> Routine {
+        throw std::runtime_error("at once");
+        co_return;
+    };
+    EXPECT_THROW(host.StartRoutine(failing()), std::runtime_error);
+    EXPECT_EQ(host.RunningRoutineCount(), 0);
+    EXPECT_NO_THROW(StepFrames(2));
 }
 
 }  // namespace

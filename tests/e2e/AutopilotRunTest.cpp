@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -46,7 +47,7 @@ protected:
     std::string data_ = dir_.File("data");
 };
 
-TEST_F(AutopilotRunTest, PlaytestWinsEveryLevelWithWinAndLosesItWithIdle) {
+TEST_F(AutopilotRunTest, PlaytestWinsEveryLevelWithWinAndLosesItWithIdleAtItsTempo) {
     // A failing playtest keeps its runs in a temporary folder: this test's own.
     RunResult run = Bulwark("playtest " + Quoted(BULWARK_CONTENT_DIR), "TMPDIR=" + Quoted(dir_.path()));
     EXPECT_EQ(run.status, 0) << run.output;
@@ -54,6 +55,22 @@ TEST_F(AutopilotRunTest, PlaytestWinsEveryLevelWithWinAndLosesItWithIdle) {
     for (const char* row : {"\n1 ", "\n5 ", "\n6 ", "\n10 "}) {
         EXPECT_NE(run.output.find(row), std::string::npos) << row << " missing in\n" << run.output;
     }
+    // The tempo of every level: won in 20 to 45 s, at most a third of it walking.
+    std::istringstream table(run.output);
+    const std::regex row(R"(^(\d+) .* won +([0-9.]+) s (\d+) % .*)");
+    int rows = 0;
+    for (std::string line; std::getline(table, line);) {
+        std::smatch m;
+        if (!std::regex_match(line, m, row)) {
+            continue;
+        }
+        ++rows;
+        const double seconds = std::stod(m[2]);
+        EXPECT_GE(seconds, 20.0) << line;
+        EXPECT_LE(seconds, 45.0) << line;
+        EXPECT_LE(std::stoi(m[3]), 33) << line;
+    }
+    EXPECT_EQ(rows, 10) << run.output;
 }
 
 TEST_F(AutopilotRunTest, ThreeWonLevelsSaveTheFourthAndTheNextRunGoesOnIntoTheRepeatPhase) {
@@ -104,6 +121,40 @@ TEST_F(AutopilotRunTest, TheSameSeedGivesTheSameEventLogFrameForFrame) {
     EXPECT_EQ(a, ReadFile(dir_.File("b.jsonl")));
 }
 
+TEST_F(AutopilotRunTest, LevelStartsARunAtOneLevelAndLeavesTheSavedProgressAlone) {
+    const std::string saved =
+        R"({"currentLevelIndex":1,"currentLevelToDisplay":2,"levelIndicesToRepeat":[]})";
+    fs::create_directories(data_);
+    testing_support::WriteFile(data_ + "/level.dat", saved);
+    const std::string tmp = dir_.File("tmp");
+    fs::create_directories(tmp);
+    struct Case {
+        std::string level;
+        int shown;
+    };
+    for (const Case& c : {Case{"7", 7}, Case{"'bonus level 2'", 7}, Case{"3", 3}}) {
+        const std::string events = dir_.File("events-" + std::to_string(c.shown) + ".jsonl");
+        RunResult run = Bulwark("--headless --autoplay win --levels 1 --frames 40000 --seed 5 --content " +
+                                    Quoted(BULWARK_CONTENT_DIR) + " --data-dir " + Quoted(data_) +
+                                    " --events " + Quoted(events) + " --level " + c.level,
+                                "TMPDIR=" + Quoted(tmp));
+        ASSERT_EQ(run.status, 0) << c.level << "\n" << run.output;
+        Events got = Read(events);
+        ASSERT_GE(got.size(), 2u) << c.level;
+        EXPECT_EQ(got[0], (std::pair<std::string, int>{"Level Started", c.shown})) << c.level;
+        EXPECT_EQ(got[1], (std::pair<std::string, int>{"Level Completed", c.shown})) << c.level;
+        EXPECT_EQ(ReadFile(data_ + "/level.dat"), saved) << c.level;
+        EXPECT_TRUE(fs::is_empty(tmp)) << "the run's own data folder is removed at its end";
+    }
+    RunResult unknown = Bulwark("--headless --content " + Quoted(BULWARK_CONTENT_DIR) + " --data-dir " +
+                                Quoted(data_) + " --level 11");
+    EXPECT_EQ(unknown.status, 2) << unknown.output;
+    EXPECT_NE(unknown.output.find("bulwark: --level: no level '11' in the game scene; its levels are 1 ("),
+              std::string::npos)
+        << unknown.output;
+    EXPECT_EQ(ReadFile(data_ + "/level.dat"), saved);
+}
+
 TEST_F(AutopilotRunTest, TheTraceFollowsALevelFromTheMenuToTheWin) {
     const std::string trace = dir_.File("trace.jsonl");
     RunResult run = Autoplay("win", 1, data_, dir_.File("events.jsonl"), " --trace " + Quoted(trace));
@@ -143,8 +194,9 @@ TEST_F(AutopilotRunTest, WithoutADisplayTheWinAutopilotPlaysThreeLevelsAndSaysWh
     for (const std::string& line :
          {std::string("so the win autopilot plays 3 levels headless"), std::string("level 1 won after"),
           std::string("3 levels played: 3 won, 0 lost"),
-          "progress saved in " + data_ + "/level.dat: shown level 4 comes next",
-          std::string("--screenshot")}) {
+          "progress in " + data_ + "/level.dat now: shown level 4 comes next",
+          // The hint names the command as it was run, not a "bulwark" that may not be on the PATH.
+          std::string("for a picture of the game: ") + BULWARK_EXE + " --headless --autoplay win"}) {
         EXPECT_NE(run.output.find(line), std::string::npos) << line << " missing in\n" << run.output;
     }
 }

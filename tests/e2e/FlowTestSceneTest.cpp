@@ -113,11 +113,11 @@ TEST_F(FlowTestSceneTest, ValidateRefusesALevelListOutsideItsLimits) {
 
     RunResult run = Bulwark("validate " + Quoted(content_));
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(
-        run.output.find(content_ + "/scenes/Flow Test.scene.json: /objects/" + std::to_string(managerAt) +
-                        "/components/0: \"levelsToRepeatAfterCompletion\" holds 4 levels; the level "
-                        "manager needs exactly 5\n"),
-        std::string::npos)
+    EXPECT_NE(run.output.find(
+                  content_ + "/scenes/Flow Test.scene.json: /objects/" + std::to_string(managerAt) +
+                  "/components/0: LevelManager.levelsToRepeatAfterCompletion: holds 4 entries; exactly 5 "
+                  "are needed\n"),
+              std::string::npos)
         << run.output;
 }
 

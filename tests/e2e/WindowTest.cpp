@@ -244,6 +244,7 @@ TEST_F(WindowTest, ClickingPlayAndDraggingTurnsTheCharacterInAWindow) {
     kill(game_, SIGTERM);
     const int status = Wait(game_, 30);
     game_ = -1;
+    testing_support::ExpectNoSanitizerReport(ReadFile(dir_.File("game.txt")), "the game in the window");
     ASSERT_EQ(status, 0) << ReadFile(dir_.File("game.txt"));
     RunResult menuShot = e2e::RunBulwarkIn(
         dir_, "--headless --frames 30 --content " + Quoted(BULWARK_CONTENT_DIR) + " --data-dir " +

@@ -9,6 +9,7 @@
 #include "platform/content/AssetStore.h"
 #include "platform/content/ContentLoader.h"
 #include "support/ContentFolderTest.h"
+#include "support/ShippedContent.h"
 
 using namespace engine;
 using namespace engine::content;
@@ -288,7 +289,7 @@ TEST_F(EventsTest, ListenersWithoutAChannel) {
         ADD_FAILURE() << "accepted";
     } catch (const ContentError& e) {
         EXPECT_EQ(e.location(), "/objects/1/components/0");
-        EXPECT_EQ(e.problem(), "the listener has no channel (\"_event\")");
+        EXPECT_EQ(e.problem(), "EnemyKilledGameEventListener._event: the reference is empty");
     }
     EXPECT_EQ(world().FindByName("Loud"), nullptr);
     // Built in code, it refuses to be enabled.
@@ -333,6 +334,7 @@ namespace {
 class SampleContentTest : public WorldTest {
 protected:
     SampleContentTest() {
+        testing_support::UseShippedContent(world());
         RegisterEventTypes();
         InstallSceneSource(world());
     }

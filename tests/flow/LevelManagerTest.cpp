@@ -510,22 +510,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedManagerTest,
     ::testing::Values(
         RefusedCase{"FourAuthoredLevels", SceneOptions::AuthoredLevels(4),
-                    "\"allLevels\" holds 4 levels; the level manager needs at least 5"},
+                    "LevelManager.allLevels: holds 4 entries; at least 5 are needed"},
         RefusedCase{"FourRepeatableLevels", SceneOptions::RepeatableLevels(4),
-                    "\"levelsToRepeatAfterCompletion\" holds 4 levels; the level manager needs exactly 5"},
+                    "LevelManager.levelsToRepeatAfterCompletion: holds 4 entries; exactly 5 are needed"},
         RefusedCase{"SixRepeatableLevels", SceneOptions::RepeatableLevels(6),
-                    "\"levelsToRepeatAfterCompletion\" holds 6 levels; the level manager needs exactly 5"},
-        RefusedCase{"NoGameCam", SceneOptions::Without("GameCam"), "the reference \"GameCam\" is empty"},
-        RefusedCase{"NoUIcam", SceneOptions::Without("UIcam"), "the reference \"UIcam\" is empty"},
+                    "LevelManager.levelsToRepeatAfterCompletion: holds 6 entries; exactly 5 are needed"},
+        RefusedCase{"NoGameCam", SceneOptions::Without("GameCam"),
+                    "LevelManager.GameCam: the reference is empty"},
+        RefusedCase{"NoUIcam", SceneOptions::Without("UIcam"), "LevelManager.UIcam: the reference is empty"},
         RefusedCase{"NoLevelReady", SceneOptions::Without("gameEvent"),
-                    "the reference \"gameEvent\" is empty"},
+                    "LevelManager.gameEvent: the reference is empty"},
         RefusedCase{"NoRestart", SceneOptions::Without("gameRestartGameEvent"),
-                    "the reference \"gameRestartGameEvent\" is empty"},
-        RefusedCase{"NoLevelLabel", SceneOptions::Without("levelT"), "the reference \"levelT\" is empty"},
+                    "LevelManager.gameRestartGameEvent: the reference is empty"},
+        RefusedCase{"NoLevelLabel", SceneOptions::Without("levelT"),
+                    "LevelManager.levelT: the reference is empty"},
         RefusedCase{"NoWinBanner", SceneOptions::Without("bannerTwin"),
-                    "the reference \"bannerTwin\" is empty"},
+                    "LevelManager.bannerTwin: the reference is empty"},
         RefusedCase{"NoFailBanner", SceneOptions::Without("bannerTfail"),
-                    "the reference \"bannerTfail\" is empty"}),
+                    "LevelManager.bannerTfail: the reference is empty"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(RefusedManagerTest, IsAContentErrorAtLoadNamingFileLocationAndField) {
@@ -555,7 +557,8 @@ TEST_F(LevelManagerTest, AnEmptyEntryInALevelListIsAContentError) {
         FAIL() << "loaded";
     } catch (const content::ContentError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  std::string(kSceneFile) + ": /objects/7/components/0: \"allLevels\" entry 2 is empty");
+                  std::string(kSceneFile) +
+                      ": /objects/7/components/0: LevelManager.allLevels[2]: the reference is empty");
     }
 }
 
@@ -645,9 +648,9 @@ TEST_F(LevelManagerTest, ALevelListedWithoutItsTemplateOrNavigationDataIsAConten
         } catch (const content::ContentError& e) {
             EXPECT_EQ(std::string(e.what()),
                       std::string(kSceneFile) +
-                          ": /objects/7/components/0: \"allLevels\" entry 3: the level "
-                          "asset '" +
-                          LevelAsset(3) + "' has an empty \"" + field + "\"");
+                          ": /objects/7/components/0: LevelManager.allLevels[3]: the asset '" +
+                          LevelAsset(3) + "' is incomplete: LevelContent." + field +
+                          ": the reference is empty");
         }
     }
 }

@@ -244,34 +244,34 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EmptyReferenceTest,
     ::testing::Values(
         EmptyReferenceCase{"GameControllerSuccessPanel", R"({"type": "GameController"})",
-                           "the reference \"successPanel\" is empty"},
+                           "GameController.successPanel: the reference is empty"},
         EmptyReferenceCase{
             "UImanagerInGamePanel",
             R"({"type": "UImanager", "successGamePanel": {"ref": "P"}, "FailPanel": {"ref": "P"},
                                "gameEvent": {"asset": "assets/Play.asset.json"}})",
-            "the reference \"inGamePanel\" is empty"},
+            "UImanager.inGamePanel: the reference is empty"},
         EmptyReferenceCase{"UImanagerSuccessPanel",
                            R"({"type": "UImanager", "inGamePanel": {"ref": "P"}, "FailPanel": {"ref": "P"},
                                "gameEvent": {"asset": "assets/Play.asset.json"}})",
-                           "the reference \"successGamePanel\" is empty"},
+                           "UImanager.successGamePanel: the reference is empty"},
         EmptyReferenceCase{
             "UImanagerFailPanel",
             R"({"type": "UImanager", "inGamePanel": {"ref": "P"}, "successGamePanel": {"ref": "P"},
                                "gameEvent": {"asset": "assets/Play.asset.json"}})",
-            "the reference \"FailPanel\" is empty"},
+            "UImanager.FailPanel: the reference is empty"},
         EmptyReferenceCase{
             "UImanagerPlayChannel",
             R"({"type": "UImanager", "inGamePanel": {"ref": "P"}, "successGamePanel": {"ref": "P"},
                                "FailPanel": {"ref": "P"}, "gameEvent": null})",
-            "the reference \"gameEvent\" is empty"},
+            "UImanager.gameEvent: the reference is empty"},
         EmptyReferenceCase{
             "CameraControllerGameCam",
             R"({"type": "CameraController", "uiCam": {"ref": "P", "component": "VirtualCamera"}})",
-            "the reference \"gameCam\" is empty"},
+            "CameraController.gameCam: the reference is empty"},
         EmptyReferenceCase{
             "CameraControllerUiCam",
             R"({"type": "CameraController", "gameCam": {"ref": "P", "component": "VirtualCamera"}})",
-            "the reference \"uiCam\" is empty"}),
+            "CameraController.uiCam: the reference is empty"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(EmptyReferenceTest, IsAContentErrorAtLoad) {

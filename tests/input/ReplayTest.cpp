@@ -78,6 +78,32 @@ TEST(ReplayParse, BadLinesNameTheFileTheLineAndTheFault) {
     }
 }
 
+TEST(ReplayParse, PixelsOutsideTheViewAreRefusedAsFractionsOutsideZeroToOneAre) {
+    const struct {
+        const char* position;
+        const char* error;  // empty: accepted
+    } cases[] = {
+        {"\"x\":0,\"y\":0", ""},
+        {"\"x\":540,\"y\":960", ""},
+        {"\"x\":270.5,\"y\":12", ""},
+        {"\"x\":541,\"y\":480", "\"x\" must be a view pixel from 0 to 540 (the view is 540x960)"},
+        {"\"x\":-0.5,\"y\":480", "\"x\" must be a view pixel from 0 to 540 (the view is 540x960)"},
+        {"\"x\":270,\"y\":1e5", "\"y\" must be a view pixel from 0 to 960 (the view is 540x960)"},
+        {"\"x\":270,\"y\":-1", "\"y\" must be a view pixel from 0 to 960 (the view is 540x960)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        const std::string text = std::string("\n{\"frame\":1,\"type\":\"down\",") + c.position + "}\n";
+        try {
+            auto events = ParseReplay(text, "input/tap.jsonl", Vector2(540, 960));
+            EXPECT_EQ(std::string(c.error), "") << "accepted";
+            EXPECT_EQ(events.size(), 1u);
+        } catch (const ReplayError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("input/tap.jsonl:2: ") + c.error);
+        }
+    }
+}
+
 TEST(ReplayParse, ViewFractionsCountFromTheTopLeft) {
     auto events = ParseReplay("{\"frame\":3,\"type\":\"down\",\"view\":[0.25,0.1]}\n", "r.jsonl");
     ASSERT_EQ(events.size(), 1u);
@@ -158,6 +184,21 @@ TEST_F(ReplayPlayback, EventsArriveAtTheSampleOfTheirFrame) {
         EXPECT_EQ(Input::GetPointer(), frames[i].held);
         EXPECT_EQ(Input::GetPointerUp(), frames[i].up);
         EXPECT_EQ(Input::pointerPosition(), frames[i].position);
+    }
+    EXPECT_EQ(input.pendingReplayEvents(), 0u);
+}
+
+TEST_F(ReplayPlayback, ALoadedReplayIsCheckedAgainstTheViewSizeSetBeforeIt) {
+    WriteFile(dataDir_.File("r.jsonl"), "{\"frame\":2,\"type\":\"down\",\"x\":400,\"y\":100}\n");
+    auto& input = world().GetSystem<InputSystem>();
+    input.SetViewSize({300, 200}, {300, 200});
+    try {
+        input.LoadReplay(dataDir_.File("r.jsonl"));
+        ADD_FAILURE() << "a pixel outside a 300x200 view was accepted";
+    } catch (const ReplayError& e) {
+        EXPECT_EQ(
+            std::string(e.what()),
+            dataDir_.File("r.jsonl") + ":1: \"x\" must be a view pixel from 0 to 300 (the view is 300x200)");
     }
     EXPECT_EQ(input.pendingReplayEvents(), 0u);
 }

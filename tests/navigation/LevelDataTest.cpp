@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "navigation/NavigationTestSupport.h"
+#include "navigation/TileBytes.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/ContentValidation.h"
 #include "platform/content/Template.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/navigation/NavigationTypes.h"
@@ -178,6 +182,74 @@ TEST_F(LevelDataTest, DataWithoutASourceLoadsEmpty) {
     NavMeshData& data = store().Load<NavMeshData>("assets/Plain.asset.json");
     EXPECT_TRUE(data.empty());
     EXPECT_FLOAT_EQ(data.position.z, 5.0f);
+}
+
+// Data built beforehand and shipped with the content: read instead of a build, and checked whole, since a
+// damaged file would otherwise reach Detour as it stands.
+TEST_F(LevelDataTest, AShippedDataFileIsReadInsteadOfABuild) {
+    const NavMeshData& built = store().Load<NavMeshData>("assets/LevelNav.asset.json");
+    Write("assets/Level.navmesh", built.ToBytes());
+    Write("assets/Shipped.asset.json", R"({"type": "NavMeshData", "dataFile": "assets/Level.navmesh"})");
+    NavMeshData& shipped = store().Load<NavMeshData>("assets/Shipped.asset.json");
+    EXPECT_EQ(shipped.tileData(), built.tileData());
+    EXPECT_FLOAT_EQ(shipped.settings().agentClimb, 0.3f);
+    Navigation::AddNavMeshData(shipped);
+    NavMeshHit hit;
+    EXPECT_TRUE(Navigation::SamplePosition({6, 0, 14}, 0.3f, hit));
+}
+
+TEST_F(LevelDataTest, ABadShippedDataFileIsOneLineNamingItAndWhy) {
+    const NavMeshData& built = store().Load<NavMeshData>("assets/LevelNav.asset.json");
+    std::string damaged = built.ToBytes();
+    navigation_test::TileBytes(damaged, built.tileData().size()).Header([](dtMeshHeader& h) {
+        ++h.polyCount;
+    });
+    Write("assets/Damaged.navmesh", damaged);
+    Write("assets/Short.navmesh", built.ToBytes().substr(0, 100));
+    ASSERT_EQ(mkfifo(content_.File("assets/Pipe.navmesh").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", content_.File("assets/Endless.navmesh"));
+    const struct {
+        const char* name;
+        const char* fields;
+        const char* says;
+    } cases[] = {
+        {"missing file", R"("dataFile": "assets/Gone.navmesh")",
+         "assets/Gone.navmesh: there is no such file"},
+        {"damaged tile", R"("dataFile": "assets/Damaged.navmesh")",
+         "assets/Damaged.navmesh: the tile's counts"},
+        {"cut short", R"("dataFile": "assets/Short.navmesh")",
+         "assets/Short.navmesh: its header gives a tile"},
+        {"a FIFO", R"("dataFile": "assets/Pipe.navmesh")", "assets/Pipe.navmesh: is a FIFO"},
+        {"a device", R"("dataFile": "assets/Endless.navmesh")", "assets/Endless.navmesh: is a device"},
+        {"outside the content", R"("dataFile": "../Level.navmesh")", "climbs out of the content root"},
+        {"both sources",
+         R"("dataFile": "assets/Damaged.navmesh", "sourceTemplate": {"asset": "templates/Level.template.json"})",
+         "either a data file or a source template"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("assets/Bad.asset.json", std::string(R"({"type": "NavMeshData", )") + c.fields + "}");
+        try {
+            store().Load<NavMeshData>("assets/Bad.asset.json");
+            ADD_FAILURE() << "loaded";
+        } catch (const content::ContentError& e) {
+            const std::string line = e.what();
+            EXPECT_NE(line.find("assets/Bad.asset.json: /dataFile: "), std::string::npos) << line;
+            EXPECT_NE(line.find(c.says), std::string::npos) << line;
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        }
+        EXPECT_EQ(store().Find("assets/Bad.asset.json"), nullptr);
+    }
+
+    // `validate` reports it too, as the content layer reports every bad file.
+    Write("assets/Bad.asset.json", R"({"type": "NavMeshData", "dataFile": "assets/Damaged.navmesh"})");
+    RestartWorld();
+    UseContent();
+    const std::vector<std::string> errors = content::ValidateContent(world());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("assets/Bad.asset.json: /dataFile: assets/Damaged.navmesh: the tile's counts"),
+              std::string::npos)
+        << errors[0];
 }
 
 }  // namespace

@@ -77,6 +77,28 @@ TEST_F(PhysicsTest, KinematicBodiesIgnoreForcesAndGravity) {
     EXPECT_EQ(o.transform().position(), (Vector3{0, 5, 0}));
 }
 
+TEST_F(PhysicsTest, AKinematicBodyTakesTheVelocityOfItsOwnMovesNotOneSetOnIt) {
+    SceneObject& o = MakeSphere("ball", {0, 5, 0}, 0.5f);
+    Rigidbody& rb = o.AddComponent<Rigidbody>();
+    rb.isKinematic = true;
+    rb.useGravity = false;
+    StepPhysics();
+    rb.SetVelocity({0, 0, 3});
+    EXPECT_EQ(rb.velocity(), (Vector3{0, 0, 3}));
+    StepPhysics();
+    EXPECT_EQ(rb.velocity(), (Vector3{0, 0, 0})) << "the step replaced it: the body did not move";
+    EXPECT_EQ(o.transform().position(), (Vector3{0, 5, 0}));
+    rb.MovePosition({0, 5, 1});
+    StepPhysics();
+    EXPECT_NEAR(rb.velocity().z, 1.0f / 0.02f, 1e-2f) << "one unit in one step";
+    // Set in the same step in which it becomes simulated, the velocity carries it.
+    rb.SetVelocity({0, 0, 3});
+    rb.isKinematic = false;
+    StepPhysics();
+    EXPECT_NEAR(rb.velocity().z, 3.0f, 1e-4f);
+    EXPECT_NEAR(o.transform().position().z, 1.06f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, KinematicBodyPushesASimulatedOne) {
     MakeBox("ground", {0, -0.5f, 0}, {20, 1, 20});
     SceneObject& pusher = MakeBox("pusher", {-2, 0.5f, 0}, {1, 1, 1});

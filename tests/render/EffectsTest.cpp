@@ -13,6 +13,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "support/PixelTest.h"
+#include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -21,6 +22,7 @@ namespace {
 
 class TrailTest : public testing_support::WorldTest {
 protected:
+    TrailTest() { testing_support::UseShippedContent(world()); }
     TrailRenderer& MakeTrail() {
         SceneObject& o = world().CreateObject("Bullet");
         auto& trail = o.AddComponent<TrailRenderer>();

@@ -23,6 +23,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/VirtualCamera.h"
 #include "support/ContentFolderTest.h"
+#include "support/ShippedContent.h"
 
 using namespace engine;
 using namespace engine::content;
@@ -290,7 +291,10 @@ TEST_F(RenderTypesTest, NewMaterialAssetWritesItsDefaultsAndLoadsBack) {
 
 namespace {
 
-using DemoContentTest = testing_support::WorldTest;
+class DemoContentTest : public testing_support::WorldTest {
+protected:
+    DemoContentTest() { testing_support::UseShippedContent(world()); }
+};
 
 TEST_F(DemoContentTest, TheShippedDemoShowsEveryMeshKindUnderTheMainCamera) {
     BuildRenderDemo(world());

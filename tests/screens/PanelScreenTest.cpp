@@ -154,8 +154,9 @@ TEST_F(PanelScreenTest, APanelThatIsAnotherObjectIsRefusedAtLoad) {
         content::LoadSceneJson(world(), scene, "scenes/Panel.scene.json");
         FAIL() << "loaded";
     } catch (const content::ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find("the panel (\"_parentPanel\") must be the screen's own object"),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(e.what()).find("PanelScreen._parentPanel: must name a component of its own object"),
+            std::string::npos)
             << e.what();
     }
 }

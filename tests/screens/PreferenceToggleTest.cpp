@@ -116,7 +116,7 @@ TEST_F(PreferenceToggleTest, ASwitchWithoutAPreferenceNameIsRefusedAtLoad) {
         Load("");
         FAIL() << "loaded";
     } catch (const content::ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find("the preference name (\"preference\") is empty"),
+        EXPECT_NE(std::string(e.what()).find("PreferenceToggle.preference: the text is empty"),
                   std::string::npos)
             << e.what();
     }

@@ -262,8 +262,8 @@ TEST_F(ScreensTest, AnEmptyPanelIsAContentError) {
         const char* problem;
     };
     const Case cases[] = {
-        {"no panel", "", "the reference \"_parentPanel\" is empty"},
-        {"panel null", R"(, "_parentPanel": null)", "the reference \"_parentPanel\" is empty"},
+        {"no panel", "", "MenuScreen._parentPanel: the reference is empty"},
+        {"panel null", R"(, "_parentPanel": null)", "MenuScreen._parentPanel: the reference is empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,7 +349,8 @@ TEST_F(ScreensTest, AnEmptyScreenEntryIsAContentError) {
         FAIL() << "loaded";
     } catch (const content::ContentError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "scenes/Screens.scene.json: /objects/3/components/0: \"Screens\" entry 1 is empty");
+                  "scenes/Screens.scene.json: /objects/3/components/0: UIManager.Screens[1]: the reference "
+                  "is empty");
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -315,6 +317,50 @@ TEST_F(PathFollowerTest, ATriggerThatSwitchesTheWalkerOffEndsTheWalk) {
     EXPECT_FALSE(walker.sceneObject().activeSelf());
     EXPECT_FLOAT_EQ(walker.distance, 2.0f);
     EXPECT_EQ(log_.notes, Notes{"off"});
+}
+
+TEST_F(PathFollowerTest, AValueThatIsNotFiniteIsRefusedWithOneWarningAndTheObjectStays) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* what;
+        std::function<void(PathFollower&)> spoil;
+    } cases[] = {
+        {"speed", [&](PathFollower& w) { w.speed = nan; }},
+        {"speed", [&](PathFollower& w) { w.speed = inf; }},
+        {"distance", [&](PathFollower& w) { w.distance = nan; }},
+        {"distance", [&](PathFollower& w) { w.distance = -inf; }},
+        {"turnRate", [&](PathFollower& w) { w.turnRate = inf; }},
+        {"control point 1",
+         [&](PathFollower& w) {
+             w.path->points[1] = {0, 0, inf};
+         }},
+        {"control point 0",
+         [&](PathFollower& w) {
+             w.path->points[0] = {nan, 0, 0};
+         }},
+        {"the length of its path",
+         [&](PathFollower& w) {
+             w.path->points[1] = {0, 0, 3e38f};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PathFollower& walker = Walker(10, 2);
+        StepSeconds(1.0);
+        ExpectNear(walker.transform().position(), {0, 0, 2}, 1e-3f);
+        testing_support::LogCapture log;
+        c.spoil(walker);
+        StepFrames(30);
+        walker.SnapToPath();
+        StepFrames(30);
+        ExpectNear(walker.transform().position(), {0, 0, 2}, 1e-3f, "left where it stood");
+        ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.Contains("PathFollower on 'Walker': " + std::string(c.what))) << log.lines()[0].text;
+        world().Destroy(walker.sceneObject());
+        world().Destroy(walker.path->sceneObject());
+        StepFrames(1);
+    }
 }
 
 TEST_F(PathFollowerTest, WithoutAPathNothingHappens) {

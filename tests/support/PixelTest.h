@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/render/Offscreen.h"
+#include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 
 namespace testing_support {
@@ -25,7 +26,9 @@ protected:
     static constexpr int kHeight = 960;
 
     /// `screenshotPrefix` starts the names of the pictures written to BULWARK_SCREENSHOT_DIR.
-    explicit PixelTest(std::string screenshotPrefix = {}) : screenshotPrefix_(std::move(screenshotPrefix)) {}
+    explicit PixelTest(std::string screenshotPrefix = {}) : screenshotPrefix_(std::move(screenshotPrefix)) {
+        UseShippedContent(world());  // the demo scenes and the interface font
+    }
 
     void SetUp() override;
     void TearDown() override;

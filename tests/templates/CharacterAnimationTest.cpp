@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "Registration.h"
+#include "GameWorld.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/Template.h"
 #include "platform/splines/PathFollower.h"
 #include "platform/splines/PathSpline.h"
+#include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -29,8 +30,11 @@ constexpr float kWalkSpeed = 1.3f;
 class CharacterAnimationTest : public WorldTest {
 protected:
     CharacterAnimationTest() {
-        bulwark::RegisterAllTypes();
-        world().GetSystem<content::AssetStore>().SetContentRoot(BULWARK_CONTENT_DIR);
+        // The game's own world on the shipped content, its project settings applied.
+        world_.reset();
+        world_ = app::MakeGameWorld({.contentRoot = testing_support::ShippedContentDir(),
+                                     .dataDir = dataDir_.path(),
+                                     .eventsFile = ""});
     }
 
     /// A character of `variant` under a walker on a straight path along +z.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Registration.h"
+#include "GameWorld.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/Template.h"
@@ -17,6 +17,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
+#include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -59,8 +60,11 @@ SceneObject* Below(SceneObject& root, const std::string& path) {
 class CharacterRigTest : public WorldTest {
 protected:
     CharacterRigTest() {
-        bulwark::RegisterAllTypes();
-        world().GetSystem<content::AssetStore>().SetContentRoot(BULWARK_CONTENT_DIR);
+        // The game's own world on the shipped content, its project settings applied.
+        world_.reset();
+        world_ = app::MakeGameWorld({.contentRoot = testing_support::ShippedContentDir(),
+                                     .dataDir = dataDir_.path(),
+                                     .eventsFile = ""});
     }
 
     SceneObject& Spawn(const std::string& name, Vector3 at = {}) {

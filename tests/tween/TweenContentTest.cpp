@@ -17,6 +17,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTypes.h"
+#include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 #include "tween/DOSteps.h"
 #include "tween/DOTweener.h"
@@ -44,6 +45,7 @@ float Yaw(const Transform& t) {
 class TweenContentTest : public WorldTest {
 protected:
     TweenContentTest() {
+        testing_support::UseShippedContent(world());
         RegisterTweenTypes();
         RegisterEventTypes();
         RegisterUiTypes();

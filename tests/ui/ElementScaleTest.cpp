@@ -9,6 +9,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 #include "ui/UiTestSupport.h"
 
@@ -31,6 +32,7 @@ std::ostream& operator<<(std::ostream& os, const ScaleCase& c) {
 class ElementScaleTest : public WorldTest, public ::testing::WithParamInterface<ScaleCase> {
 protected:
     ElementScaleTest() {
+        testing_support::UseShippedContent(world());
         ui_test::SetView(world(), {540, 960});
         Canvas& canvas = ui_test::MakeCanvas(world());
         button = &ui_test::MakeElement(world(), canvas, "Button", {.5f, .5f}, {.3f, .4f}, {0, 0}, {800, 200});

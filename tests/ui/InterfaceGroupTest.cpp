@@ -12,6 +12,7 @@
 #include "platform/ui/InterfaceGroup.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiTypes.h"
+#include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 #include "ui/UiTestSupport.h"
 
@@ -26,6 +27,7 @@ namespace {
 class InterfaceGroupTest : public WorldTest {
 protected:
     InterfaceGroupTest() {
+        testing_support::UseShippedContent(world());
         ui_test::SetView(world(), {540, 960});
         world().CreateObject("EventSystem").AddComponent<EventSystem>();
         Canvas& canvas = ui_test::MakeCanvas(world());

@@ -11,6 +11,7 @@
 #include "platform/ui/InterfaceGroup.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TextLayout.h"
+#include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 #include "ui/UiTestSupport.h"
 
@@ -22,6 +23,7 @@ namespace {
 class TextCacheTest : public WorldTest {
 protected:
     TextCacheTest() {
+        testing_support::UseShippedContent(world());
         ui_test::SetView(world(), {540, 960});
         canvas_ = &ui_test::MakeCanvas(world());
     }

@@ -7,6 +7,7 @@
 
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TextLayout.h"
+#include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 #include "ui/UiTestSupport.h"
 
@@ -44,7 +45,7 @@ TEST(RichText, SplitsColourSpansAndKeepsEverythingElseAsText) {
 
 class TextLayoutTest : public ::testing::Test {
 protected:
-    Font& font = Font::Default();
+    Font font{std::string(testing_support::ShippedContentDir()) + "/fonts/DejaVuSans.ttf"};
     const Rect box{100, 50, 400, 200};
 
     TextLayout Layout(const std::string& text, TextAlignment a, float px = 40, bool wrap = true,
@@ -148,6 +149,7 @@ TEST_F(TextLayoutTest, GlyphsAreRasterisedIntoTheAtlas) {
 class LabelTest : public WorldTest {
 protected:
     LabelTest() {
+        testing_support::UseShippedContent(world());
         ui_test::SetView(world(), {540, 960});
         canvas = &ui_test::MakeCanvas(world());
     }

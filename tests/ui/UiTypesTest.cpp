@@ -126,6 +126,29 @@ TEST_F(UiTypesTest, SpriteReadsItsPngFromTheContentRootOrNamesWhatIsWrong) {
     blank.SetAssetPath("assets/ui/Blank.asset.json");
     EXPECT_NO_THROW(blank.OnLoaded());
     EXPECT_EQ(blank.texture(), nullptr);
+    // A picture wider or taller than the limit is refused from its header; one at the limit is read.
+    std::vector<uint8_t> row(static_cast<size_t>(Texture2D::kMaxPictureSide + 1) * 4, 200);
+    ASSERT_TRUE(WritePng(dataDir_.File("wide.png"), Texture2D::kMaxPictureSide + 1, 1, row, nullptr));
+    row.resize(static_cast<size_t>(Texture2D::kMaxPictureSide) * 4);
+    ASSERT_TRUE(WritePng(dataDir_.File("widest.png"), Texture2D::kMaxPictureSide, 1, row, nullptr));
+    Sprite wide;
+    wide.SetAssetPath("assets/ui/Wide.asset.json");
+    wide.file = "wide.png";
+    try {
+        wide.OnLoaded();
+        ADD_FAILURE() << "accepted a picture of 4097x1";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "assets/ui/Wide.asset.json: /file: " + dataDir_.File("wide.png") +
+                      ": the picture is 4097x1 pixels, larger than the 4096x4096 allowed");
+    }
+    Sprite widest;
+    widest.SetAssetPath("assets/ui/Widest.asset.json");
+    widest.file = "widest.png";
+    widest.OnLoaded();
+    ASSERT_NE(widest.texture(), nullptr);
+    EXPECT_EQ(widest.width(), Texture2D::kMaxPictureSide);
+
     for (const char* bad : {"missing.png", "../hand.png", "/tmp/hand.png"}) {
         Sprite broken;
         broken.SetAssetPath("assets/ui/Broken.asset.json");

@@ -27,8 +27,11 @@ int AnimationSystem::count() const {
 }
 
 void AnimationSystem::OnAnimate(float dt) {
-    // Index loop: an event may enable animators (appended, animated in this pass) or disable them.
-    for (size_t i = 0; i < animators_.size(); ++i) {
+    // Only the animators registered before the pass: one that an event enables or makes (appended) starts
+    // in the next frame, as objects made during a frame do, so an event that copies its own figure cannot
+    // feed the pass without end. An event may also disable animators (their slots turn none).
+    const size_t registeredBefore = animators_.size();
+    for (size_t i = 0; i < registeredBefore; ++i) {
         // Only animators register their ids here, so the cast is exact.
         auto* animator = static_cast<Animator*>(ObjectTable::Resolve(animators_[i]));
         if (animator && animator->isActiveAndEnabled()) {

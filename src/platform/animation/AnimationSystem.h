@@ -2,7 +2,8 @@
 // The world's animation system: advances every active and enabled Animator in
 // the frame's animation phase (after the tweens, before OnLateFrame), with
 // scaled game time (unscaled for those that ask), in the order the animators
-// were enabled.
+// were enabled. An animator enabled or made during the pass starts in the
+// next frame.
 
 #include <vector>
 

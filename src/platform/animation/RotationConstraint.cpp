@@ -74,4 +74,13 @@ void RotationConstraint::OnLateFrame() {
     Apply(world().deltaTime());
 }
 
+float HeadingAfterConstraints(const SceneObject& object) {
+    for (const RotationConstraint* constraint : object.GetComponents<RotationConstraint>()) {
+        if (constraint->isActiveAndEnabled() && constraint->source) {
+            return constraint->WantedRotation().EulerAngles().y;
+        }
+    }
+    return object.transform().eulerAngles().y;
+}
+
 }  // namespace engine

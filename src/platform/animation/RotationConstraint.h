@@ -41,4 +41,9 @@ protected:
     void OnLateFrame() override;
 };
 
+/// The heading (yaw, degrees in [0, 360)) `object` is turned towards in this frame's late step: the one
+/// its first active rotation constraint with a source wants, else its own heading now. Code that limits a
+/// turn during the frame reads this, since the constraint only turns the object after it.
+float HeadingAfterConstraints(const SceneObject& object);
+
 }  // namespace engine

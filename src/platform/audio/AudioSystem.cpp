@@ -71,11 +71,16 @@ void AudioSystem::SetMusicEnabled(bool on) {
 
 // ------------------------------------------------------------------ voices
 
+std::vector<AudioSystem::Voice>::iterator AudioSystem::Locate(VoiceId voice) {
+    // Voices are kept in start order and ids only grow, so the list is sorted by id: a binary search keeps
+    // a look-up cheap with many voices playing.
+    auto it = std::lower_bound(voices_.begin(), voices_.end(), voice,
+                               [](const Voice& v, VoiceId id) { return v.id < id; });
+    return voice != 0 && it != voices_.end() && it->id == voice ? it : voices_.end();
+}
+
 AudioSystem::Voice* AudioSystem::Find(VoiceId voice) {
-    if (voice == 0) {
-        return nullptr;
-    }
-    auto it = std::find_if(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+    auto it = Locate(voice);
     return it == voices_.end() ? nullptr : &*it;
 }
 
@@ -141,8 +146,8 @@ VoiceId AudioSystem::PlayMusic(PlayRequest request) {
 }
 
 void AudioSystem::Stop(VoiceId voice) {
-    auto it = std::find_if(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
-    if (voice == 0 || it == voices_.end()) {
+    auto it = Locate(voice);
+    if (it == voices_.end()) {
         return;
     }
     if (it->sounding) {

@@ -127,13 +127,15 @@ private:
     Ear FindEar() const;
     void Mix(Voice& voice, const Ear& ear) const;
     void StartOnBackend(Voice& voice);
+    /// The voice with this id, or voices_.end().
+    std::vector<Voice>::iterator Locate(VoiceId voice);
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;
 
     World& world_;
     std::unique_ptr<AudioBackend> backend_;
     RandomGenerator random_;
-    std::vector<Voice> voices_;  // in start order
+    std::vector<Voice> voices_;  // in start order, so sorted by id
     VoiceId nextVoice_ = 1;
     VoiceId musicVoice_ = 0;
     std::vector<Ref<SoundListener>> listeners_;  // in enable order

@@ -74,14 +74,13 @@ void RegisterComponents() {
     Types()
         .Component<MusicPlayer>("MusicPlayer")
         .Field("clip", &MusicPlayer::clip)
+        .Required()
         .Field("volume", &MusicPlayer::volume)
         .Range(0.0, 1.0)
         .Field("playOnStart", &MusicPlayer::playOnStart)
         .Operation("Play", &MusicPlayer::Play)
         .Operation("Stop", &MusicPlayer::Stop)
-        .Check([](const MusicPlayer& m) -> std::string {
-            return m.clip ? ClipProblem(m.clip) : "the reference \"clip\" is empty";
-        });
+        .Check([](const MusicPlayer& m) { return ClipProblem(m.clip); });
     Types()
         .Component<AudioSettings>("AudioSettings")
         .Field("onSoundOn", &AudioSettings::onSoundOn)

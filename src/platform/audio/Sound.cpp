@@ -116,7 +116,12 @@ void Sound::PlayOneShot(AudioClip* oneShot) {
         return;
     }
     AudioSystem& audio = world().GetSystem<AudioSystem>();
-    std::erase_if(oneShots_, [&](VoiceId v) { return !audio.IsPlaying(v); });
+    // Ended one-shots are dropped once the list has doubled since the last time, so each call costs about
+    // the same however many this sound has playing.
+    if (oneShots_.size() >= pruneOneShotsAt_) {
+        std::erase_if(oneShots_, [&](VoiceId v) { return !audio.IsPlaying(v); });
+        pruneOneShotsAt_ = std::max(kFewOneShots, 2 * oneShots_.size());
+    }
     if (VoiceId v = audio.Play(Request(*oneShot, false))) {
         oneShots_.push_back(v);
     }

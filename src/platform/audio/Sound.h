@@ -72,9 +72,11 @@ private:
     PlayRequest Request(const AudioClip& played, bool loops) const;
 
     VoiceId voice_ = 0;
-    bool resumeLoop_ = false;             // a loop stopped by OnDisable
-    std::vector<VoiceId> oneShots_;       // started by PlayOneShot, possibly ended since
-    double lastCollisionSound_ = -1.0e9;  // game time of the last collision sound
+    bool resumeLoop_ = false;  // a loop stopped by OnDisable
+    static constexpr size_t kFewOneShots = 16;
+    std::vector<VoiceId> oneShots_;          // started by PlayOneShot, possibly ended since
+    size_t pruneOneShotsAt_ = kFewOneShots;  // oneShots_ drops its ended voices when it reaches this size
+    double lastCollisionSound_ = -1.0e9;     // game time of the last collision sound
     bool warned_ = false;
 };
 

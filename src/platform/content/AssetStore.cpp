@@ -10,6 +10,11 @@ namespace engine::content {
 namespace fs = std::filesystem;
 
 namespace {
+// Content is read only from a root someone named: a store without one would read the working folder.
+constexpr const char* kNoRoot =
+    "no content root: name the content folder first (AssetStore::SetContentRoot; for the game, --content "
+    "DIR)";
+
 std::string UnderRoot(const std::string& root, std::string_view relativePath) {
     fs::path p{std::string(relativePath)};
     if (p.is_absolute()) {
@@ -20,13 +25,14 @@ std::string UnderRoot(const std::string& root, std::string_view relativePath) {
 }  // namespace
 
 std::string ContentFile(std::string_view relativePath) {
-    if (World* world = World::CurrentOrNull()) {
-        return world->GetSystem<AssetStore>().FullPath(relativePath);
+    World* world = World::CurrentOrNull();
+    if (!world || world->GetSystem<AssetStore>().contentRoot().empty()) {
+        throw ContentError(std::string(relativePath), "", kNoRoot);
     }
-    return UnderRoot(BULWARK_CONTENT_DIR, relativePath);
+    return world->GetSystem<AssetStore>().FullPath(relativePath);
 }
 
-AssetStore::AssetStore(World& world) : world_(world), root_(BULWARK_CONTENT_DIR) {}
+AssetStore::AssetStore(World& world) : world_(world) {}
 
 AssetStore::~AssetStore() {
     // Later assets may refer to earlier ones; drop them newest first.
@@ -48,6 +54,9 @@ std::string AssetStore::FullPath(std::string_view relativePath) const {
 }
 
 bool AssetStore::Exists(std::string_view relativePath) const {
+    if (root_.empty()) {
+        throw ContentError(std::string(relativePath), "", kNoRoot);
+    }
     if (!ContentPathProblem(relativePath).empty()) {
         return false;
     }
@@ -61,6 +70,9 @@ engine::Asset* AssetStore::Find(std::string_view relativePath) const {
 }
 
 engine::Asset& AssetStore::Load(std::string_view relativePath) {
+    if (root_.empty() && !Find(relativePath)) {
+        throw ContentError(std::string(relativePath), "", kNoRoot);
+    }
     return LoadWith(relativePath, [](const std::string& file) { return ReadJsonFile(file); });
 }
 

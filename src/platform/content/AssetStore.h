@@ -25,9 +25,10 @@ public:
     explicit AssetStore(World& world);
     ~AssetStore() override;
 
-    /// The folder that content paths are relative to; defaults to the repository's content/ folder. The
-    /// current world's store is the one owner of the root: sprites, material textures and the default font
-    /// are read through it (ContentFile).
+    /// The folder that content paths are relative to; there is none until it is set, and reading a file
+    /// without one (Load, Exists, ContentFile) is a ContentError naming the fix. The current world's store is
+    /// the one owner of the root: sprites, material textures and the default font are read through it
+    /// (ContentFile).
     const std::string& contentRoot() const { return root_; }
     void SetContentRoot(std::string root);
     /// `relativePath` under the content root, as shown in error lines.
@@ -92,8 +93,8 @@ private:
     std::vector<std::string> expanding_;
 };
 
-/// `relativePath` under the current world's content root (AssetStore::FullPath); with no world, under the
-/// default content root.
+/// `relativePath` under the current world's content root (AssetStore::FullPath); a ContentError without a
+/// world or without a content root.
 std::string ContentFile(std::string_view relativePath);
 
 }  // namespace engine::content

@@ -1,6 +1,8 @@
 #include "platform/content/Builder.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 #include "platform/content/ContentFiles.h"
 
@@ -366,17 +368,25 @@ void Builder::ReadPending() {
         });
         failed[i] = errors_.size() != problemsBefore;
     }
-    // Checks see the final values, overrides included.
+    // The declared rules and checks see the final values, overrides included; every problem is reported,
+    // where the last override of the component stands if it has one (that author chose the final values).
+    std::unordered_map<uint64_t, const Pending*> lastOverride;
+    const auto key = [](ObjectId id) { return (uint64_t{id.index} << 32) | id.generation; };
+    for (const Pending& p : pending_) {
+        if (p.isOverride) {
+            lastOverride[key(p.target)] = &p;
+        }
+    }
     for (size_t i = 0; i < pending_.size(); ++i) {
         const Pending& p = pending_[i];
         auto* component = dynamic_cast<engine::Component*>(ObjectTable::Resolve(p.target));
         if (component && !p.isOverride && !failed[i]) {
-            DocumentContext ctx(p.doc->file, store_, p.doc, &errors_, p.tokens);
-            ctx.Recover([&] {
-                if (std::string problem = Types().Check(*component); !problem.empty()) {
-                    ctx.Fail(problem);
-                }
-            });
+            const auto overridden = lastOverride.find(key(p.target));
+            const Pending* at = overridden == lastOverride.end() ? &p : overridden->second;
+            DocumentContext ctx(at->doc->file, store_, at->doc, &errors_, at->tokens);
+            for (const std::string& problem : Types().Problems(*component)) {
+                ctx.Recover([&] { ctx.Fail(problem); });
+            }
         }
     }
     pending_.clear();

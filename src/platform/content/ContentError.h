@@ -29,6 +29,15 @@ public:
     const std::vector<ContentError>& more() const { return more_; }
     void SetMore(std::vector<ContentError> more) { more_ = std::move(more); }
 
+    /// Every problem of the load as its one line, this one first.
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines{what()};
+        for (const ContentError& further : more_) {
+            lines.push_back(further.what());
+        }
+        return lines;
+    }
+
 private:
     static std::string Format(const std::string& file, const std::string& location,
                               const std::string& problem) {

@@ -74,7 +74,8 @@ void CheckSceneDocument(World& world, const Json& document, const std::string& f
     }
 }
 
-std::vector<std::string> ValidateContent(World& world, const std::vector<RequiredContent>& required) {
+std::vector<std::string> ValidateContent(World& world, const std::vector<RequiredContent>& required,
+                                         const std::vector<ProjectSetting>* project) {
     AssetStore& store = world.GetSystem<AssetStore>();
     const std::string& rootName = store.contentRoot();
     fs::path root(rootName);
@@ -92,13 +93,19 @@ std::vector<std::string> ValidateContent(World& world, const std::vector<Require
 
     std::vector<std::string> errors;
     std::string none;
+    size_t missing = 0;
     for (const RequiredContent& r : required) {
         if (!store.Exists(r.path)) {
             errors.push_back(rootName + ": missing " + r.path + " (" + r.what + ")");
+            ++missing;
+        } else if (r.check) {
+            if (std::string problem = r.check(store.FullPath(r.path)); !problem.empty()) {
+                errors.push_back(problem);
+            }
         }
         none += (none.empty() ? "" : ", ") + std::string("no ") + r.path + " (" + r.what + ")";
     }
-    if (!required.empty() && errors.size() == required.size()) {
+    if (!required.empty() && missing == required.size()) {
         // Not a content folder: said in one line, and nothing below it is read.
         return {rootName + ": not a content folder: it has " + none};
     }
@@ -121,12 +128,16 @@ std::vector<std::string> ValidateContent(World& world, const std::vector<Require
             }
         } catch (const ContentError& e) {
             // A problem of a file this one refers to names that file, and is reported once.
-            report(e.what());
-            for (const ContentError& more : e.more()) {
-                report(more.what());
+            for (const std::string& line : e.Lines()) {
+                report(line);
             }
         } catch (const std::exception& e) {
             report(store.FullPath(relative) + ": " + e.what());
+        }
+    }
+    if (project) {
+        for (const std::string& line : CheckProjectFile(store, *project)) {
+            report(line);
         }
     }
     return errors;

@@ -2,11 +2,14 @@
 // Chained registration of one type's fields and operations (see TypeRegistry.h for examples).
 
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <utility>
+#include <vector>
 
 #include "platform/content/FieldCodecs.h"
 #include "platform/content/TypeInfo.h"
@@ -94,6 +97,62 @@ RefTarget RefTargetOfArg() {
     }
 }
 
+template <class D>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {
+    using Element = E;
+};
+
+/// What a reference value (Ref<X> or X*) names.
+template <class D>
+const Object* Named(const D& value) {
+    if constexpr (IsRef<D>::value) {
+        return value.get();
+    } else {
+        return value;
+    }
+}
+
+template <class D>
+constexpr bool IsReference = IsRef<D>::value ||
+                             (std::is_pointer_v<D> &&
+                              std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<D>>>);
+
+/// The shape of a field of type M, for its declared rules.
+template <class M>
+FieldShape ShapeOf() {
+    FieldShape shape;
+    if constexpr (IsReference<M>) {
+        shape.kind = FieldShape::Kind::Reference;
+        shape.entry = [](const void* field, size_t) { return Named(*static_cast<const M*>(field)); };
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        shape.kind = FieldShape::Kind::Text;
+        shape.textEmpty = [](const void* field) { return static_cast<const std::string*>(field)->empty(); };
+    } else if constexpr (IsVector<M>::value) {
+        using E = typename IsVector<M>::Element;
+        shape.size = [](const void* field) { return static_cast<const M*>(field)->size(); };
+        if constexpr (IsReference<E>) {
+            shape.kind = FieldShape::Kind::ReferenceList;
+            shape.entry = [](const void* field, size_t i) {
+                return Named((*static_cast<const M*>(field))[i]);
+            };
+        } else {
+            shape.kind = FieldShape::Kind::List;
+            if constexpr (std::is_class_v<E> && !std::is_same_v<E, std::string> && !std::is_same_v<E, bool>) {
+                shape.record = [](const void* field, size_t i) -> const void* {
+                    return &(*static_cast<const M*>(field))[i];
+                };
+                shape.recordType = typeid(E);
+            }
+        }
+    } else if constexpr (std::is_class_v<M>) {
+        shape.record = [](const void* field, size_t) { return field; };
+        shape.recordType = typeid(M);
+    }
+    return shape;
+}
+
 template <class F>
 struct CallableTraits : CallableTraits<decltype(&F::operator())> {};
 template <class L, class R, class Self>
@@ -133,6 +192,7 @@ public:
         f.remap = [](void* field, const RemapContext& map) {
             FieldTraits<M>::Remap(*static_cast<M*>(field), map);
         };
+        f.shape = detail::ShapeOf<M>();
         AddField(std::move(f));
         return *this;
     }
@@ -169,28 +229,176 @@ public:
         }
     }
 
-    /// Limits the authored value of the last field registered (a number) to [min, max]; content outside
-    /// them is an error, as an editor would refuse it.
-    TypeBuilder& Range(double min, double max) {
-        if (lastField_ < info_.fields.size()) {
-            FieldInfo& f = info_.fields[lastField_];
-            f.read = [read = std::move(f.read), min, max](void* field, const Json& j, ReadContext& c) {
-                if (j.is_number() && j.get<double>() < min) {
-                    c.Fail("the value " + j.dump() + " is below the least allowed, " +
-                           detail::FormatNumber(min));
-                }
-                if (j.is_number() && j.get<double>() > max) {
-                    c.Fail("the value " + j.dump() + " is above the most allowed, " +
-                           detail::FormatNumber(max));
-                }
-                read(field, j, c);
-            };
+    // ---- declared authoring rules
+    //
+    // Each rule below applies to the field registered last. The loader checks them once an object's fields
+    // are all read (template overrides included) and reports every problem as a content error at the
+    // object, "<Type>.<field>: <what is wrong>":
+    //
+    //   Types().Component<LevelManager>("LevelManager")
+    //       .Field("allLevels", &LevelManager::allLevels).Required().Count(5)  // five or more, none empty
+    //       .Field("GameCam", &LevelManager::GameCam).Required();
+    //   Types().Component<BulletScript>("BulletScript")
+    //       .Field("speed", &BulletScript::speed).Range(0, 20)
+    //       .Field("bulletMat", &BulletScript::bulletMat).Required().NonEmpty()
+    //       .Requires<Rigidbody, Collider, Renderer>();                      // on the bullet's own object
+    //   Types().Component<EnemyPackController>("EnemyPackController")
+    //       .ChildrenWith<EnemyController, BoxCollider>();                   // every direct child
+    //
+    // An asset's rules are checked where a required reference names it, not when the asset loads alone: a
+    // new asset starts with its references empty. Rules of a record's fields are checked in every record
+    // of a field that holds one or a list of them. Declaring a rule that cannot apply to the field's type
+    // is a programming error (std::logic_error at registration).
+
+    /// The field must be set: a reference names something (an asset it names must keep its own rules), every
+    /// entry of a list of references does, a text is not empty.
+    TypeBuilder& Required() {
+        FieldInfo& f = LastField("Required");
+        switch (f.shape.kind) {
+            case FieldShape::Kind::Reference:
+            case FieldShape::Kind::ReferenceList:
+            case FieldShape::Kind::Text:
+                break;
+            default:
+                throw std::logic_error(info_.name + "." + f.name +
+                                       ": Required() needs a reference, a list of "
+                                       "references or a text");
         }
+        f.rules.push_back([](const void* field, const FieldShape& shape, const RuleCheck& check) {
+            if (shape.kind == FieldShape::Kind::Text) {
+                if (shape.textEmpty(field)) {
+                    check.Report("the text is empty");
+                }
+                return;
+            }
+            const bool list = shape.kind == FieldShape::Kind::ReferenceList;
+            for (size_t i = 0, n = shape.size(field); i < n; ++i) {
+                const RuleCheck entry = list ? check.At("[" + std::to_string(i) + "]") : check;
+                const Object* named = shape.entry(field, i);
+                if (!named) {
+                    entry.Report("the reference is empty");
+                } else if (auto* asset = dynamic_cast<const engine::Asset*>(named)) {
+                    CheckNamedAsset(*asset, entry);
+                }
+            }
+        });
         return *this;
     }
 
-    /// A check of the authored object once all its fields are read (for example a reference that must be
-    /// set): `check` returns what is wrong, or "" when all is well. A problem fails the load at the object.
+    /// The list must hold at least one entry.
+    TypeBuilder& NonEmpty() { return Count(1); }
+
+    /// The list must hold from `min` to `max` entries (exactly `min` when they are equal).
+    TypeBuilder& Count(size_t min, size_t max = std::numeric_limits<size_t>::max()) {
+        FieldInfo& f = LastField("Count");
+        if (f.shape.kind != FieldShape::Kind::ReferenceList && f.shape.kind != FieldShape::Kind::List) {
+            throw std::logic_error(info_.name + "." + f.name + ": NonEmpty() and Count() need a list");
+        }
+        f.rules.push_back([min, max](const void* field, const FieldShape& shape, const RuleCheck& check) {
+            const size_t n = shape.size(field);
+            if (n == 0 && min == 1) {
+                check.Report("the list is empty");
+            } else if (n < min || n > max) {
+                const std::string need = min == max ? "exactly " + std::to_string(min) + " are needed"
+                                         : n < min  ? "at least " + std::to_string(min) + " are needed"
+                                                    : "at most " + std::to_string(max) + " are allowed";
+                check.Report("holds " + std::to_string(n) + (n == 1 ? " entry; " : " entries; ") + need);
+            }
+        });
+        return *this;
+    }
+
+    /// The object a reference names (the scene object, or a component's object) must carry a `C`; an empty
+    /// reference passes (add Required() for that).
+    template <class C>
+    TypeBuilder& Carrying() {
+        static_assert(std::is_base_of_v<engine::Component, C>);
+        FieldInfo& f = LastField("Carrying");
+        if (f.shape.kind != FieldShape::Kind::Reference) {
+            throw std::logic_error(info_.name + "." + f.name + ": Carrying() needs a reference");
+        }
+        f.rules.push_back([](const void* field, const FieldShape& shape, const RuleCheck& check) {
+            if (const SceneObject* object = ObjectOf(shape.entry(field, 0));
+                object && !object->GetComponent<C>()) {
+                check.Report("the object it names carries no " + RegisteredName(typeid(C)));
+            }
+        });
+        return *this;
+    }
+
+    /// A reference of a component that must name a component of the component's own scene object; an empty
+    /// reference passes.
+    TypeBuilder& OnOwnObject() {
+        static_assert(std::is_base_of_v<engine::Component, T>, "only components stand on an object");
+        FieldInfo& f = LastField("OnOwnObject");
+        if (f.shape.kind != FieldShape::Kind::Reference) {
+            throw std::logic_error(info_.name + "." + f.name + ": OnOwnObject() needs a reference");
+        }
+        f.rules.push_back([](const void* field, const FieldShape& shape, const RuleCheck& check) {
+            const SceneObject* object = ObjectOf(shape.entry(field, 0));
+            const auto& self = dynamic_cast<const engine::Component&>(check.owner);
+            if (object && object != &self.sceneObject()) {
+                check.Report("must name a component of its own object '" + self.sceneObject().name() +
+                             "', not of '" + object->name() + "'");
+            }
+        });
+        return *this;
+    }
+
+    /// Limits the authored value of the last field registered (a number) to [min, max]; content outside
+    /// them is an error at the value as it is read, as an editor would refuse it.
+    TypeBuilder& Range(double min, double max) {
+        FieldInfo& f = LastField("Range");
+        f.read = [read = std::move(f.read), min, max](void* field, const Json& j, ReadContext& c) {
+            if (j.is_number() && j.get<double>() < min) {
+                c.Fail("the value " + j.dump() + " is below the least allowed, " + detail::FormatNumber(min));
+            }
+            if (j.is_number() && j.get<double>() > max) {
+                c.Fail("the value " + j.dump() + " is above the most allowed, " + detail::FormatNumber(max));
+            }
+            read(field, j, c);
+        };
+        return *this;
+    }
+
+    /// The component's own scene object must carry every one of `C...`.
+    template <class... C>
+    TypeBuilder& Requires() {
+        static_assert(std::is_base_of_v<engine::Component, T> &&
+                      (std::is_base_of_v<engine::Component, C> && ...));
+        info_.objectRules.push_back([](const engine::Component& component, const RuleCheck& check) {
+            const SceneObject& object = component.sceneObject();
+            ((object.GetComponent<C>() ? void()
+                                       : check.Report("its object carries no " + RegisteredName(typeid(C)))),
+             ...);
+        });
+        return *this;
+    }
+
+    /// Every direct child of the component's scene object must carry every one of `C...`.
+    template <class... C>
+    TypeBuilder& ChildrenWith() {
+        static_assert(std::is_base_of_v<engine::Component, T> &&
+                      (std::is_base_of_v<engine::Component, C> && ...));
+        info_.objectRules.push_back([](const engine::Component& component, const RuleCheck& check) {
+            for (const Transform* child : component.sceneObject().transform().children()) {
+                const SceneObject& object = child->sceneObject();
+                std::string missing;
+                ((object.GetComponent<C>()
+                      ? void()
+                      : void(missing += (missing.empty() ? "" : ", ") + RegisteredName(typeid(C)))),
+                 ...);
+                if (!missing.empty()) {
+                    check.Report("the child '" + object.name() + "' carries no " + missing);
+                }
+            }
+        });
+        return *this;
+    }
+
+    /// A check of a rule that spans fields and that no declaration above says (for example "a clip is needed
+    /// when playOnStart is set"), run once the declared rules hold: `check` returns what is wrong, or ""
+    /// when all is well. A problem fails the load at the object.
     template <class F>
     TypeBuilder& Check(F check) {
         info_.checks.push_back(
@@ -250,8 +458,24 @@ private:
     void AddField(FieldInfo field);
     void AddOperation(std::unique_ptr<OperationInfo> op);
 
+    /// The field registered last, which the rule declarations apply to.
+    FieldInfo& LastField(const char* declaration) {
+        if (lastField_ >= info_.fields.size()) {
+            throw std::logic_error(info_.name + ": " + declaration + "() must follow a Field()");
+        }
+        return info_.fields[lastField_];
+    }
+    /// The scene object a reference names: itself, or a component's object.
+    static const SceneObject* ObjectOf(const Object* named) {
+        if (auto* object = dynamic_cast<const SceneObject*>(named)) {
+            return object;
+        }
+        auto* component = dynamic_cast<const engine::Component*>(named);
+        return component ? &component->sceneObject() : nullptr;
+    }
+
     TypeInfo& info_;
-    /// The index of the field registered last, which Range() limits.
+    /// The index of the field registered last, which Range(), Required() and the other rules apply to.
     size_t lastField_ = SIZE_MAX;
 };
 
@@ -276,7 +500,5 @@ void TypeBuilder<T>::AddOperation(std::unique_ptr<OperationInfo> op) {
     }
     info_.operations.push_back(std::move(op));
 }
-
-/// Reads every key of `fields` into `object` (its registered fields), skipping the keys in `skip`. An
 
 }  // namespace engine::content

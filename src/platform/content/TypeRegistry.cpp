@@ -177,13 +177,111 @@ const FieldInfo* TypeRegistry::FindField(const Object& object, std::string_view 
 
 std::vector<const FieldInfo*> TypeRegistry::FieldsOf(const Object& object) const {
     std::vector<const FieldInfo*> out;
-    const auto& chain = TypesOf(object);
-    for (auto t = chain.rbegin(); t != chain.rend(); ++t) {
-        for (const auto& f : (*t)->fields) {
-            out.push_back(&f);
+    // A field that a derived type registers again (with its own rules) stands once, where the base put it.
+    std::vector<const FieldInfo*> placed;  // derived registrations already standing in a base's place
+    const auto& chain = TypesOf(object);   // most derived first
+    for (size_t k = chain.size(); k-- > 0;) {
+        for (const auto& f : chain[k]->fields) {
+            if (!placed.empty() && std::find(placed.begin(), placed.end(), &f) != placed.end()) {
+                continue;
+            }
+            const FieldInfo* own = &f;
+            for (size_t d = k; d-- > 0;) {  // nearest first, so the most derived ends up in `own`
+                if (const FieldInfo* again = chain[d]->OwnField(f.name)) {
+                    own = again;
+                    placed.push_back(again);
+                }
+            }
+            out.push_back(own);
         }
     }
     return out;
+}
+
+bool TypeRegistry::HasRules(const TypeInfo& record, int depth) const {
+    for (const FieldInfo& f : record.fields) {
+        if (!f.rules.empty()) {
+            return true;
+        }
+        const TypeInfo* inner = f.shape.record ? Find(f.shape.recordType) : nullptr;
+        if (inner && inner->kind == TypeKind::Record && depth < 8 && HasRules(*inner, depth + 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TypeRegistry::CheckDeclared(const void* self, const std::vector<const FieldInfo*>& fields,
+                                 const RuleCheck& check) const {
+    void* at = const_cast<void*>(self);  // address() serves reading too; the rules only look
+    for (const FieldInfo* field : fields) {
+        const TypeInfo* record = field->shape.record ? Find(field->shape.recordType) : nullptr;
+        if (record && (record->kind != TypeKind::Record || !HasRules(*record))) {
+            record =
+                nullptr;  // most records (curves, particle settings) have no rules to walk their entries for
+        }
+        if (field->rules.empty() && !record) {
+            continue;
+        }
+        const void* value = field->address(at);
+        const RuleCheck here = check.At("." + field->name);
+        for (const FieldRule& rule : field->rules) {
+            rule(value, field->shape, here);
+        }
+        if (!record) {
+            continue;
+        }
+        std::vector<const FieldInfo*> recordFields;
+        for (const FieldInfo& f : record->fields) {
+            recordFields.push_back(&f);
+        }
+        const bool list = field->shape.kind == FieldShape::Kind::List;
+        for (size_t i = 0, n = field->shape.size(value); i < n; ++i) {
+            const RuleCheck entry = list ? here.At("[" + std::to_string(i) + "]") : here;
+            CheckDeclared(field->shape.record(value, i), recordFields, entry);
+        }
+    }
+}
+
+void TypeRegistry::CheckObject(const Object& object, const RuleCheck& check) const {
+    if (std::find(check.checking.begin(), check.checking.end(), &object) != check.checking.end()) {
+        return;  // a reference back to an object being checked further out
+    }
+    check.checking.push_back(&object);
+    CheckDeclared(&object, FieldsOf(object), check);
+    if (auto* component = dynamic_cast<const engine::Component*>(&object)) {
+        const auto& chain = TypesOf(object);
+        for (auto t = chain.rbegin(); t != chain.rend(); ++t) {
+            for (const ObjectRule& rule : (*t)->objectRules) {
+                rule(*component, check);
+            }
+        }
+    }
+    check.checking.pop_back();
+}
+
+std::vector<std::string> TypeRegistry::Problems(const Object& object) const {
+    std::vector<std::string> problems;
+    std::vector<const Object*> checking;
+    CheckObject(object, RuleCheck{object, NameOf(object), problems, checking});
+    if (problems.empty()) {
+        if (std::string problem = Check(object); !problem.empty()) {
+            problems.push_back(std::move(problem));
+        }
+    }
+    return problems;
+}
+
+std::string RegisteredName(std::type_index type) {
+    return Types().NameOf(type);
+}
+
+void CheckNamedAsset(const engine::Asset& asset, const RuleCheck& check) {
+    std::vector<std::string> problems;
+    Types().CheckObject(asset, RuleCheck{asset, Types().NameOf(asset), problems, check.checking});
+    for (const std::string& problem : problems) {
+        check.Report("the asset '" + asset.assetPath() + "' is incomplete: " + problem);
+    }
 }
 
 std::string TypeRegistry::Check(const Object& object) const {

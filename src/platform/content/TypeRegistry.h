@@ -24,6 +24,9 @@
 // alike: the most derived registered type of the object that has it wins, whatever the order in which the
 // types were registered.
 //
+// Authored fields carry their rules where they register (Required(), Count(), Requires<...>(), ... in
+// TypeBuilder.h); Problems() lists what an object breaks, and the loader reports it (docs/errors.md).
+//
 // The registry's parts: ReadContext.h (reading state, references, errors), FieldCodecs.h (how each field
 // kind is read and written), TypeInfo.h (what is known of a type), TypeBuilder.h (registration).
 
@@ -106,15 +109,27 @@ public:
     /// `owner` to the type that declares it.
     const FieldInfo* FindField(const Object& object, std::string_view name,
                                const TypeInfo** owner = nullptr) const;
-    /// Every field of `object`, base types' fields first.
+    /// Every field of `object`, base types' fields first; a field that a derived type registers again is
+    /// there once, as the derived type registered it.
     std::vector<const FieldInfo*> FieldsOf(const Object& object) const;
-    /// The first problem the checks of `object`'s types (base types first) find, or "".
+    /// Every problem of `object` that the declared rules of its types find (base types first, fields in
+    /// their order, then the rules about a component's object), each a line "<Type>.<field>: <what>"; when
+    /// they find none, the first problem of the hand-written checks. Empty when all is well.
+    std::vector<std::string> Problems(const Object& object) const;
+    /// The first problem the hand-written checks of `object`'s types (base types first) find, or "".
     std::string Check(const Object& object) const;
     /// The operation `name` callable on `object`, from the most derived of its registered types that has
     /// one. Invoke(name, seconds) finds parameterless component operations through this too.
     const OperationInfo* FindOperation(const Object& object, std::string_view name) const;
 
 private:
+    friend void CheckNamedAsset(const engine::Asset& asset, const RuleCheck& check);
+    /// The declared rules of every field of `self` (an object, or a record of type `type`).
+    void CheckDeclared(const void* self, const std::vector<const FieldInfo*>& fields,
+                       const RuleCheck& check) const;
+    void CheckObject(const Object& object, const RuleCheck& check) const;
+    /// Whether a record type, or a record nested in it, declares rules.
+    bool HasRules(const TypeInfo& record, int depth = 0) const;
     TypeInfo& Add(std::string name, TypeKind kind, std::type_index type, ObjectTypeFunctions functions);
     /// The registered types `object` is, most derived first (cached per class of object).
     const std::vector<const TypeInfo*>& TypesOf(const Object& object) const;

@@ -1,6 +1,7 @@
 #include "platform/core/Application.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,3 +59,32 @@ bool isQuitting() {
 }
 
 }  // namespace engine::Application
+
+namespace engine {
+
+DataFolderLock::~DataFolderLock() {
+    if (fd_ >= 0) {
+        ::close(fd_);  // closing the descriptor ends the lock; the file stays for the next game
+    }
+}
+
+std::string DataFolderLock::Acquire() {
+    if (fd_ >= 0) {
+        return {};
+    }
+    const std::string file = world_.dataPath() + "/bulwark.lock";
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        return std::string("cannot be locked: ") + std::strerror(errno);
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error == EWOULDBLOCK ? "is in use by another game"
+                                    : std::string("cannot be locked: ") + std::strerror(error);
+    }
+    fd_ = fd;
+    return {};
+}
+
+}  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
-// Application-level facts: the persistent data folder and quitting.
+// Application-level facts: the persistent data folder, the lock that keeps it to one game, and quitting.
 
 #include <string>
+
+#include "platform/core/World.h"
 
 namespace engine::Application {
 
@@ -18,3 +20,23 @@ void Quit();
 bool isQuitting();
 
 }  // namespace engine::Application
+
+namespace engine {
+
+/// Keeps the world's data folder to this world while it lives: an exclusive lock (flock) on the file
+/// "bulwark.lock" in it, so that two games on one folder never write over each other's progress. Released
+/// with the world (its systems go after its objects, so the last save happens under the lock).
+class DataFolderLock : public WorldSystem {
+public:
+    explicit DataFolderLock(World& world) : world_(world) {}
+    ~DataFolderLock() override;
+    /// Takes the lock; returns why it cannot ("is in use by another game", "cannot be locked: ..."), or an
+    /// empty string once held. Asking again while held is a no-op.
+    std::string Acquire();
+
+private:
+    World& world_;
+    int fd_ = -1;
+};
+
+}  // namespace engine

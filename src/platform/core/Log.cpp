@@ -8,6 +8,8 @@ namespace engine {
 
 const char* ToString(LogLevel level) {
     switch (level) {
+        case LogLevel::Detail:
+            return "detail";
         case LogLevel::Info:
             return "info";
         case LogLevel::Warning:
@@ -24,6 +26,7 @@ struct LogState {
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextId = 1;
     bool console = true;
+    LogLevel consoleLevel = LogLevel::Info;
 };
 
 LogState& State() {
@@ -38,7 +41,7 @@ namespace Log {
 void Write(LogLevel level, std::string_view line) {
     LogState& s = State();
     std::string text(line);
-    if (s.console) {
+    if (s.console && level >= s.consoleLevel) {
         std::fprintf(stderr, "[%s] %s\n", ToString(level), text.c_str());
     }
     // A sink may remove itself while we deliver: walk a copy.
@@ -48,6 +51,9 @@ void Write(LogLevel level, std::string_view line) {
     }
 }
 
+void Detail(std::string_view line) {
+    Write(LogLevel::Detail, line);
+}
 void Info(std::string_view line) {
     Write(LogLevel::Info, line);
 }
@@ -72,6 +78,10 @@ void RemoveSink(int id) {
 
 void SetConsoleEnabled(bool enabled) {
     State().console = enabled;
+}
+
+void SetConsoleLevel(LogLevel lowest) {
+    State().consoleLevel = lowest;
 }
 
 }  // namespace Log

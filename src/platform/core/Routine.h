@@ -10,7 +10,10 @@
 // it to the world's scheduler and runs it at once up to its first wait. The
 // routine ends when its body returns, when StopRoutine/StopAllRoutines is
 // called, or when the behaviour's object is deactivated or destroyed
-// (disabling only the behaviour does not end it).
+// (disabling only the behaviour does not end it). An exception a routine
+// throws ends it and passes on as one thrown by a callback does: out of
+// StartRoutine when it is thrown before the first wait, else out of the
+// world's step (docs/errors.md).
 
 #include <coroutine>
 #include <cstdint>

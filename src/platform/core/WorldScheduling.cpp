@@ -58,18 +58,14 @@ void World::ResumeRoutine(size_t index) {
     RoutineEntry& e = routines_[index];
     e.running = false;
     if (h.done() || e.finished) {
-        if (h.done() && h.promise().error) {
-            try {
-                std::rethrow_exception(h.promise().error);
-            } catch (const std::exception& ex) {
-                Log::Warning(std::string("A routine ended with an error: ") + ex.what());
-            } catch (...) {
-                Log::Warning("A routine ended with an unknown error.");
-            }
-        }
+        // An error ends the routine and then leaves the frame as an error of a callback does.
+        std::exception_ptr error = h.done() ? h.promise().error : nullptr;
         h.destroy();
         e.handle = {};
         e.finished = true;
+        if (error) {
+            std::rethrow_exception(error);
+        }
     }
 }
 

@@ -40,8 +40,8 @@ public:
 
     /// Plays these events back, each queued at the sample of its frame (world frame count).
     void SetReplay(std::vector<ReplayEvent> events);
-    /// ReadReplayFile, then SetReplay. Throws ReplayError.
-    void LoadReplay(const std::string& path) { SetReplay(ReadReplayFile(path)); }
+    /// ReadReplayFile (pixel positions within the view size set now), then SetReplay. Throws ReplayError.
+    void LoadReplay(const std::string& path) { SetReplay(ReadReplayFile(path, viewPixels_)); }
     /// Replay events not yet queued.
     size_t pendingReplayEvents() const { return replay_.size() - replayNext_; }
 

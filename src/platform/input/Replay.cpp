@@ -13,6 +13,10 @@ namespace {
     throw ReplayError(source + ":" + std::to_string(line) + ": " + reason);
 }
 
+std::string Whole(float pixels) {
+    return std::to_string(static_cast<long long>(std::lround(pixels)));
+}
+
 bool IsBlank(std::string_view s) {
     return s.find_first_not_of(" \t\r") == std::string_view::npos;
 }
@@ -55,8 +59,9 @@ Vector2 ReadViewFractions(const nlohmann::json& view, const std::string& source,
     return {view[0].get<float>(), view[1].get<float>()};
 }
 
-// "x" and "y" in view pixels, origin bottom-left.
-Vector2 ReadPixels(const nlohmann::json& j, const std::string& source, int line) {
+// "x" and "y" in view pixels, origin bottom-left; inside `viewPixels` when given.
+Vector2 ReadPixels(const nlohmann::json& j, const std::string& source, int line,
+                   std::optional<Vector2> viewPixels) {
     double xy[2] = {0.0, 0.0};
     for (int i = 0; i < 2; ++i) {
         const char* axis = i == 0 ? "x" : "y";
@@ -69,6 +74,14 @@ Vector2 ReadPixels(const nlohmann::json& j, const std::string& source, int line)
         xy[i] = v->get<double>();
         if (!(std::fabs(xy[i]) <= kMaxReplayPixels)) {
             Fail(source, line, std::string("\"") + axis + "\" is too far outside any view");
+        }
+        if (viewPixels) {
+            const float size = i == 0 ? viewPixels->x : viewPixels->y;
+            if (!(xy[i] >= 0.0 && xy[i] <= size)) {
+                Fail(source, line,
+                     std::string("\"") + axis + "\" must be a view pixel from 0 to " + Whole(size) +
+                         " (the view is " + Whole(viewPixels->x) + "x" + Whole(viewPixels->y) + ")");
+            }
         }
     }
     return {static_cast<float>(xy[0]), static_cast<float>(xy[1])};
@@ -83,7 +96,8 @@ PointerEvent ReplayEvent::At(Vector2 viewPixels) const {
     return {event.type, {event.position.x * viewPixels.x, (1.0f - event.position.y) * viewPixels.y}};
 }
 
-std::vector<ReplayEvent> ParseReplay(std::string_view text, const std::string& source) {
+std::vector<ReplayEvent> ParseReplay(std::string_view text, const std::string& source,
+                                     std::optional<Vector2> viewPixels) {
     std::vector<ReplayEvent> events;
     int lineNumber = 0;
     while (!text.empty()) {
@@ -117,7 +131,7 @@ std::vector<ReplayEvent> ParseReplay(std::string_view text, const std::string& s
             e.event.position = ReadViewFractions(*view, source, lineNumber);
             e.inViewFractions = true;
         } else {
-            e.event.position = ReadPixels(j, source, lineNumber);
+            e.event.position = ReadPixels(j, source, lineNumber, viewPixels);
         }
         if (!events.empty() && e.frame < events.back().frame) {
             Fail(source, lineNumber,
@@ -129,11 +143,11 @@ std::vector<ReplayEvent> ParseReplay(std::string_view text, const std::string& s
     return events;
 }
 
-std::vector<ReplayEvent> ReadReplayFile(const std::string& path) {
+std::vector<ReplayEvent> ReadReplayFile(const std::string& path, std::optional<Vector2> viewPixels) {
     FileRead read = ReadFileSafely(path, kMaxReplayBytes);
     switch (read.status) {
         case FileReadStatus::Read:
-            return ParseReplay(read.text, path);
+            return ParseReplay(read.text, path, viewPixels);
         case FileReadStatus::Missing:
             throw ReplayError(path + ": there is no such replay file");
         default:

@@ -6,9 +6,11 @@
 //   {"frame":12,"type":"down","x":270,"y":154}     view pixels, origin bottom-left (as Input reports)
 //
 // "type" is "down", "move" or "up"; frames count from 1 (the first frame) and never decrease; blank lines
-// are skipped. The fraction form plays the same at every view size; the pixel form ties a replay to one.
+// are skipped. The fraction form plays the same at every view size; the pixel form ties a replay to one,
+// and a position outside that view (0 to its width or height) is refused.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,10 +44,14 @@ inline constexpr std::uintmax_t kMaxReplayBytes = 16 * 1024 * 1024;
 /// Largest distance of a pixel position from the origin.
 inline constexpr double kMaxReplayPixels = 1e6;
 
-/// Reads replay text (the format above). `source` names the file in errors. Throws ReplayError only.
-std::vector<ReplayEvent> ParseReplay(std::string_view text, const std::string& source);
+/// Reads replay text (the format above). `source` names the file in errors. With `viewPixels` (width,
+/// height), a pixel position outside the view is refused as a fraction outside 0..1 is. Throws ReplayError
+/// only.
+std::vector<ReplayEvent> ParseReplay(std::string_view text, const std::string& source,
+                                     std::optional<Vector2> viewPixels = std::nullopt);
 /// Reads a replay file: a regular file of at most kMaxReplayBytes. A missing file, a folder or a device is a
 /// ReplayError too.
-std::vector<ReplayEvent> ReadReplayFile(const std::string& path);
+std::vector<ReplayEvent> ReadReplayFile(const std::string& path,
+                                        std::optional<Vector2> viewPixels = std::nullopt);
 
 }  // namespace engine

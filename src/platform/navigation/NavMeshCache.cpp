@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/NavMeshFormat.h"
 
@@ -18,15 +18,34 @@ std::string& Folder() {
     return folder;
 }
 
-bool ReadAll(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
+// Whether this run has already said that the folder takes no new files: one warning a run, not one a mesh.
+bool& StoreFailureReported() {
+    static bool reported = false;
+    return reported;
+}
+
+// The cached result at `path`, if the file there holds good data built with `settings`. A file that is
+// missing is no problem; anything else that cannot be used (damaged, foreign, not a regular file, too
+// large) gets one warning and is built over.
+bool ReadCached(const std::string& path, const NavMeshBuildSettings& settings, NavMeshBuildResult& cached) {
+    FileRead read = ReadFileSafely(path, detail::kMaxNavMeshFileBytes);
+    std::error_code error;
+    if (read.status == FileReadStatus::Missing ||
+        !std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+        return false;  // nothing there, also when the folder cannot be reached: the store says that once
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = std::move(s).str();
-    return true;
+    std::string problem = read.problem;
+    if (read.status == FileReadStatus::Read) {
+        NavMeshBuildSettings stored;
+        if (detail::DecodeNavMesh(read.text, cached, stored, &problem)) {
+            if (stored == settings) {
+                return true;
+            }
+            problem = "it was built with other settings";
+        }
+    }
+    Log::Warning("navigation cache: " + path + " is damaged or stale (" + problem + "); rebuilding it");
+    return false;
 }
 
 }  // namespace
@@ -47,6 +66,7 @@ const std::string& Directory() {
 
 void SetDirectory(std::string folder) {
     Folder() = std::move(folder);
+    StoreFailureReported() = false;
 }
 
 NavMeshBuildResult BuildCached(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings,
@@ -62,17 +82,11 @@ NavMeshBuildResult BuildCached(const NavMeshGeometry& geometry, const NavMeshBui
                   static_cast<unsigned long long>(HashNavMeshInput(geometry, settings)));
     const std::string path = Folder() + "/" + name;
 
-    std::string bytes;
-    if (ReadAll(path, bytes)) {
-        NavMeshBuildResult cached;
-        NavMeshBuildSettings stored;
-        if (detail::DecodeNavMesh(bytes, cached, stored) && stored == settings) {
-            if (fromCache) {
-                *fromCache = true;
-            }
-            return cached;
+    if (NavMeshBuildResult cached; ReadCached(path, settings, cached)) {
+        if (fromCache) {
+            *fromCache = true;
         }
-        Log::Warning("navigation cache: " + path + " is damaged or stale; rebuilding it");
+        return cached;
     }
 
     NavMeshBuildResult built = BuildNavMesh(geometry, settings);
@@ -80,7 +94,12 @@ NavMeshBuildResult BuildCached(const NavMeshGeometry& geometry, const NavMeshBui
         try {
             WriteFileAtomically(path, detail::EncodeNavMesh(built, settings));
         } catch (const std::exception& e) {
-            Log::Warning(std::string("navigation cache: cannot store a built mesh: ") + e.what());
+            if (!StoreFailureReported()) {
+                StoreFailureReported() = true;
+                Log::Warning(std::string("navigation cache: cannot store built meshes, so they are built "
+                                         "again on every start: ") +
+                             e.what());
+            }
         }
     }
     return built;

@@ -2,7 +2,9 @@
 // The disk cache of built navigation data, keyed by a hash of the input
 // geometry and the build settings, so that loading a level does not rebuild
 // its mesh. Files live in $XDG_CACHE_HOME/bulwark/navmesh/ (else
-// ~/.cache/bulwark/navmesh/); a damaged or foreign file is rebuilt over.
+// ~/.cache/bulwark/navmesh/). Entries are read as untrusted files (only regular
+// files of bounded size, checked whole before Detour sees them); a damaged,
+// foreign or stale one gets one warning and is rebuilt over.
 
 #include <string>
 

@@ -2,7 +2,9 @@
 
 #include "platform/content/AssetStore.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/ContentFiles.h"
 #include "platform/content/Template.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -25,6 +27,14 @@ void NavMeshData::SetData(std::vector<uint8_t> tileData, const NavMeshBuildSetti
 }
 
 void NavMeshData::OnLoaded() {
+    if (!dataFile.empty()) {
+        if (sourceTemplate) {
+            throw content::ContentError(assetPath(), "/dataFile",
+                                        "give either a data file or a source template, not both");
+        }
+        ReadDataFile();
+        return;
+    }
     if (!sourceTemplate) {
         return;
     }
@@ -68,6 +78,26 @@ void NavMeshData::BuildFromTemplate(World& world, const Template& source) {
                                     "no navigation data from " + source.assetPath() + ": " + result.error);
     }
     SetData(std::move(result.tileData), sourceSettings, result.polygonCount);
+}
+
+void NavMeshData::ReadDataFile() {
+    if (std::string problem = content::ContentPathProblem(dataFile); !problem.empty()) {
+        throw content::ContentError(assetPath(), "/dataFile", problem);
+    }
+    FileRead read = ReadFileSafely(content::ContentFile(dataFile), detail::kMaxNavMeshFileBytes);
+    std::string problem = read.problem;
+    if (read.status == FileReadStatus::Missing) {
+        problem = "there is no such file";
+    } else if (read.status == FileReadStatus::Read) {
+        NavMeshBuildResult r;
+        NavMeshBuildSettings s;
+        if (detail::DecodeNavMesh(read.text, r, s, &problem)) {
+            SetData(std::move(r.tileData), s, r.polygonCount);
+            builtFromCache_ = false;
+            return;
+        }
+    }
+    throw content::ContentError(assetPath(), "/dataFile", dataFile + ": " + problem);
 }
 
 bool NavMeshData::Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings) {

@@ -10,6 +10,11 @@
 //   {"type": "NavMeshData", "sourceTemplate": {"asset": "templates/Level1.template.json"},
 //    "origin": [0, 0, -14], "sourceSettings": {"agentRadius": 0.5, "agentClimb": 0.4},
 //    "layerMask": -1, "collectGeometry": 3}
+//
+// Or it names a file of data built beforehand and shipped with the content (the byte form of ToBytes,
+// which is also what the disk cache stores), read and checked whole on load:
+//
+//   {"type": "NavMeshData", "dataFile": "assets/levels/nav/Level 1.navmesh"}
 
 #include <cstdint>
 #include <string>
@@ -47,6 +52,9 @@ public:
     int32_t layerMask = -1;
     /// Kinds of geometry to collect: NavMeshGeometryKind bits (1 colliders, 2 render meshes, 3 both).
     int32_t collectGeometry = 3;
+    /// A file of built data shipped with the content (a content path), read on load instead of a build;
+    /// empty for none. Not together with `sourceTemplate`.
+    std::string dataFile;
 
     /// The settings the data was built with.
     const NavMeshBuildSettings& settings() const { return settings_; }
@@ -65,8 +73,12 @@ public:
     /// Whether the last build was answered by the disk cache rather than by running the build.
     bool builtFromCache() const { return builtFromCache_; }
 
-    /// With a source template: builds from it in the current world (see BuildFromTemplate).
+    /// With a data file: reads it (see ReadDataFile). With a source template: builds from it in the current
+    /// world (see BuildFromTemplate).
     void OnLoaded() override;
+    /// Reads `dataFile`. Throws content::ContentError naming this asset's file, the data file and what is
+    /// wrong with it (missing, not a regular file, too large, damaged, not data Detour may be given).
+    void ReadDataFile();
 
     /// Builds from `geometry` now, through the disk cache. Returns false, with a warning naming this asset
     /// and the reason, when nothing walkable came out; the old data is then cleared.

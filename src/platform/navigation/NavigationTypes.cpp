@@ -51,7 +51,8 @@ void RegisterNavigationTypes() {
         .Field("origin", &NavMeshData::origin)
         .Field("sourceSettings", &NavMeshData::sourceSettings)
         .Field("layerMask", &NavMeshData::layerMask)
-        .Field("collectGeometry", &NavMeshData::collectGeometry);
+        .Field("collectGeometry", &NavMeshData::collectGeometry)
+        .Field("dataFile", &NavMeshData::dataFile);
 }
 
 }  // namespace engine

@@ -34,7 +34,8 @@ public:
 
     /// Units/s, world axes.
     Vector3 velocity() const;
-    /// Sets the velocity now; frozen position axes stay zero. Kept for when the body becomes simulated.
+    /// Sets the velocity now; frozen position axes stay zero. A kinematic body keeps it only until the next
+    /// physics step, which gives it the velocity of its own moves (zero when it stands still).
     void SetVelocity(Vector3 velocity);
     /// Radians/s about world axes.
     Vector3 angularVelocity() const;

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "platform/core/Asset.h"
+
 namespace engine {
 
 /// The named quality levels, from the cheapest to the finest.
@@ -34,5 +36,20 @@ RenderQuality QualityPreset(QualityLevel level);
 bool ParseQualityLevel(std::string_view name, QualityLevel& out);
 /// "low", "medium" or "high".
 const char* QualityLevelName(QualityLevel level);
+
+/// The project's quality levels: what each one sets, authored as a content asset that the project file
+/// names ("quality"). Made in code, it holds QualityPreset's values.
+class QualitySettings : public Asset {
+public:
+    RenderQuality low = QualityPreset(QualityLevel::Low);
+    RenderQuality medium = QualityPreset(QualityLevel::Medium);
+    RenderQuality high = QualityPreset(QualityLevel::High);
+
+    /// The settings of `level`.
+    const RenderQuality& Preset(QualityLevel level) const;
+    /// Refuses a shadow map edge outside 256..4096 and samples other than 0 or 2..8 (ContentError at the
+    /// level's field).
+    void OnLoaded() override;
+};
 
 }  // namespace engine

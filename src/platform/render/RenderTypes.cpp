@@ -4,6 +4,7 @@
 #include "platform/render/CameraShake.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/render/Quality.h"
 #include "platform/render/RenderProperties.h"
 #include "platform/render/RenderSettingsComponent.h"
 #include "platform/render/Renderer.h"
@@ -208,6 +209,16 @@ void RegisterLightAndCameras() {
 
 void RegisterSceneSettings() {
     using content::Types;
+    Types()
+        .Record<RenderQuality>("RenderQuality")
+        .Field("shadowMapSize", &RenderQuality::shadowMapSize)
+        .Field("softShadows", &RenderQuality::softShadows)
+        .Field("samples", &RenderQuality::samples);
+    Types()
+        .Asset<QualitySettings>("QualitySettings", "Rendering/Quality Settings", "Quality Settings")
+        .Field("low", &QualitySettings::low)
+        .Field("medium", &QualitySettings::medium)
+        .Field("high", &QualitySettings::high);
     Types()
         .Record<RenderSettings>("RenderSettings")
         .Field("skyTop", &RenderSettings::skyTop)

@@ -51,8 +51,18 @@ public:
     /// Repeats outside 0..1; false clamps to the edge.
     bool repeat = false;
 
-    /// Decodes a PNG (or JPEG) file. On failure returns nullptr and sets `error` to one line.
+    /// Pictures are hostile until read: a file larger than this is not read, and one whose header declares
+    /// a side longer than kMaxPictureSide pixels is refused before it is decoded. The game's sprites are at
+    /// most 512x256; at the limit a picture costs 4096 * 4096 * 4 bytes = 64 MiB once decoded.
+    static constexpr int kMaxPictureSide = 4096;
+    static constexpr std::uintmax_t kMaxPictureFileBytes = 16ull * 1024 * 1024;
+
+    /// Decodes a PNG file (libpng). On failure returns nullptr and sets `error` to one line naming the file
+    /// and the reason.
     static std::unique_ptr<Texture2D> Decode(const std::string& path, std::string* error);
+    /// Decodes the bytes of a PNG file; `name` starts the error line.
+    static std::unique_ptr<Texture2D> DecodeBytes(const uint8_t* data, size_t size, const std::string& name,
+                                                  std::string* error);
     /// The texture of `path`, decoded once per process and kept; nullptr (with one warning) when the
     /// file cannot be read.
     static Texture2D* Load(const std::string& path);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -25,6 +27,37 @@ float OnPath(const PathSpline& spline, float distance) {
 }
 
 }  // namespace
+
+bool PathFollower::FiniteOrWarn(const PathSpline& spline) {
+    std::string bad;
+    if (!std::isfinite(speed)) {
+        bad = "speed";
+    } else if (!std::isfinite(distance)) {
+        bad = "distance";
+    } else if (!std::isfinite(turnRate)) {
+        bad = "turnRate";
+    } else {
+        for (size_t i = 0; i < spline.points.size() && bad.empty(); ++i) {
+            const Vector3 p = spline.points[i];
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+                bad = "control point " + std::to_string(i) + " of its path";
+            }
+        }
+        if (bad.empty() && !std::isfinite(spline.length())) {
+            bad = "the length of its path (control points too far apart)";
+        }
+    }
+    if (bad.empty()) {
+        warnedNonFinite_ = false;
+        return true;
+    }
+    if (!warnedNonFinite_) {
+        warnedNonFinite_ = true;
+        Log::Warning("PathFollower on '" + sceneObject().name() + "': " + bad +
+                     " is not a finite number; it stays where it is");
+    }
+    return false;
+}
 
 void PathFollower::OnStart() {
     SnapToPath();
@@ -60,7 +93,7 @@ void PathFollower::Restart() {
 
 void PathFollower::SnapToPath() {
     PathSpline* spline = path.get();
-    if (!spline || spline->segmentCount() == 0) {
+    if (!spline || spline->segmentCount() == 0 || !FiniteOrWarn(*spline)) {
         return;
     }
     NoticeMoves();
@@ -80,7 +113,7 @@ void PathFollower::NoticeMoves() {
 void PathFollower::OnFrame() {
     PathSpline* spline = path.get();
     const float dt = world().deltaTime();
-    if (!follow || !spline || dt <= 0.0f || spline->length() <= 0.0f) {
+    if (!follow || !spline || dt <= 0.0f || !FiniteOrWarn(*spline) || spline->length() <= 0.0f) {
         return;
     }
     NoticeMoves();

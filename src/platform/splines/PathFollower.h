@@ -101,6 +101,9 @@ private:
     /// Notices a `distance` written from outside since the last frame.
     void NoticeMoves();
     Routine ResumeAfter(float seconds);
+    /// False, with one warning until the values are finite again, when the speed, the distance, the turn
+    /// rate, the path's control points or its length hold NaN or an infinity: the object then stays put.
+    bool FiniteOrWarn(const PathSpline& spline);
 
     bool backwards_ = false;
     /// Arrived at an end and called onEnd; the end mode's wrap or turn happens when it next moves on.
@@ -113,6 +116,8 @@ private:
     float turnBudget_ = 0.0f;
     /// The routine that ends a PauseFor, while one is under way.
     RoutineHandle pause_;
+    /// A value that is not finite has been reported and not yet put right.
+    bool warnedNonFinite_ = false;
 };
 
 }  // namespace engine

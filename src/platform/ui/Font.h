@@ -1,7 +1,9 @@
 #pragma once
-// A TrueType font (stb_truetype): its metrics and its glyph atlases, one per
-// pixel size and outline thickness. Laying text out is in TextLayout.h, colour
-// spans in RichText.h.
+// A TrueType or OpenType font (FreeType, a parser made for files from
+// anywhere): its metrics and its glyph atlases, one per pixel size and outline
+// thickness. The whole file is checked when it is read, so a bad font is one
+// error at load and never a fault in a drawn frame. Laying text out is in
+// TextLayout.h, colour spans in RichText.h.
 
 #include <cstdint>
 #include <map>
@@ -9,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/ui/GlyphAtlas.h"
 
@@ -21,8 +24,14 @@ public:
     /// The thickest outline an atlas is made for, pixels.
     static constexpr int kMaxOutline = 16;
 
-    /// Reads a TrueType file. Throws std::runtime_error naming the file when it cannot be used.
+    /// The largest font file read; the bundled font is 0.7 MiB.
+    static constexpr std::uintmax_t kMaxFileBytes = 16ull * 1024 * 1024;
+
+    /// Reads a TrueType or OpenType file. Throws std::runtime_error naming the file and what is wrong when
+    /// it cannot be used: not a font, cut short, a table or glyph that is damaged, no Unicode map.
     explicit Font(const std::string& path);
+    /// The same from a font file's bytes; `name` starts the error line.
+    Font(const std::string& name, std::vector<unsigned char> bytes);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

@@ -1,9 +1,12 @@
 #include "platform/ui/GlyphAtlas.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/ui/FontData.h"
+#include FT_ADVANCES_H
+#include FT_OUTLINE_H
 #include "platform/ui/GlyphOutline.h"
 
 namespace engine {
@@ -38,28 +41,52 @@ const Glyph& GlyphAtlas::Get(uint32_t codepoint) {
     if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) {
         return it->second;
     }
-    const stbtt_fontinfo* info = &font_.impl_->info;
+    FT_Face face = font_.impl_->face;
     const float scale = font_.impl_->Scale(static_cast<float>(pixelSize_));
-    const int cp = static_cast<int>(codepoint);
+    const FT_UInt index = FT_Get_Char_Index(face, codepoint);  // 0, the missing-glyph box, when absent
     Glyph g;
-    int advance = 0;
-    int bearing = 0;
-    stbtt_GetCodepointHMetrics(info, cp, &advance, &bearing);
-    g.advance = advance * scale;
-    int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
-    stbtt_GetCodepointBitmapBox(info, cp, scale, scale, &ix0, &iy0, &ix1, &iy1);
-    const int w = ix1 - ix0;
-    const int h = iy1 - iy0;
-    if (w > 0 && h > 0) {
-        const int pad = dilation_ + 1;
+    FT_Fixed advance = 0;  // font units
+    if (FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance) == 0) {
+        g.advance = static_cast<float>(advance) * scale;
+    }
+    // Unhinted outlines, rasterised with anti-aliasing; the bitmap box is the outline's box in whole pixels.
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize_)) != 0 ||
+        FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return glyphs_.emplace(codepoint, g).first->second;  // drawn as nothing
+    }
+    // A glyph more than four ems across (or too large for a page) is not drawn: a font's outlines may reach
+    // far beyond its em square, and each pixel of the box costs rasterising and outlining.
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    const int pad = dilation_ + 1;
+    const long largest = std::min(kPageSize - 2 - 2 * pad, 4 * pixelSize_ + 2);
+    if ((box.xMax - box.xMin) / 64 + 2 > largest || (box.yMax - box.yMin) / 64 + 2 > largest ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+        return glyphs_.emplace(codepoint, g).first->second;
+    }
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    const int w = static_cast<int>(bitmap.width);
+    const int h = static_cast<int>(bitmap.rows);
+    if (w > 0 && h > 0 && w <= largest && h <= largest && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        // Bitmap rows run top to bottom; its top is bitmap_top pixels above the baseline.
+        const int ix0 = face->glyph->bitmap_left;
+        const int iy0 = -face->glyph->bitmap_top;  // y down from the baseline
+        const int ix1 = ix0 + w;
+        const int iy1 = iy0 + h;
         const int bw = w + 2 * pad;
         const int bh = h + 2 * pad;
-        // stb rows run top to bottom, y down from the baseline.
         std::vector<unsigned char> coverage(static_cast<size_t>(bw) * bh, 0);
-        stbtt_MakeCodepointBitmap(info, coverage.data() + pad * bw + pad, w, h, bw, scale, scale, cp);
+        const int pitch = bitmap.pitch;
+        for (int row = 0; row < h; ++row) {
+            const unsigned char* source = pitch >= 0
+                                              ? bitmap.buffer + static_cast<ptrdiff_t>(row) * pitch
+                                              : bitmap.buffer + static_cast<ptrdiff_t>(h - 1 - row) * -pitch;
+            std::memcpy(&coverage[static_cast<size_t>(row + pad) * bw + pad], source, static_cast<size_t>(w));
+        }
         DilateCoverage(coverage, bw, bh, dilation_);
         Place(bw, bh, g.page, g.atlasX, g.atlasY);
-        // Both run top to bottom: stb's row 0 is the box's top, at texture row kPageSize - atlasY - bh.
+        // Both run top to bottom: the box's top row is texture row kPageSize - atlasY - bh.
         std::vector<uint8_t>& page = pages_[g.page]->EditPixels();
         const int top = kPageSize - g.atlasY - bh;
         for (int row = 0; row < bh; ++row) {
