@@ -32,9 +32,16 @@ void HitStop::Begin(float seconds, float scale) {
 }
 
 void HitStop::OnFrame() {
-    if (active_ && world().unscaledTime() >= endsAt_) {
-        End();
+    if (!active_ || world().unscaledTime() < endsAt_) {
+        return;
     }
+    const float now = world().timeScale();
+    if (now == scale_) {
+        End();
+    } else if (now != 0.0f) {
+        active_ = false;  // someone else set a scale of their own: theirs stands
+    }
+    // At 0 a pause is on; a pause that ends gives back the scale it found, ours, and we end then.
 }
 
 void HitStop::OnDisable() {
@@ -45,7 +52,6 @@ void HitStop::OnDisable() {
 
 void HitStop::End() {
     active_ = false;
-    // Someone else changed the scale meanwhile (a pause): theirs stands.
     if (world().timeScale() == scale_) {
         world().SetTimeScale(restoreTo_);
     }

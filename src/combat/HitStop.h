@@ -2,8 +2,9 @@
 // A brief slow-down of game time that makes a hit land: a deflection that will
 // kill freezes the fight for a few tens of milliseconds, the last kill of a pack
 // for a little longer. It owns only the slow-down it asked for: it times itself
-// in unscaled seconds, and gives the time scale back only while the scale is
-// still the one it set, so a pause (scale 0) made meanwhile stays a pause.
+// in unscaled seconds and gives the time scale back only while the scale is
+// still the one it set. A pause (scale 0) made meanwhile stays a pause; when it
+// ends it gives back the slow scale it found, and the hit-stop then ends too.
 //
 //   {"type": "HitStop"}            one in the game scene; HitStop::Request finds it
 
@@ -18,7 +19,7 @@ public:
 
     /// Slows time now: the same rules as Request, on this component.
     void Begin(float seconds, float scale);
-    /// Whether a slow-down is under way.
+    /// Whether a slow-down is under way (or waits, past its end, for a pause to end).
     bool active() const { return active_; }
 
 protected:

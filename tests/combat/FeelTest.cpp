@@ -121,17 +121,21 @@ TEST_F(FeelTest, AKillingDeflectionSlowsTimeBrieflyAndGivesTheScaleBack) {
     EXPECT_NEAR(world().unscaledTime() - slowedAt, 0.1, 1.0 / 60 + 1e-6) << "unscaled seconds, not game time";
 }
 
-TEST_F(FeelTest, AHitStopNeverUndoesAPauseMadeDuringIt) {
+TEST_F(FeelTest, AHitStopNeverUndoesAPauseMadeDuringItAndEndsWhenThePauseGivesItsScaleBack) {
     LoadFight();
     HitStop& stop = Get<HitStop>("Feel");
     stop.Begin(0.05f, 0.2f);
     EXPECT_FLOAT_EQ(world().timeScale(), 0.2f);
-    world().SetTimeScale(0.0f);  // the pause card
+    world().SetTimeScale(0.0f);  // a pause, which keeps the 0.2 it found
     StepFrames(10);
+    EXPECT_FLOAT_EQ(world().timeScale(), 0.0f) << "still paused after the hit-stop's end";
+    world().SetTimeScale(0.2f);  // the pause ends
+    StepFrames(1);
     EXPECT_FALSE(stop.active());
-    EXPECT_FLOAT_EQ(world().timeScale(), 0.0f);
+    EXPECT_FLOAT_EQ(world().timeScale(), 1.0f) << "not left slowed for good";
 
     // Nor does it start while paused.
+    world().SetTimeScale(0.0f);
     stop.Begin(0.05f, 0.2f);
     EXPECT_FALSE(stop.active());
     EXPECT_FLOAT_EQ(world().timeScale(), 0.0f);
