@@ -3,7 +3,9 @@
 // time while the pause card is up and gives it back on resume (only its own 0:
 // a scale someone else set meanwhile stands). QualityChoice steps the drawing
 // quality low, medium, high and round again: it stores the choice in the
-// preference "quality", shows its name and applies it to the drawing at once.
+// preference "quality", shows its name and gives it to the drawing at once (the
+// shadows change now; multisampling, which the window's framebuffer holds, at
+// the next start).
 
 #include <string>
 
