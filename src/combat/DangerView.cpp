@@ -11,8 +11,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Batch2D.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
 #pragma once
 // Makes the danger plain: every fail zone gets a bold, breathing red band with
-// bright edges (objects of its own under the zone), a living enemy that comes near one pulses red, and the moment
-// one crosses (its pack is failed by the zone) `onCross` runs once (the sting)
-// and that enemy is ringed above the interface, so it stays in sight under the
-// red flash until the fail screen comes. It reads the zones and packs; the
-// rules of the zones stay theirs.
+// yellow edges (objects of its own under the zone), a living enemy that comes
+// near one pulses red, and the moment one crosses (its pack is failed by the
+// zone) `onCross` runs once (the sting) and that enemy is ringed above the
+// interface, so it stays in sight under the red flash until the fail screen
+// comes. It reads the zones and packs; the rules of the zones stay theirs.
 //
 //   {"type": "DangerView", "onCross": [{"target": {"ref": "Game Sounds", "component": "Sound"},
-//                                       "call": "PlayOneShot", "arg": {"asset":
-//                                       "assets/audio/Sting.asset.json"}}]}
+//     "call": "PlayOneShot", "arg": {"asset": "assets/audio/Sting.asset.json"}}]}
 
 #include <vector>
 
