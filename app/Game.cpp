@@ -20,6 +20,8 @@
 #include "platform/render/RenderWorld.h"
 #include "save/LevelDataManager.h"
 
+using bulwark::save::LevelDataManager;
+
 namespace app {
 
 namespace {

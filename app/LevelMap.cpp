@@ -31,6 +31,11 @@
 #include "platform/splines/PathSpline.h"
 #include "platform/ui/Font.h"
 
+using bulwark::combat::DeadController;
+using bulwark::combat::EnemyController;
+using bulwark::combat::EnemyPackController;
+using bulwark::flow::LevelContent;
+
 namespace app {
 
 namespace fs = std::filesystem;

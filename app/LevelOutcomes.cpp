@@ -6,6 +6,8 @@
 #include "platform/sdk/SocialSdk.h"
 #include "services/AppEvents.h"
 
+using bulwark::services::Consts;
+
 namespace app {
 
 namespace {

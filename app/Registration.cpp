@@ -18,6 +18,14 @@
 #include "tween/TweenTypes.h"
 #include "ui/ScreenTypes.h"
 
+using bulwark::combat::RegisterCombatTypes;
+using bulwark::events::RegisterEventTypes;
+using bulwark::flow::RegisterFlowTypes;
+using bulwark::save::LevelDataManager;
+using bulwark::services::RegisterServicesTypes;
+using bulwark::tween::RegisterTweenTypes;
+using bulwark::ui::RegisterScreenTypes;
+
 namespace bulwark {
 
 namespace {

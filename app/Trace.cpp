@@ -13,6 +13,14 @@
 #include "platform/core/World.h"
 #include "save/LevelDataManager.h"
 
+using bulwark::combat::BulletScript;
+using bulwark::combat::EnemyController;
+using bulwark::combat::EnemyPackController;
+using bulwark::combat::PlayerController;
+using bulwark::flow::GameController;
+using bulwark::flow::UImanager;
+using bulwark::save::LevelDataManager;
+
 namespace app {
 
 namespace {

@@ -33,6 +33,10 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
+using bulwark::combat::BulletScript;
+using bulwark::combat::EnemyPackController;
+using bulwark::events::EnemyKilledGameEvent;
+
 using namespace engine;
 
 namespace {

@@ -13,6 +13,10 @@
 #include "platform/content/Template.h"
 #include "platform/content/TypeRegistry.h"
 
+using bulwark::events::GameEvent;
+using bulwark::events::GameEventListener;
+using bulwark::events::RegisterEventTypes;
+
 using namespace engine;
 using namespace engine::content;
 

@@ -21,6 +21,11 @@
 #include "platform/sdk/SocialSdk.h"
 #include "platform/tween/TweenManager.h"
 
+using bulwark::events::EnemyKilledGameEvent;
+using bulwark::events::FinishLineTouchGameEvent;
+using bulwark::events::GameEvent;
+using bulwark::flow::LevelManager;
+
 namespace bench_game {
 
 namespace {

@@ -9,6 +9,9 @@
 #include "save/JsonSerializer.h"
 #include "save/LevelData.h"
 
+using bulwark::save::LevelData;
+using bulwark::save::ParseRecord;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string problem;

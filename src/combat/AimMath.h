@@ -7,7 +7,7 @@
 #include "platform/core/Transform.h"
 #include "platform/math/Vector.h"
 
-namespace combat {
+namespace bulwark::combat {
 
 /// `angle` (degrees) mapped into (-180, 180] for inputs in [0, 360): the exact floating-point remainder of a
 /// division by 360 (with the sign of `angle`), less 360 when it is above 180.
@@ -25,4 +25,4 @@ inline void TurnPivot(engine::Transform& pivot, engine::Vector3 centre, float de
     pivot.Translate({0.0f, 0.0f, -distance}, engine::Space::Self);
 }
 
-}  // namespace combat
+}  // namespace bulwark::combat

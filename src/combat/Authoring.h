@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
-namespace combat {
+namespace bulwark::combat {
 
 /// The names whose flag is true, joined with ", " ("EnemyController, RagdollHandler"); "" for none.
 inline std::string JoinList(std::initializer_list<std::pair<bool, const char*>> missing) {
@@ -27,4 +27,4 @@ inline void Warn(const char* who, const engine::SceneObject& object, const std::
     engine::Log::Warning(std::string(who) + " on '" + object.name() + "': " + problem);
 }
 
-}  // namespace combat
+}  // namespace bulwark::combat

@@ -14,6 +14,8 @@
 #include "platform/tween/Tweens.h"
 #include "services/HapticManager.h"
 
+namespace bulwark::combat {
+
 namespace {
 
 constexpr float kPunchScale = 0.9f;
@@ -123,7 +125,7 @@ void BulletScript::StrikeEnemy(engine::SceneObject& struck) {
 }
 
 void BulletScript::StrikePlayer(engine::SceneObject& struck) {
-    HapticManager::Instance()->PlayHaptic(HapticKind::HeavyImpact);
+    services::HapticManager::Instance()->PlayHaptic(engine::HapticKind::HeavyImpact);
     auto* player = struck.GetComponent<PlayerController>();
     if (player && player->playerAnimator) {
         player->playerAnimator->Play("Take Hit");
@@ -135,7 +137,7 @@ void BulletScript::StrikePlayer(engine::SceneObject& struck) {
 }
 
 void BulletScript::StrikeShield(engine::SceneObject& struck) {
-    HapticManager::Instance()->PlayHaptic(HapticKind::RigidImpact);
+    services::HapticManager::Instance()->PlayHaptic(engine::HapticKind::RigidImpact);
     engine::Instantiate(*bulletExplosion, transform().position(), transform().rotation());
 
     if (engine::Transform* visual = struck.transform().GetChild(0)) {
@@ -192,3 +194,5 @@ void BulletScript::StrikeMirror(engine::SceneObject& struck) {
     }
     world().Destroy(sceneObject());
 }
+
+}  // namespace bulwark::combat

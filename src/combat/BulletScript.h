@@ -22,6 +22,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 
+namespace bulwark::combat {
+
 class BulletScript : public engine::Behaviour {
 public:
     /// A bullet lives at most this long, seconds.
@@ -66,3 +68,5 @@ private:
     std::vector<engine::Ref<engine::Material>> bulletMat;
     engine::Ref<engine::Renderer> renderer;
 };
+
+}  // namespace bulwark::combat

@@ -27,6 +27,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/RectTransform.h"
 
+namespace bulwark::combat {
+
 void RegisterCombatTypes() {
     using engine::content::Types;
 
@@ -228,3 +230,5 @@ void RegisterCombatTypes() {
     Types().Component<Test>("Test");
     Types().Component<PlayerTest>("PlayerTest");
 }
+
+}  // namespace bulwark::combat

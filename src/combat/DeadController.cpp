@@ -8,6 +8,8 @@
 #include "platform/tween/PropertyTweens.h"
 #include "platform/ui/UiProperties.h"
 
+namespace bulwark::combat {
+
 namespace {
 constexpr engine::Color kOpaqueRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr engine::Color kClearRed{1.0f, 0.0f, 0.0f, 0.0f};
@@ -62,3 +64,5 @@ void DeadController::OnTriggerEnter(engine::Collider& other) {
 void DeadController::LateShowDeadPanel() {
     gameEvent->Invoke();
 }
+
+}  // namespace bulwark::combat

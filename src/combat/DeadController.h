@@ -11,6 +11,8 @@
 #include "platform/core/Ref.h"
 #include "platform/ui/Image.h"
 
+namespace bulwark::combat {
+
 class DeadController : public engine::Behaviour {
 public:
     /// Seconds from a living enemy's entry to the raise of the fail channel.
@@ -22,7 +24,7 @@ public:
     /// The image of the object named "RedPanel", found at start.
     engine::Ref<engine::Image> RedPanel;
     /// The fail channel (authored, required).
-    engine::Ref<GameEvent> gameEvent;
+    engine::Ref<events::GameEvent> gameEvent;
 
     /// Raises the fail channel; invoked by name 3 s after an entry.
     void LateShowDeadPanel();
@@ -31,3 +33,5 @@ protected:
     void OnStart() override;
     void OnTriggerEnter(engine::Collider& other) override;
 };
+
+}  // namespace bulwark::combat

@@ -4,6 +4,8 @@
 
 #include "platform/core/Component.h"
 
+namespace bulwark::combat {
+
 class DestroyerScript : public engine::Behaviour {
 public:
     /// Lifetime of the object from its start, seconds; 0 removes it at the end of its first frame.
@@ -12,3 +14,5 @@ public:
 protected:
     void OnStart() override;
 };
+
+}  // namespace bulwark::combat

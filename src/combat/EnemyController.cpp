@@ -7,6 +7,8 @@
 #include "platform/render/RenderProperties.h"
 #include "platform/tween/PropertyTweens.h"
 
+namespace bulwark::combat {
+
 void EnemyController::EnemyMove(engine::Collider& target) {
     const engine::Vector3 at = target.transform().position();
     transform().LookAt(at, engine::Vector3::Up());
@@ -39,3 +41,5 @@ void EnemyController::DoColorChange() {
     engine::Tweens::Property(*enemyRenderer, engine::RenderProperties::kRendererColor, kDeathColor,
                              kDeathColorSeconds);
 }
+
+}  // namespace bulwark::combat

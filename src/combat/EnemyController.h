@@ -15,6 +15,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 
+namespace bulwark::combat {
+
 class EnemyController : public engine::Behaviour {
 public:
     /// The colour the member's own material turns to on death, over kDeathColorSeconds.
@@ -51,3 +53,5 @@ public:
     /// Tweens the colour of enemyRenderer's own material instance to kDeathColor.
     void DoColorChange();
 };
+
+}  // namespace bulwark::combat

@@ -7,6 +7,8 @@
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 
+namespace bulwark::combat {
+
 namespace {
 
 constexpr const char* kPlayerTag = "Player";
@@ -53,7 +55,7 @@ void EnemyPackController::OnFrame() {
         StopAllRoutines();
         world().Destroy(sceneObject(), kRemoveAfter);
         const int32_t stillAlive = --PackCount(world());
-        killedEvent->Invoke(EnemyKilledData{stillAlive});
+        killedEvent->Invoke(events::EnemyKilledData{stillAlive});
         once = true;
     }
 }
@@ -117,3 +119,5 @@ engine::Routine EnemyPackController::ShotTimer() {
         }
     }
 }
+
+}  // namespace bulwark::combat

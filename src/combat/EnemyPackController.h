@@ -18,6 +18,8 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 
+namespace bulwark::combat {
+
 class EnemyPackController : public engine::Behaviour {
 public:
     /// The wait before the first random wait of the attack timer, seconds.
@@ -36,7 +38,7 @@ public:
         return world.Local<LivePacks>().count;
     }
     /// Raised once, when the pack is emptied (authored, required).
-    engine::Ref<EnemyKilledGameEvent> killedEvent;
+    engine::Ref<events::EnemyKilledGameEvent> killedEvent;
     /// The "Player" collider found by the last detection.
     engine::Ref<engine::Collider> target;
     /// Bounds of the random wait between shots, seconds; both ends can be drawn.
@@ -69,3 +71,5 @@ private:
     bool isCoroutineStarted = false;
     bool once = false;
 };
+
+}  // namespace bulwark::combat

@@ -9,6 +9,8 @@
 #include "platform/tween/PropertyTweens.h"
 #include "platform/ui/UiProperties.h"
 
+namespace bulwark::combat {
+
 engine::Vector2 HandGesture::HandPosition(double seconds) const {
     const double t = seconds;
     return engine::Vector2{static_cast<float>(_radiusCos * std::cos(_rateCos * t)),
@@ -31,3 +33,5 @@ void HandGesture::OnFrame() {
         _dragText->sceneObject().SetActive(false);
     }
 }
+
+}  // namespace bulwark::combat

@@ -12,6 +12,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 
+namespace bulwark::combat {
+
 class HandGesture : public engine::Behaviour {
 public:
     /// Alpha the text pulses down to, and the seconds of each half of the pulse.
@@ -46,3 +48,5 @@ private:
     /// The figure-of-eight picture shown with the hint (authored, required).
     engine::Ref<engine::Image> _infinityImage;
 };
+
+}  // namespace bulwark::combat

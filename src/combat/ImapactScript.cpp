@@ -6,6 +6,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "services/HapticManager.h"
 
+namespace bulwark::combat {
+
 namespace {
 constexpr int kPulses = 2;
 constexpr float kPulseDelay = 0.2f;
@@ -17,7 +19,8 @@ bool IsBox(const engine::Collision& c) {
 
 void ImapactScript::OnCollisionBegin(const engine::Collision& collision) {
     if (IsBox(collision)) {
-        HapticManager::Instance()->PlayCoroutineHaptic(HapticKind::MediumImpact, kPulses, kPulseDelay);
+        services::HapticManager::Instance()->PlayCoroutineHaptic(engine::HapticKind::MediumImpact, kPulses,
+                                                                 kPulseDelay);
     }
 }
 
@@ -31,3 +34,5 @@ void ImapactScript::OnCollisionStay(const engine::Collision& collision) {
                        engine::ForceMode::Impulse);
     }
 }
+
+}  // namespace bulwark::combat

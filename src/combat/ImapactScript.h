@@ -6,6 +6,8 @@
 #include "platform/core/Component.h"
 #include "platform/math/Vector.h"
 
+namespace bulwark::combat {
+
 class ImapactScript : public engine::Behaviour {
 public:
     /// The impulse before the random x is applied: (r, 1, 1) x kImpulseScale, newton-seconds.
@@ -15,3 +17,5 @@ protected:
     void OnCollisionBegin(const engine::Collision& collision) override;
     void OnCollisionStay(const engine::Collision& collision) override;
 };
+
+}  // namespace bulwark::combat

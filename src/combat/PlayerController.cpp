@@ -9,6 +9,8 @@
 #include "platform/physics/Physics.h"
 #include "services/HapticManager.h"
 
+namespace bulwark::combat {
+
 namespace {
 constexpr float kDegreesPerViewWidth = 360.0f;
 constexpr float kLimit = 90.0f;
@@ -105,8 +107,9 @@ void PlayerController::Stop() {
 }
 
 void PlayerController::OnFinishLine() {
-    HapticManager::Instance()->PlayCoroutineHaptic(HapticKind::Success, kFinishPulses, kFinishPulseDelay);
-    finishLineTouchGameEvent->Invoke(FinishLineTouchData{true});
+    services::HapticManager::Instance()->PlayCoroutineHaptic(engine::HapticKind::Success, kFinishPulses,
+                                                             kFinishPulseDelay);
+    finishLineTouchGameEvent->Invoke(events::FinishLineTouchData{true});
 }
 
 void PlayerController::ChangeCamForScene(engine::VirtualCamera* virtualCam) {
@@ -120,3 +123,5 @@ void PlayerController::BackGameCamForScene(engine::VirtualCamera* virtualCam) {
         virtualCam->priority = kBackgroundCameraPriority;
     }
 }
+
+}  // namespace bulwark::combat

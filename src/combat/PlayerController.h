@@ -21,6 +21,8 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/splines/PathFollower.h"
 
+namespace bulwark::combat {
+
 class PlayerController : public engine::Behaviour {
 public:
     /// Priority that gives a virtual camera the view over the game and interface cameras (10 and 11).
@@ -45,7 +47,7 @@ public:
     /// The aim target this component set in the last physics step, or none.
     engine::Ref<engine::SceneObject> selection;
     /// Raised by OnFinishLine (authored, required).
-    engine::Ref<FinishLineTouchGameEvent> finishLineTouchGameEvent;
+    engine::Ref<events::FinishLineTouchGameEvent> finishLineTouchGameEvent;
     /// The character's heading (degrees, (-180, 180]) captured by the last Stop: the centre of the limit.
     float currentRot = 0.0f;
     /// Whether drags turn the aim pivot; true only while standing.
@@ -90,3 +92,5 @@ private:
     /// Objects tagged "Enemy" without an EnemyController that the ray has met, each warned about once.
     std::set<uint64_t> warnedEnemies_;
 };
+
+}  // namespace bulwark::combat

@@ -3,6 +3,8 @@
 #include "combat/Authoring.h"
 #include "platform/core/SceneObject.h"
 
+namespace bulwark::combat {
+
 // A part whose object is gone (a destroyed bone) is skipped.
 void RagdollData::EnableRagdoll() {
     if (engine::Collider* collider = Collider.get()) {
@@ -62,3 +64,5 @@ void RagdollData::CopyColliderValuesFrom(const engine::Collider& other) {
             break;
     }
 }
+
+}  // namespace bulwark::combat

@@ -8,6 +8,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
+namespace bulwark::combat {
+
 struct RagdollData {
     /// The part's collider; never none in records the collection step makes.
     engine::Ref<engine::Collider> Collider;
@@ -29,3 +31,5 @@ struct RagdollData {
     /// other kind. A collider of another kind is left alone, with a warning.
     void CopyColliderValuesFrom(const engine::Collider& other);
 };
+
+}  // namespace bulwark::combat

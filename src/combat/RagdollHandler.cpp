@@ -6,13 +6,15 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Physics.h"
 
+namespace bulwark::combat {
+
 void RagdollHandler::OnCreate() {
     DisableRagdoll();
     _animator = sceneObject().GetComponentInChildren<engine::Animator>();
 }
 
 void RagdollHandler::DisableRagdoll() {
-    for (::RagdollData& part : RagdollData) {
+    for (combat::RagdollData& part : RagdollData) {
         part.DisableRagdoll();
     }
 }
@@ -21,14 +23,14 @@ void RagdollHandler::EnableRagdoll() {
     if (engine::Animator* animator = _animator.get()) {
         animator->SetEnabled(false);
     }
-    for (::RagdollData& part : RagdollData) {
+    for (combat::RagdollData& part : RagdollData) {
         part.EnableRagdoll();
     }
 }
 
 void RagdollHandler::ApplyForceToAllBodyParts(float amount) {
     const engine::Vector3 push = (transform().forward() * -1.0f + transform().up() * kPushUpShare) * amount;
-    for (::RagdollData& part : RagdollData) {
+    for (combat::RagdollData& part : RagdollData) {
         if (engine::Rigidbody* body = part.Rigidbody.get()) {
             body->AddForce(push, engine::ForceMode::VelocityChange);
         }
@@ -82,7 +84,7 @@ void RagdollHandler::CopyFromOtherRagdollHandler(RagdollHandler* handler) {
         return;
     }
     const std::vector<engine::SceneObject*> mine = Hierarchy();
-    for (const ::RagdollData& part : handler->RagdollData) {
+    for (const combat::RagdollData& part : handler->RagdollData) {
         engine::Collider* source = part.Collider.get();
         if (!source) {
             continue;
@@ -115,3 +117,5 @@ void RagdollHandler::CopyFromOtherRagdollHandler(RagdollHandler* handler) {
         }
     }
 }
+
+}  // namespace bulwark::combat

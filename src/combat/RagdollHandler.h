@@ -13,13 +13,15 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+namespace bulwark::combat {
+
 class RagdollHandler : public engine::Behaviour {
 public:
     /// Upward share of the push, relative to its backward part.
     static constexpr float kPushUpShare = 0.4f;
 
     /// The body parts, in hierarchy order (authored).
-    std::vector<::RagdollData> RagdollData;
+    std::vector<combat::RagdollData> RagdollData;
 
     /// Animator off (when there is one), every part's collider on and body simulated, at rest.
     void EnableRagdoll();
@@ -45,3 +47,5 @@ private:
 
     engine::Ref<engine::Animator> _animator;
 };
+
+}  // namespace bulwark::combat

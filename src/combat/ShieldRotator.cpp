@@ -5,6 +5,8 @@
 #include "platform/animation/RotationConstraint.h"
 #include "platform/input/Input.h"
 
+namespace bulwark::combat {
+
 namespace {
 constexpr float kDegreesPerViewWidth = 180.0f;
 constexpr float kLimit = 90.0f;
@@ -36,3 +38,5 @@ void ShieldRotator::OnFrame() {
         pivot.SetEulerAngles({0.0f, 360.0f - kLimit, 0.0f});
     }
 }
+
+}  // namespace bulwark::combat

@@ -10,6 +10,8 @@
 #include "platform/math/Vector.h"
 #include "platform/render/Camera.h"
 
+namespace bulwark::combat {
+
 class ShieldRotator : public engine::Behaviour {
 public:
     /// Converts the pointer position to viewport coordinates (authored, required).
@@ -31,3 +33,5 @@ private:
     /// Viewport coordinates of the pointer at the previous drag sample.
     engine::Vector3 previousPosition{};
 };
+
+}  // namespace bulwark::combat

@@ -3,6 +3,8 @@
 
 #include "platform/core/Component.h"
 
+namespace bulwark::combat {
+
 /// Empty start and frame steps.
 class Test : public engine::Behaviour {
 protected:
@@ -12,3 +14,5 @@ protected:
 
 /// No steps at all.
 class PlayerTest : public engine::Behaviour {};
+
+}  // namespace bulwark::combat

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace bulwark::events {
+
 /// Raised when an enemy group has been emptied.
 struct EnemyKilledData {
     /// Enemy groups still alive after the raising group emptied (>= 0).
@@ -13,3 +15,5 @@ struct EnemyKilledData {
 struct FinishLineTouchData {
     bool finishLineTouched = false;
 };
+
+}  // namespace bulwark::events

@@ -6,6 +6,8 @@
 #include <string>
 #include <type_traits>
 
+namespace bulwark::events {
+
 namespace {
 
 // The listeners' authored fields are private; RegisterEventTypes hands their member pointers in.
@@ -52,3 +54,5 @@ void RegisterEventTypes() {
                                                        &FinishLineBase::_event, &FinishLineBase::_delay,
                                                        &FinishLineBase::Response);
 }
+
+}  // namespace bulwark::events

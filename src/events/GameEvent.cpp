@@ -4,6 +4,8 @@
 
 #include "platform/core/Log.h"
 
+namespace bulwark::events {
+
 namespace {
 
 /// Raises under way right now, and whether the chain they belong to was cut short.
@@ -30,3 +32,5 @@ RaiseScope::~RaiseScope() {
         raiseChainCut = false;
     }
 }
+
+}  // namespace bulwark::events

@@ -15,6 +15,8 @@
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 
+namespace bulwark::events {
+
 /// One registered callable: an operation of a target object. Two are equal when both the target and the
 /// operation are the same.
 template <class... Args>
@@ -165,3 +167,5 @@ class EnemyKilledGameEvent : public BaseGameEvent<EnemyKilledData> {};
 
 /// Menu "BraskCore/Events/FinishLineTouchEvent", default name "FinishLineTouchEvent".
 class FinishLineTouchGameEvent : public BaseGameEvent<FinishLineTouchData> {};
+
+}  // namespace bulwark::events

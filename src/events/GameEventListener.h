@@ -15,6 +15,8 @@
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
 
+namespace bulwark::events {
+
 void RegisterEventTypes();
 
 /// Calls that receive nothing.
@@ -117,3 +119,5 @@ class EnemyKilledGameEventListener
 
 class FinishLineTouchGameEventListener
     : public BaseGameEventListener<FinishLineTouchData, FinishLineTouchGameEvent, FinishLineTouchResponse> {};
+
+}  // namespace bulwark::events

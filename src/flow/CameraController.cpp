@@ -1,5 +1,7 @@
 #include "flow/CameraController.h"
 
+namespace bulwark::flow {
+
 void CameraController::FocusGameCamera() {
     gameCam->priority = kFocusedPriority;
     uiCam->priority = kUnfocusedPriority;
@@ -9,3 +11,5 @@ void CameraController::FocusUIcamera() {
     gameCam->priority = kUnfocusedPriority;
     uiCam->priority = kFocusedPriority;
 }
+
+}  // namespace bulwark::flow

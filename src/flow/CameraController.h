@@ -6,6 +6,8 @@
 #include "platform/core/Ref.h"
 #include "platform/render/VirtualCamera.h"
 
+namespace bulwark::flow {
+
 class CameraController : public engine::Behaviour {
 public:
     /// Priority of the camera that has the view.
@@ -23,3 +25,5 @@ public:
     /// Game camera 10, interface camera 11.
     void FocusUIcamera();
 };
+
+}  // namespace bulwark::flow

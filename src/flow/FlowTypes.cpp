@@ -7,6 +7,8 @@
 #include "flow/UImanager.h"
 #include "platform/content/TypeRegistry.h"
 
+namespace bulwark::flow {
+
 void RegisterFlowTypes() {
     using engine::content::Types;
     Types()
@@ -90,3 +92,5 @@ void RegisterFlowTypes() {
         .Operation("FocusGameCamera", &CameraController::FocusGameCamera)
         .Operation("FocusUIcamera", &CameraController::FocusUIcamera);
 }
+
+}  // namespace bulwark::flow

@@ -3,7 +3,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
-void GameController::GameFinish(const FinishLineTouchData& data) {
+namespace bulwark::flow {
+
+void GameController::GameFinish(const events::FinishLineTouchData& data) {
     if (!data.finishLineTouched) {
         return;
     }
@@ -18,3 +20,5 @@ void GameController::GameFinish(const FinishLineTouchData& data) {
     }
     confetti->Play();
 }
+
+}  // namespace bulwark::flow

@@ -8,6 +8,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/ParticleSystem.h"
 
+namespace bulwark::flow {
+
 class GameController : public engine::Behaviour {
 public:
     /// The success panel, activated on a win.
@@ -17,5 +19,7 @@ public:
 
     /// On a touched finish line: finds the confetti, shows the success panel, plays the confetti. Without
     /// an active "Confetti" object carrying a particle system the panel is still shown, with a warning.
-    void GameFinish(const FinishLineTouchData& data);
+    void GameFinish(const events::FinishLineTouchData& data);
 };
+
+}  // namespace bulwark::flow

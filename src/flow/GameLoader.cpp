@@ -1,5 +1,7 @@
 #include "flow/GameLoader.h"
 
+namespace bulwark::flow {
+
 GameLoader* GameLoader::Instance() {
     engine::World& world = engine::World::Current();
     engine::Ref<GameLoader>& registered = Registered(world);
@@ -17,3 +19,5 @@ void GameLoader::OnCreate() {
 void GameLoader::LoadGame() {
     world().LoadScene("Game Scene");
 }
+
+}  // namespace bulwark::flow

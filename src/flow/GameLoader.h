@@ -5,6 +5,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
 
+namespace bulwark::flow {
+
 class GameLoader : public engine::Behaviour {
 public:
     /// The registered loader; looks for an active one when none is registered. Never creates one.
@@ -24,3 +26,5 @@ private:
         return world.Local<Registration>().instance;
     }
 };
+
+}  // namespace bulwark::flow

@@ -2,6 +2,8 @@
 
 #include "platform/core/World.h"
 
+namespace bulwark::flow {
+
 namespace {
 
 // Looks at the children exactly as an instance will have them (nested templates and their names
@@ -30,3 +32,5 @@ std::string LevelContentProblem(const LevelContent& level) {
     }
     return {};
 }
+
+}  // namespace bulwark::flow

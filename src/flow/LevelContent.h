@@ -8,6 +8,8 @@
 #include "platform/core/Ref.h"
 #include "platform/navigation/NavMeshData.h"
 
+namespace bulwark::flow {
+
 class LevelContent : public engine::Asset {
 public:
     /// The level; it holds a direct child "Characters" with a direct child "Player".
@@ -23,3 +25,5 @@ std::string LevelContentProblem(const LevelContent& level);
 
 /// Registers the game-flow types (the level asset, the boot loader) with the content registry.
 void RegisterFlowTypes();
+
+}  // namespace bulwark::flow

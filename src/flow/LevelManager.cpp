@@ -12,10 +12,12 @@
 #include "services/AppEvents.h"
 #include "ui/BaseUI.h"
 
+namespace bulwark::flow {
+
 namespace {
 
-LevelDataManager& Store(const LevelManager& manager) {
-    LevelDataManager* store = LevelDataManager::Instance();
+save::LevelDataManager& Store(const LevelManager& manager) {
+    save::LevelDataManager* store = save::LevelDataManager::Instance();
     if (!store) {
         throw std::runtime_error("LevelManager on '" + manager.sceneObject().name() +
                                  "': the progress store (LevelDataManager) must come before the level "
@@ -35,7 +37,7 @@ void LevelManager::OnCreate() {
                                "': another level manager already runs (on '" + running->sceneObject().name() +
                                "'); the game scene is loaded once a run");
     }
-    PersistentSingleton<LevelManager>::OnCreate();
+    foundation::PersistentSingleton<LevelManager>::OnCreate();
     Store(*this);  // the scene must have created the progress store first
     // Loaded content keeps the declared rules; this catches a manager put together in code.
     if (std::vector<std::string> problems = engine::content::Types().Problems(*this); !problems.empty()) {
@@ -51,11 +53,11 @@ void LevelManager::Initialize() {
     levelGO2 = &PlaceNextInstance(*currentLevelContent2);
     GameConfiguration(*levelGO);
     AddPairNavMeshes();
-    ReportLevelEvent(Consts::EventNames::LEVEL_START);
+    ReportLevelEvent(services::Consts::EventNames::LEVEL_START);
 }
 
 void LevelManager::SetLevelContent() {
-    LevelDataManager& store = Store(*this);
+    save::LevelDataManager& store = Store(*this);
     const int64_t shown = store.currentLevelToDisplay();
     if (shown - 1 < static_cast<int64_t>(allLevels.size())) {
         currentLevelContent = &StoredLevel(allLevels, "allLevels", store.currentLevelIndex());
@@ -115,7 +117,7 @@ namespace {
 // On a screen whose panel is up: the banner is seen, or is fading out with its screen.
 bool OnScreenThatIsUp(engine::TextLabel& banner) {
     engine::SceneObject& object = banner.sceneObject();
-    return object.activeInHierarchy() && object.GetComponentInParent<BaseUI>() != nullptr;
+    return object.activeInHierarchy() && object.GetComponentInParent<ui::BaseUI>() != nullptr;
 }
 
 }  // namespace
@@ -163,7 +165,7 @@ void LevelManager::RequireSceneReferences(const char* operation, bool nextLevel)
 
 void LevelManager::LevelCompleted() {
     RequireSceneReferences("LevelCompleted", true);
-    ReportLevelEvent(Consts::EventNames::LEVEL_COMPLETE);
+    ReportLevelEvent(services::Consts::EventNames::LEVEL_COMPLETE);
     const engine::Ref<LevelContent> placedNext = currentLevelContent2;
     Store(*this).AdvanceLevel(static_cast<int>(allLevels.size()),
                               static_cast<int>(levelsToRepeatAfterCompletion.size()));
@@ -186,12 +188,12 @@ void LevelManager::LevelCompleted() {
     engine::Navigation::RemoveNavMeshData(playingNavMesh_);
     playingNavMesh_ = nextNavMesh_;
     nextNavMesh_ = engine::Navigation::AddNavMeshData(*currentLevelContent2->levelNavMesh);
-    ReportLevelEvent(Consts::EventNames::LEVEL_START);
+    ReportLevelEvent(services::Consts::EventNames::LEVEL_START);
 }
 
 void LevelManager::RestartGame() {
     RequireSceneReferences("RestartGame", false);
-    ReportLevelEvent(Consts::EventNames::LEVEL_FAILED);
+    ReportLevelEvent(services::Consts::EventNames::LEVEL_FAILED);
     gameRestartGameEvent->Invoke();
     for (engine::Ref<engine::SceneObject>* instance : {&levelGO, &levelGO2}) {
         if (engine::SceneObject* level = instance->get()) {
@@ -203,7 +205,7 @@ void LevelManager::RestartGame() {
     levelGO2 = &PlaceNextInstance(*currentLevelContent2);
     GameConfiguration(*levelGO);
     AddPairNavMeshes();
-    ReportLevelEvent(Consts::EventNames::LEVEL_START);
+    ReportLevelEvent(services::Consts::EventNames::LEVEL_START);
 }
 
 void LevelManager::Reset() {
@@ -242,7 +244,9 @@ void LevelManager::AddPairNavMeshes() {
 }
 
 void LevelManager::ReportLevelEvent(const char* eventName) const {
-    FacebookEventHandler::Instance()->SendEvent(
-        eventName,
-        {{Consts::EventParameters::LEVEL, static_cast<int32_t>(Store(*this).currentLevelToDisplay())}});
+    services::FacebookEventHandler::Instance()->SendEvent(
+        eventName, {{services::Consts::EventParameters::LEVEL,
+                     static_cast<int32_t>(Store(*this).currentLevelToDisplay())}});
 }
+
+}  // namespace bulwark::flow

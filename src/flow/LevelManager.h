@@ -23,7 +23,9 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/TextLabel.h"
 
-class LevelManager : public PersistentSingleton<LevelManager> {
+namespace bulwark::flow {
+
+class LevelManager : public foundation::PersistentSingleton<LevelManager> {
 public:
     /// Distance along z from the playing instance to the next one, world units.
     static constexpr float kNextLevelOffsetZ = 100.0f;
@@ -51,9 +53,9 @@ public:
     /// The interface camera; follows the playing level's player.
     engine::Ref<engine::VirtualCamera> UIcam;
     /// Raised each time a level instance becomes the playing level.
-    engine::Ref<GameEvent> gameEvent;
+    engine::Ref<events::GameEvent> gameEvent;
     /// Raised at the start of a restart.
-    engine::Ref<GameEvent> gameRestartGameEvent;
+    engine::Ref<events::GameEvent> gameRestartGameEvent;
     /// "LEVEL n".
     engine::Ref<engine::TextLabel> levelT;
     /// "LEVEL n COMPLETED!".
@@ -119,3 +121,5 @@ private:
     /// The playing level's "Player" object (its transform is the cameras' target).
     engine::Ref<engine::SceneObject> target;
 };
+
+}  // namespace bulwark::flow

@@ -2,6 +2,8 @@
 
 #include "services/HapticManager.h"
 
+namespace bulwark::flow {
+
 void UImanager::PlayButton() {
     inGamePanel->SetActive(false);
     gameEvent->Invoke();
@@ -17,9 +19,11 @@ void UImanager::_OffSuccessGamePanel() {
 
 void UImanager::_ShowFailPanel() {
     FailPanel->SetActive(true);
-    HapticManager::Instance()->PlayHaptic(HapticKind::Failure);
+    services::HapticManager::Instance()->PlayHaptic(engine::HapticKind::Failure);
 }
 
 void UImanager::_OffFailPanel() {
     FailPanel->SetActive(false);
 }
+
+}  // namespace bulwark::flow

@@ -7,6 +7,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 
+namespace bulwark::flow {
+
 class UImanager : public engine::Behaviour {
 public:
     /// The panel that PlayButton hides and _ShowInGamePanel shows.
@@ -16,7 +18,7 @@ public:
     /// The fail panel, shown by _ShowFailPanel and hidden by _OffFailPanel.
     engine::Ref<engine::SceneObject> FailPanel;
     /// Raised when play is pressed.
-    engine::Ref<GameEvent> gameEvent;
+    engine::Ref<events::GameEvent> gameEvent;
 
     /// Hides the in-game panel, then raises the play channel.
     void PlayButton();
@@ -29,3 +31,5 @@ public:
     /// Hides the fail panel.
     void _OffFailPanel();
 };
+
+}  // namespace bulwark::flow

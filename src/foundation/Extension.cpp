@@ -9,6 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Routine.h"
 
+namespace bulwark::foundation {
+
 namespace Extension {
 
 const std::map<int32_t, std::string>& abbrevations() {
@@ -127,3 +129,5 @@ void Run(engine::Behaviour& behaviour, float delay, Task task) {
 }
 
 }  // namespace Extension
+
+}  // namespace bulwark::foundation

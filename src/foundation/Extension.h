@@ -23,6 +23,8 @@
 #include "platform/math/Color.h"
 #include "platform/math/Vector.h"
 
+namespace bulwark::foundation {
+
 /// Axis pairs for Extension::Add. Numbers are the stored values; only XY, XZ and YZ are accepted there.
 enum class Vector3Axis : int32_t { None = 0, X = 1, Y = 2, Z = 3, XY = 4, XZ = 5, YZ = 6, XYZ = 7 };
 
@@ -190,3 +192,5 @@ void DeleteDuplicates(const std::vector<T>& ts) {
 }
 
 }  // namespace ListExtensions
+
+}  // namespace bulwark::foundation

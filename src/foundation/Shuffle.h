@@ -7,6 +7,8 @@
 
 #include "platform/core/Random.h"
 
+namespace bulwark::foundation {
+
 namespace Extension {
 
 template <class List>
@@ -29,3 +31,5 @@ void Shuffle(List& ts) {
 }
 
 }  // namespace ListExtensions
+
+}  // namespace bulwark::foundation

@@ -19,6 +19,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
 
+namespace bulwark::foundation {
+
 template <class T>
 class Singleton : public engine::Behaviour {
 public:
@@ -119,3 +121,5 @@ class NonPersistentSingleton : public PersistentSingleton<T> {
 protected:
     void OnCreate() override { this->Register(); }
 };
+
+}  // namespace bulwark::foundation

@@ -5,6 +5,8 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/DataFile.h"
 
+namespace bulwark::save {
+
 void FileUtils::SaveToDisk(const std::string& s, const std::string& path) {
     engine::WriteFileAtomically(path, s);
 }
@@ -19,3 +21,5 @@ std::string FileUtils::LoadFromDisk(const std::string& path) {
     }
     return std::move(read.text);
 }
+
+}  // namespace bulwark::save

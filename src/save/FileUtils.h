@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace bulwark::save {
+
 class FileUtils {
 public:
     /// Replaces the file at `path` with `s` (UTF-8, no byte-order mark). The old contents stay intact until
@@ -18,3 +20,5 @@ class Constants {
 public:
     static inline const std::string LevelDataFileName = "level.dat";
 };
+
+}  // namespace bulwark::save

@@ -15,6 +15,8 @@
 #include "platform/core/DataFile.h"
 #include "save/FileUtils.h"
 
+namespace bulwark::save {
+
 /// Reads a record from the text of its file: a byte-order mark is honoured, an empty file, text that is not
 /// JSON and values that FromJson refuses are damage. Returns nothing, with `problem` set, for damage; never
 /// throws.
@@ -106,3 +108,5 @@ private:
     engine::DataFile file_;
     T data_;
 };
+
+}  // namespace bulwark::save

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace bulwark::save {
+
 namespace {
 
 int32_t ReadInt32(const nlohmann::json& value, const char* key) {
@@ -58,3 +60,5 @@ void FromJson(const nlohmann::json& json, LevelData& data) {
     }
     data = std::move(read);
 }
+
+}  // namespace bulwark::save

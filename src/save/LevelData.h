@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+namespace bulwark::save {
+
 struct LevelData {
     /// Index of the level content to play (>= 0): into the authored levels while they last, then into the
     /// repeatable levels.
@@ -22,3 +24,5 @@ nlohmann::ordered_json ToJson(const LevelData& data);
 /// type or is out of range (a negative index or queue entry, a shown number below 1), or when `json` is not
 /// an object. Indices past the end of the level lists are the level manager's to handle.
 void FromJson(const nlohmann::json& json, LevelData& data);
+
+}  // namespace bulwark::save

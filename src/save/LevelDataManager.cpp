@@ -6,8 +6,10 @@
 #include "foundation/Shuffle.h"
 #include "platform/core/Application.h"
 
+namespace bulwark::save {
+
 void LevelDataManager::OnCreate() {
-    PersistentSingleton<LevelDataManager>::OnCreate();
+    foundation::PersistentSingleton<LevelDataManager>::OnCreate();
     std::string path = engine::Application::persistentDataPath() + "/" + Constants::LevelDataFileName;
     serializer = std::make_unique<JsonSerializer<LevelData>>(path);
 }
@@ -66,7 +68,7 @@ void LevelDataManager::GenerateNewRandomLoop(int loopLength) {
     for (int i = 0; i < loopLength; ++i) {
         queue.push_back(i);
     }
-    Extension::Shuffle(queue);
+    foundation::Extension::Shuffle(queue);
 }
 
 void LevelDataManager::Save() {
@@ -77,3 +79,5 @@ void LevelDataManager::Save() {
         engine::Log::Warning(std::string("LevelDataManager: progress not saved: ") + e.what());
     }
 }
+
+}  // namespace bulwark::save

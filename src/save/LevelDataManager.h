@@ -8,7 +8,9 @@
 #include "save/JsonSerializer.h"
 #include "save/LevelData.h"
 
-class LevelDataManager : public PersistentSingleton<LevelDataManager> {
+namespace bulwark::save {
+
+class LevelDataManager : public foundation::PersistentSingleton<LevelDataManager> {
 public:
     int currentLevelIndex() const { return serializer->Data().currentLevelIndex; }
     int currentLevelToDisplay() const { return serializer->Data().currentLevelToDisplay; }
@@ -37,3 +39,5 @@ private:
 
     std::unique_ptr<JsonSerializer<LevelData>> serializer;
 };
+
+}  // namespace bulwark::save

@@ -8,6 +8,8 @@
 #include "services/FacebookInit.h"
 #include "services/HapticManager.h"
 
+namespace bulwark::services {
+
 const char* AnalyticsImporter::AttributionAppToken() {
     return BULWARK_ATTRIBUTION_APP_TOKEN;
 }
@@ -68,3 +70,5 @@ void RegisterServicesTypes() {
         .Field("gameKey", &engine::sdk::GameAnalyticsSettings::gameKey)
         .Field("build", &engine::sdk::GameAnalyticsSettings::build);
 }
+
+}  // namespace bulwark::services

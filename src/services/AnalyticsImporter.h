@@ -9,6 +9,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
 
+namespace bulwark::services {
+
 class AnalyticsImporter : public engine::Behaviour {
 public:
     /// The template carrying the game-analytics settings, instantiated when no settings exist yet.
@@ -35,3 +37,5 @@ public:
 
 /// Registers the services' component types with the content registry.
 void RegisterServicesTypes();
+
+}  // namespace bulwark::services

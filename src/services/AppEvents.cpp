@@ -1,5 +1,7 @@
 #include "services/AppEvents.h"
 
+namespace bulwark::services {
+
 void FacebookEventHandler::SendEvent(const std::string& eventName,
                                      const engine::sdk::AppEventParameters& parameters) {
     engine::sdk::Social().LogAppEvent(eventName, std::nullopt, parameters);
@@ -14,3 +16,5 @@ void FacebookEventHandlerTestUsage::OnLevelComplete() {
     FacebookEventHandler::Instance()->SendEvent(EventNames::LEVEL_COMPLETE,
                                                 {{EventParameters::LEVEL, _currentLevelNo}});
 }
+
+}  // namespace bulwark::services

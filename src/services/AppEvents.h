@@ -6,6 +6,8 @@
 #include "foundation/Singleton.h"
 #include "platform/sdk/SocialSdk.h"
 
+namespace bulwark::services {
+
 class Consts {
 public:
     struct EventNames {
@@ -19,7 +21,7 @@ public:
 };
 
 /// Hands app events to the social network SDK's event log.
-class FacebookEventHandler : public Singleton<FacebookEventHandler> {
+class FacebookEventHandler : public foundation::Singleton<FacebookEventHandler> {
 public:
     /// Logs `eventName` with no value-to-sum and the parameters unchanged.
     void SendEvent(const std::string& eventName, const engine::sdk::AppEventParameters& parameters);
@@ -42,3 +44,5 @@ private:
     void OnLevelLoad();
     void OnLevelComplete();
 };
+
+}  // namespace bulwark::services

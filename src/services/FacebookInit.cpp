@@ -3,6 +3,8 @@
 #include "platform/core/Log.h"
 #include "platform/sdk/SocialSdk.h"
 
+namespace bulwark::services {
+
 void FacebookInit::OnCreate() {
     engine::sdk::SocialSdk& social = engine::sdk::Social();
     if (social.IsInitialized()) {
@@ -34,3 +36,5 @@ void FacebookInit::InitCallback() {
 void FacebookInit::OnHideGame(bool isGameShown) {
     engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
 }
+
+}  // namespace bulwark::services

@@ -3,6 +3,8 @@
 
 #include "platform/core/World.h"
 
+namespace bulwark::services {
+
 class FacebookInit : public engine::Behaviour {
 public:
     /// After initialisation: reports an app activation, or logs that the SDK failed to start.
@@ -13,3 +15,5 @@ public:
 protected:
     void OnCreate() override;
 };
+
+}  // namespace bulwark::services

@@ -2,6 +2,8 @@
 
 #include "platform/core/Preferences.h"
 
+namespace bulwark::services {
+
 HapticManager* HapticManager::Instance() {
     engine::World& world = engine::World::Current();
     engine::Ref<HapticManager>& registered = Registered(world);
@@ -80,3 +82,5 @@ engine::Routine HapticManager::PlayTimed(engine::Ref<HapticManager> manager, Hap
         co_await engine::Wait{delayTime};
     }
 }
+
+}  // namespace bulwark::services

@@ -8,9 +8,11 @@
 #include "platform/core/Routine.h"
 #include "platform/haptics/Haptics.h"
 
+namespace bulwark::services {
+
 using engine::HapticKind;
 
-class HapticManager : public NonPersistentSingleton<HapticManager> {
+class HapticManager : public foundation::NonPersistentSingleton<HapticManager> {
 public:
     /// The registered manager; finds one among the active objects or creates "HapticManager" first.
     static HapticManager* Instance();
@@ -48,3 +50,5 @@ private:
         return world.Local<Registration>().instance;
     }
 };
+
+}  // namespace bulwark::services

@@ -7,6 +7,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/tween/Tweens.h"
 
+namespace bulwark::tween {
+
 namespace {
 
 std::string Describe(const DOBase& step) {
@@ -76,3 +78,5 @@ engine::TweenPtr DORectTransform::Prepare(engine::Object* component) {
     }
     return Prepare();
 }
+
+}  // namespace bulwark::tween

@@ -17,6 +17,8 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 
+namespace bulwark::tween {
+
 /// Which axes of a selective vector keep the start value; a flag set stored as its number.
 enum class ToType : int32_t { None = 0, ToX = 2, ToY = 4, ToZ = 8 };
 constexpr ToType operator|(ToType a, ToType b) {
@@ -31,12 +33,12 @@ enum class DOType : int32_t { Default = 0, Punch = 1, Shake = 2 };
 
 /// An authored 2D end value whose flagged axes keep the target's current value.
 struct SelectiveVector2 {
-    ::ToType ToType = ::ToType::None;
+    tween::ToType ToType = tween::ToType::None;
     float x = 0.0f;
     float y = 0.0f;
 
-    bool HasToX() const { return HasFlag(ToType, ::ToType::ToX); }
-    bool HasToY() const { return HasFlag(ToType, ::ToType::ToY); }
+    bool HasToX() const { return HasFlag(ToType, tween::ToType::ToX); }
+    bool HasToY() const { return HasFlag(ToType, tween::ToType::ToY); }
     /// Per axis: `defaultVector`'s component when the axis is flagged, else the authored one.
     engine::Vector2 GetValue(engine::Vector2 defaultVector) const {
         return {HasToX() ? defaultVector.x : x, HasToY() ? defaultVector.y : y};
@@ -45,14 +47,14 @@ struct SelectiveVector2 {
 
 /// The same in three dimensions.
 struct SelectiveVector3 {
-    ::ToType ToType = ::ToType::None;
+    tween::ToType ToType = tween::ToType::None;
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
 
-    bool HasToX() const { return HasFlag(ToType, ::ToType::ToX); }
-    bool HasToY() const { return HasFlag(ToType, ::ToType::ToY); }
-    bool HasToZ() const { return HasFlag(ToType, ::ToType::ToZ); }
+    bool HasToX() const { return HasFlag(ToType, tween::ToType::ToX); }
+    bool HasToY() const { return HasFlag(ToType, tween::ToType::ToY); }
+    bool HasToZ() const { return HasFlag(ToType, tween::ToType::ToZ); }
     engine::Vector3 GetValue(engine::Vector3 defaultVector) const {
         return {HasToX() ? defaultVector.x : x, HasToY() ? defaultVector.y : y,
                 HasToZ() ? defaultVector.z : z};
@@ -118,3 +120,5 @@ protected:
 
     engine::ObjectHandle<engine::RectTransform> _target;
 };
+
+}  // namespace bulwark::tween

@@ -9,6 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/tween/Tweens.h"
 
+namespace bulwark::tween {
+
 namespace {
 
 std::string NameOf(const DOSequence& s) {
@@ -82,22 +84,22 @@ engine::TweenPtr DOSequence::Prepare(engine::Object* component) {
     auto sequence = engine::Tweens::MakeSequence();
     for (const DOerSequence& entry : DOers) {
         switch (entry.DOerType) {
-            case ::DOerType::AppendCallback:
+            case tween::DOerType::AppendCallback:
                 sequence->AppendCallback([list = entry.callback] { list.Invoke(); });
                 break;
-            case ::DOerType::InsertCallback:
+            case tween::DOerType::InsertCallback:
                 sequence->InsertCallback(entry.insertTime, [list = entry.callback] { list.Invoke(); });
                 break;
-            case ::DOerType::Append:
-            case ::DOerType::Join:
-            case ::DOerType::Insert: {
+            case tween::DOerType::Append:
+            case tween::DOerType::Join:
+            case tween::DOerType::Insert: {
                 engine::TweenPtr tween = PlayDOer(entry.DOer, component);
                 if (!tween) {
                     break;
                 }
-                if (entry.DOerType == ::DOerType::Append) {
+                if (entry.DOerType == tween::DOerType::Append) {
                     sequence->Append(tween);
-                } else if (entry.DOerType == ::DOerType::Join) {
+                } else if (entry.DOerType == tween::DOerType::Join) {
                     sequence->Join(tween);
                 } else {
                     sequence->Insert(entry.insertTime, tween);
@@ -113,3 +115,5 @@ engine::TweenPtr DOSequence::Prepare(engine::Object* component) {
     }
     return sequence;
 }
+
+}  // namespace bulwark::tween

@@ -9,6 +9,8 @@
 #include "platform/core/Ref.h"
 #include "tween/DOBase.h"
 
+namespace bulwark::tween {
+
 /// What a step animates: a scene object, or a component (whose object's transform the transform steps
 /// use). Authored as a reference, {"ref": "Path"} or {"ref": "Path", "component": "RectTransform"}.
 struct TweenTarget {
@@ -22,8 +24,11 @@ struct TweenTarget {
     bool given() const { return ref.id() != engine::ObjectId{}; }
 };
 
+}  // namespace bulwark::tween
+
+// A tween target is read as a reference to a scene object or a component.
 template <>
-struct engine::content::FieldTraits<TweenTarget> {
+struct engine::content::FieldTraits<bulwark::tween::TweenTarget> {
     static RefTarget Accepted() {
         RefTarget t;
         t.category = RefTarget::Category::Any;
@@ -33,16 +38,20 @@ struct engine::content::FieldTraits<TweenTarget> {
         };
         return t;
     }
-    static void Read(TweenTarget& value, const Json& j, ReadContext& c) {
-        value = TweenTarget(detail::ReadReference(j, c, Accepted()));
+    static void Read(bulwark::tween::TweenTarget& value, const Json& j, ReadContext& c) {
+        value = bulwark::tween::TweenTarget(detail::ReadReference(j, c, Accepted()));
     }
-    static void Write(const TweenTarget& value, Json& j) { j = detail::WriteReference(value.get()); }
-    static void Remap(TweenTarget& value, const RemapContext& map) {
+    static void Write(const bulwark::tween::TweenTarget& value, Json& j) {
+        j = detail::WriteReference(value.get());
+    }
+    static void Remap(bulwark::tween::TweenTarget& value, const RemapContext& map) {
         if (Object* target = value.get()) {
-            value = TweenTarget(map.Map(target));
+            value = bulwark::tween::TweenTarget(map.Map(target));
         }
     }
 };
+
+namespace bulwark::tween {
 
 /// What to play and on what, with the callbacks of the played tween.
 struct DOer {
@@ -68,19 +77,21 @@ enum class DOerType : int32_t { Append = 0, Join = 1, Insert = 2, AppendCallback
 
 /// One entry of a sequence.
 struct DOerSequence {
-    ::DOerType DOerType = ::DOerType::Append;
+    tween::DOerType DOerType = tween::DOerType::Append;
     /// Seconds from the start of the sequence (Insert, InsertCallback).
     float insertTime = 0.0f;
     /// The call placed by AppendCallback and InsertCallback.
     engine::CallbackList<> callback;
     /// The step placed by Append, Join and Insert.
-    ::DOer DOer;
+    tween::DOer DOer;
 
 private:
     friend class DOSequence;
-    bool IsInsert() const { return DOerType == ::DOerType::Insert || DOerType == ::DOerType::InsertCallback; }
+    bool IsInsert() const {
+        return DOerType == tween::DOerType::Insert || DOerType == tween::DOerType::InsertCallback;
+    }
     bool IsCallback() const {
-        return DOerType == ::DOerType::AppendCallback || DOerType == ::DOerType::InsertCallback;
+        return DOerType == tween::DOerType::AppendCallback || DOerType == tween::DOerType::InsertCallback;
     }
 };
 
@@ -106,3 +117,5 @@ private:
 /// Plays `doer`'s step on its target (or on `defaultTarget` when the doer names none) with its start and
 /// completion lists attached; nullptr when the step is missing or builds nothing.
 engine::TweenPtr PlayDOer(const DOer& doer, engine::Object* defaultTarget = nullptr);
+
+}  // namespace bulwark::tween

@@ -4,6 +4,8 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiProperties.h"
 
+namespace bulwark::tween {
+
 namespace Tweens = engine::Tweens;
 using engine::TweenPtr;
 using engine::Vector2;
@@ -105,3 +107,5 @@ TweenPtr DOSizeDelta::Prepare() {
     tween->SetSnapping(SnapValues);
     return ApplyFrom(tween, From, SetFromSizeDelta, FromSizeDelta);
 }
+
+}  // namespace bulwark::tween

@@ -9,6 +9,8 @@
 #include "platform/math/Color.h"
 #include "tween/DOBase.h"
 
+namespace bulwark::tween {
+
 /// Position: a move, a punch or a shake of the local position.
 class DOMover : public DOTransform {
 public:
@@ -146,3 +148,5 @@ public:
 protected:
     engine::TweenPtr Prepare() override;
 };
+
+}  // namespace bulwark::tween

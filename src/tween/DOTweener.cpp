@@ -5,6 +5,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
+namespace bulwark::tween {
+
 void DOTweener::PlayEntry(const NamedDOer& entry, const std::string& name) {
     engine::TweenPtr tween = PlayDOer(entry.tween);
     if (!tween) {
@@ -95,3 +97,5 @@ void DOTweener::PlayWith(PlayOptions when) {
         }
     }
 }
+
+}  // namespace bulwark::tween

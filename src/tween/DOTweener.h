@@ -11,6 +11,8 @@
 #include "platform/core/Component.h"
 #include "tween/DOSequence.h"
 
+namespace bulwark::tween {
+
 /// When an entry plays by itself (exclusive values).
 enum class PlayOptions : int32_t { DontPlay = 0, PlayOnEnabled = 1, PlayOnAwake = 2, PlayOnStart = 3 };
 
@@ -72,3 +74,5 @@ private:
 
     std::unordered_map<std::string, engine::TweenPtr> playedTweens;
 };
+
+}  // namespace bulwark::tween

@@ -7,6 +7,8 @@
 #include "tween/DOSteps.h"
 #include "tween/DOTweener.h"
 
+namespace bulwark::tween {
+
 namespace {
 
 /// Authored names of the ease kinds (the internal kinds 36 and 37 have none).
@@ -240,3 +242,5 @@ void RegisterTweenTypes() {
         .Operation("CompleteNamedWithCallbacks",
                    [](DOTweener& t, std::string name) { t.CompleteNamed(true, {name}); });
 }
+
+}  // namespace bulwark::tween

@@ -5,6 +5,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
+namespace bulwark::ui {
+
 std::string ToString(UIState state) {
     switch (state) {
         case UIState::Default:
@@ -106,3 +108,5 @@ void BaseUI::SetAnimatorTrigger(int32_t trigger, int32_t opposite) {
         animator->SetTrigger(trigger);
     }
 }
+
+}  // namespace bulwark::ui

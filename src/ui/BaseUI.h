@@ -18,6 +18,8 @@
 #include "ui/UIActionHook.h"
 #include "ui/UIState.h"
 
+namespace bulwark::ui {
+
 class BaseUI : public engine::Behaviour {
 public:
     /// Told of every state change, with the new state, in the order the callbacks were added.
@@ -67,3 +69,5 @@ private:
     UIActionHook _hook;
     bool showOpeningPanel_ = false;
 };
+
+}  // namespace bulwark::ui

@@ -2,6 +2,8 @@
 
 #include "platform/core/SceneObject.h"
 
+namespace bulwark::ui {
+
 // Any opening but Show's own plays the show from its start: a show cut short by switching the panel off
 // would otherwise go on from where it stopped.
 void PanelScreen::OnEnable() {
@@ -23,3 +25,5 @@ void PanelScreen::SetInteractable(bool value) {
         group->interactable = value;
     }
 }
+
+}  // namespace bulwark::ui

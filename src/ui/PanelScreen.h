@@ -13,6 +13,8 @@
 #include "platform/ui/InterfaceGroup.h"
 #include "ui/BaseUI.h"
 
+namespace bulwark::ui {
+
 class PanelScreen : public BaseUI {
 public:
     /// Optional: the panel's group, made non-interactable while the screen hides and interactable again
@@ -28,3 +30,5 @@ protected:
 private:
     void SetInteractable(bool value);
 };
+
+}  // namespace bulwark::ui

@@ -2,6 +2,8 @@
 
 #include "platform/core/Preferences.h"
 
+namespace bulwark::ui {
+
 bool PreferenceToggle::IsOn() const {
     return engine::Prefs::GetInt(preference, defaultValue) == 1;
 }
@@ -23,3 +25,5 @@ void PreferenceToggle::Refresh() {
         rect->anchoredPosition = on ? knobOn : knobOff;
     }
 }
+
+}  // namespace bulwark::ui

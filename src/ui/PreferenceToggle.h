@@ -16,6 +16,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 
+namespace bulwark::ui {
+
 class PreferenceToggle : public engine::Behaviour {
 public:
     /// The stored preference's name, such as "haptic"; required.
@@ -48,3 +50,5 @@ public:
 protected:
     void OnEnable() override { Refresh(); }
 };
+
+}  // namespace bulwark::ui

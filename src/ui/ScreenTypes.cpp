@@ -7,6 +7,8 @@
 #include "ui/UIManager.h"
 #include "ui/UIUtils.h"
 
+namespace bulwark::ui {
+
 void RegisterScreenTypes() {
     using engine::content::Types;
     Types()
@@ -60,3 +62,5 @@ void RegisterScreenTypes() {
         .Operation("SetOn", &PreferenceToggle::SetOn)
         .Operation("Refresh", &PreferenceToggle::Refresh);
 }
+
+}  // namespace bulwark::ui

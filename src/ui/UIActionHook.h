@@ -3,6 +3,8 @@
 
 #include "platform/content/CallbackList.h"
 
+namespace bulwark::ui {
+
 struct UIActionHook {
     /// Called when the screen enters Showing.
     engine::CallbackList<> OnShowing;
@@ -13,3 +15,5 @@ struct UIActionHook {
     /// Called when the screen enters Hidden.
     engine::CallbackList<> OnHidden;
 };
+
+}  // namespace bulwark::ui

@@ -2,6 +2,8 @@
 
 #include "platform/core/World.h"
 
+namespace bulwark::ui {
+
 UIManager* UIManager::Instance() {
     engine::World& world = engine::World::Current();
     engine::Ref<UIManager>& registered = Registered(world);
@@ -21,3 +23,5 @@ void UIManager::OnCreate() {
         }
     }
 }
+
+}  // namespace bulwark::ui

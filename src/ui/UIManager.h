@@ -11,6 +11,8 @@
 #include "platform/core/World.h"
 #include "ui/BaseUI.h"
 
+namespace bulwark::ui {
+
 class UIManager : public engine::Behaviour {
 public:
     /// The screens of the scene, in authored order.
@@ -44,3 +46,5 @@ private:
         return world.Local<Registration>().instance;
     }
 };
+
+}  // namespace bulwark::ui

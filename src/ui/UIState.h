@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace bulwark::ui {
+
 enum class UIState : int32_t {
     Default = 0,  ///< a new screen; no operation enters it
     Showing = 1,  ///< the show has begun (its animation running)
@@ -14,3 +16,5 @@ enum class UIState : int32_t {
 
 /// The member name of `state` ("Showing"); the number for a value outside the list.
 std::string ToString(UIState state);
+
+}  // namespace bulwark::ui

@@ -2,7 +2,11 @@
 
 #include "platform/ui/EventSystem.h"
 
+namespace bulwark::ui {
+
 bool UIUtils::IsPointerOverUIElement() {
     const engine::EventSystem* events = engine::EventSystem::current();
     return events && events->HasSelection();
 }
+
+}  // namespace bulwark::ui

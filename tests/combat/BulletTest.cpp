@@ -15,6 +15,12 @@
 #include "platform/content/ContentError.h"
 #include "platform/navigation/NavMeshAgent.h"
 
+using bulwark::combat::BulletScript;
+using bulwark::combat::EnemyController;
+using bulwark::combat::EnemyPackController;
+using bulwark::combat::PlayerController;
+using bulwark::combat::RagdollHandler;
+
 using namespace engine;
 using combat_test::CombatTest;
 using combat_test::Json;

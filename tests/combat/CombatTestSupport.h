@@ -268,30 +268,33 @@ protected:
         return *c;
     }
     /// Every live bullet.
-    std::vector<BulletScript*> Bullets() { return world().FindAll<BulletScript>(); }
+    std::vector<bulwark::combat::BulletScript*> Bullets() {
+        return world().FindAll<bulwark::combat::BulletScript>();
+    }
     /// A bullet copied from the test template at `position` facing `heading`, aiming at `target`.
-    BulletScript& Fire(engine::Vector3 position, float heading, engine::SceneObject* target = nullptr) {
+    bulwark::combat::BulletScript& Fire(engine::Vector3 position, float heading,
+                                        engine::SceneObject* target = nullptr) {
         auto& original = store().Load<engine::Template>(kBullet);
         engine::SceneObject& copy =
             engine::Instantiate(original, position, engine::Quaternion::Euler(0, heading, 0));
-        auto* script = copy.GetComponent<BulletScript>();
+        auto* script = copy.GetComponent<bulwark::combat::BulletScript>();
         script->target = target;
         return *script;
     }
 
     /// Records every raise of the enemy-killed channel.
     std::vector<int32_t>& ListenToKills() {
-        auto& channel = store().Load<EnemyKilledGameEvent>(kKilled);
-        GameEventAction<EnemyKilledData> action;
+        auto& channel = store().Load<bulwark::events::EnemyKilledGameEvent>(kKilled);
+        bulwark::events::GameEventAction<bulwark::events::EnemyKilledData> action;
         action.operation = &kills_;
-        action.call = [this](const EnemyKilledData& d) { kills_.push_back(d.packCount); };
+        action.call = [this](const bulwark::events::EnemyKilledData& d) { kills_.push_back(d.packCount); };
         channel.AddListener(action);
         return kills_;
     }
     /// Records the game time of every raise of `channel` (a GameEvent asset path).
     std::vector<double>& ListenToFail() {
-        auto& channel = store().Load<GameEvent>(kFail);
-        GameEventAction<> action;
+        auto& channel = store().Load<bulwark::events::GameEvent>(kFail);
+        bulwark::events::GameEventAction<> action;
         action.operation = &fails_;
         action.call = [this] { fails_.push_back(world().time()); };
         channel.AddListener(action);

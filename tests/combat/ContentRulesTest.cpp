@@ -21,6 +21,10 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 
+using bulwark::combat::BulletScript;
+using bulwark::combat::EnemyController;
+using bulwark::combat::RagdollHandler;
+
 using namespace engine;
 using combat_test::CombatTest;
 using combat_test::EnemyOptions;

@@ -13,6 +13,10 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/ui/Image.h"
 
+using bulwark::combat::DeadController;
+using bulwark::combat::EnemyController;
+using bulwark::combat::EnemyPackController;
+
 using namespace engine;
 using combat_test::CombatTest;
 using combat_test::Json;

@@ -17,6 +17,14 @@
 #include "platform/splines/PathFollower.h"
 #include "services/HapticManager.h"
 
+using bulwark::combat::EnemyPackController;
+using bulwark::combat::PlayerController;
+using bulwark::combat::ShieldRotator;
+using bulwark::events::FinishLineTouchData;
+using bulwark::events::FinishLineTouchGameEvent;
+using bulwark::events::GameEventAction;
+using bulwark::services::HapticManager;
+
 using namespace engine;
 using combat_test::CombatTest;
 using combat_test::Json;

@@ -13,6 +13,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
+using bulwark::combat::RagdollHandler;
+
 using namespace engine;
 using combat_test::CombatTest;
 using combat_test::Json;

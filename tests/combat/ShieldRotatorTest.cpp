@@ -10,6 +10,8 @@
 #include "platform/animation/RotationConstraint.h"
 #include "platform/content/ContentError.h"
 
+using bulwark::combat::ShieldRotator;
+
 using namespace engine;
 using combat_test::CombatTest;
 using combat_test::Json;

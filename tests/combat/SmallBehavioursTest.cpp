@@ -19,6 +19,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 
+using bulwark::combat::HandGesture;
+using bulwark::combat::ImapactScript;
+using bulwark::combat::PlayerTest;
+
 using namespace engine;
 using combat_test::CombatTest;
 using combat_test::Json;
@@ -168,7 +172,7 @@ TEST_F(SmallBehavioursTest, TheEmptyComponentsCanBeAuthored) {
     Load(Json::array(
         {{{"name", "Stand-ins"}, {"components", {{{"type", "Test"}}, {{"type", "PlayerTest"}}}}}}));
     StepFrames(2);
-    EXPECT_NE(Find("Stand-ins").GetComponent<::Test>(), nullptr);
+    EXPECT_NE(Find("Stand-ins").GetComponent<bulwark::combat::Test>(), nullptr);
     EXPECT_NE(Find("Stand-ins").GetComponent<PlayerTest>(), nullptr);
 }
 

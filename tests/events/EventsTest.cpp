@@ -11,6 +11,18 @@
 #include "support/ContentFolderTest.h"
 #include "support/ShippedContent.h"
 
+using bulwark::events::BaseGameEvent;
+using bulwark::events::EnemyKilledData;
+using bulwark::events::EnemyKilledGameEvent;
+using bulwark::events::EnemyKilledGameEventListener;
+using bulwark::events::FinishLineTouchData;
+using bulwark::events::FinishLineTouchGameEvent;
+using bulwark::events::FinishLineTouchGameEventListener;
+using bulwark::events::GameEvent;
+using bulwark::events::GameEventListener;
+using bulwark::events::RaiseScope;
+using bulwark::events::RegisterEventTypes;
+
 using namespace engine;
 using namespace engine::content;
 using testing_support::ContentFolderTest;

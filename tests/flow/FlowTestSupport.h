@@ -48,7 +48,7 @@ public:
 };
 
 inline void ChannelProbe::OnReady() {
-    LevelManager* manager = LevelManager::Instance();
+    bulwark::flow::LevelManager* manager = bulwark::flow::LevelManager::Instance();
     auto targetName = [](const engine::Ref<engine::VirtualCamera>& cam) {
         return cam && cam->follow ? cam->follow->name() + " of " +
                                         cam->follow->transform().parent()->parent()->sceneObject().name()
@@ -107,9 +107,9 @@ protected:
         engine::RegisterNavigationTypes();
         engine::RegisterRenderTypes();
         engine::RegisterUiTypes();
-        RegisterEventTypes();
-        RegisterFlowTypes();
-        engine::content::Types().Component<LevelDataManager>("LevelDataManager");
+        bulwark::events::RegisterEventTypes();
+        bulwark::flow::RegisterFlowTypes();
+        engine::content::Types().Component<bulwark::save::LevelDataManager>("LevelDataManager");
         engine::content::Types()
             .Component<ChannelProbe>("ChannelProbe")
             .Operation("OnReady", &ChannelProbe::OnReady)
@@ -204,9 +204,9 @@ protected:
     }
 
     /// Loads the scene; the manager's creation step builds the first pair.
-    LevelManager& LoadGame(const SceneOptions& o = {}) {
+    bulwark::flow::LevelManager& LoadGame(const SceneOptions& o = {}) {
         engine::content::LoadSceneJson(world(), SceneJson(o).dump(), kSceneFile);
-        LevelManager* manager = LevelManager::Instance();
+        bulwark::flow::LevelManager* manager = bulwark::flow::LevelManager::Instance();
         EXPECT_NE(manager, nullptr);
         return *manager;
     }

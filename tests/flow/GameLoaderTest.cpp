@@ -6,6 +6,8 @@
 #include "flow/GameLoader.h"
 #include "support/TestWorld.h"
 
+using bulwark::flow::GameLoader;
+
 using namespace engine;
 
 namespace {

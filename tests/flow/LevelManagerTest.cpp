@@ -13,6 +13,12 @@
 #include "ui/PanelScreen.h"
 #include "ui/ScreenTypes.h"
 
+using bulwark::flow::LevelContent;
+using bulwark::flow::LevelManager;
+using bulwark::save::LevelDataManager;
+using bulwark::ui::PanelScreen;
+using bulwark::ui::RegisterScreenTypes;
+
 using namespace engine;
 using flow_test::FlowContentTest;
 using flow_test::LevelAsset;

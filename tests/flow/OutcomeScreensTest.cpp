@@ -20,6 +20,14 @@
 #include "platform/ui/UiTypes.h"
 #include "support/ContentFolderTest.h"
 
+using bulwark::events::FinishLineTouchGameEvent;
+using bulwark::events::GameEvent;
+using bulwark::events::RegisterEventTypes;
+using bulwark::flow::CameraController;
+using bulwark::flow::GameController;
+using bulwark::flow::RegisterFlowTypes;
+using bulwark::flow::UImanager;
+
 using namespace engine;
 using testing_support::LogCapture;
 

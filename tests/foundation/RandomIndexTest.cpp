@@ -12,6 +12,8 @@
 #include "foundation/Extension.h"
 #include "support/TestWorld.h"
 
+namespace Extension = bulwark::foundation::Extension;
+
 using namespace engine;
 
 namespace {

@@ -10,6 +10,9 @@
 #include "foundation/Shuffle.h"
 #include "support/TestWorld.h"
 
+namespace Extension = bulwark::foundation::Extension;
+namespace ListExtensions = bulwark::foundation::ListExtensions;
+
 using namespace engine;
 
 namespace {

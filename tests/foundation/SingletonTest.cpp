@@ -8,6 +8,10 @@
 #include "foundation/Singleton.h"
 #include "support/TestWorld.h"
 
+using bulwark::foundation::NonPersistentSingleton;
+using bulwark::foundation::PersistentSingleton;
+using bulwark::foundation::Singleton;
+
 using namespace engine;
 using testing_support::LogCapture;
 using testing_support::WorldTest;
@@ -17,6 +21,10 @@ class LazyThing : public Singleton<LazyThing> {};
 namespace game {
 class NamespacedThing : public Singleton<NamespacedThing> {};
 }  // namespace game
+
+namespace bulwark::save {
+class FolderThing : public Singleton<FolderThing> {};
+}  // namespace bulwark::save
 
 class EagerThing : public PersistentSingleton<EagerThing> {
 public:
@@ -53,6 +61,26 @@ TEST_F(SingletonTest, LazyInstanceIsCreatedOnceWithOneInformationLine) {
 
 TEST_F(SingletonTest, LazyInstanceObjectIsNamedWithTheNamespace) {
     EXPECT_EQ(game::NamespacedThing::Instance()->sceneObject().name(), "game::NamespacedThing");
+}
+
+// The game's folder namespaces are not part of its names: the log lines and object names stay those of
+// the class, as content and players see them.
+TEST_F(SingletonTest, LazyInstanceOfAGameFolderIsNamedWithoutTheFolderNamespace) {
+    LogCapture log;
+    EXPECT_EQ(bulwark::save::FolderThing::Instance()->sceneObject().name(), "FolderThing");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text.rfind("[<FolderThing>] An instance is needed", 0), 0u)
+        << log.lines()[0].text;
+}
+
+TEST(TypeNameTest, OnlyTheGameFolderNamespaceIsLeftOut) {
+    using bulwark::foundation::WithoutFolderNamespace;
+    EXPECT_EQ(WithoutFolderNamespace("bulwark::save::LevelDataManager"), "LevelDataManager");
+    EXPECT_EQ(WithoutFolderNamespace("bulwark::combat::detail::Part"), "detail::Part");
+    EXPECT_EQ(WithoutFolderNamespace("game::Thing"), "game::Thing");
+    EXPECT_EQ(WithoutFolderNamespace("LazyThing"), "LazyThing");
+    EXPECT_EQ(WithoutFolderNamespace("bulwark::Box<bulwark::ui::Panel>"), "bulwark::Box<bulwark::ui::Panel>");
+    EXPECT_EQ(WithoutFolderNamespace("bulwark::ui::Box<bulwark::ui::Panel>"), "Box<bulwark::ui::Panel>");
 }
 
 TEST_F(SingletonTest, LazyLookupKeepsTheFirstOfSeveralAndDestroysTheOtherComponents) {

@@ -17,6 +17,11 @@
 #include "support/FileAccess.h"
 #include "support/TestWorld.h"
 
+using bulwark::save::JsonSerializer;
+using bulwark::save::LevelData;
+using bulwark::save::LevelDataManager;
+using bulwark::save::ParseRecord;
+
 using namespace engine;
 using testing_support::LogCapture;
 using testing_support::NoFileAccessOverride;

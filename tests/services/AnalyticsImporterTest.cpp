@@ -12,6 +12,10 @@
 #include "services/AnalyticsImporter.h"
 #include "support/TestWorld.h"
 
+using bulwark::services::AnalyticsImporter;
+using bulwark::services::GAMopubIntegration;
+using bulwark::services::RegisterServicesTypes;
+
 using namespace engine;
 
 namespace {

@@ -5,6 +5,9 @@
 #include "services/AppEvents.h"
 #include "support/TestWorld.h"
 
+using bulwark::services::Consts;
+using bulwark::services::FacebookEventHandler;
+
 using namespace engine;
 using testing_support::ReadFile;
 

@@ -7,6 +7,8 @@
 #include "services/HapticManager.h"
 #include "support/TestWorld.h"
 
+using bulwark::services::HapticManager;
+
 using namespace engine;
 
 namespace {

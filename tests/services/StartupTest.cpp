@@ -8,6 +8,8 @@
 #include "services/FacebookInit.h"
 #include "support/TestWorld.h"
 
+using bulwark::services::FacebookInit;
+
 using namespace engine;
 
 namespace {

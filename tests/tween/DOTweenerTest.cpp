@@ -15,6 +15,21 @@
 #include "tween/DOTweener.h"
 #include "tween/TweenTypes.h"
 
+using bulwark::tween::DOBase;
+using bulwark::tween::DOer;
+using bulwark::tween::DOerSequence;
+using bulwark::tween::DOerType;
+using bulwark::tween::DOMover;
+using bulwark::tween::DOSequence;
+using bulwark::tween::DOTimed;
+using bulwark::tween::DOTweener;
+using bulwark::tween::KillOptions;
+using bulwark::tween::NamedDOer;
+using bulwark::tween::PlayOptions;
+using bulwark::tween::RegisterTweenTypes;
+using bulwark::tween::ToType;
+using bulwark::tween::TweenTarget;
+
 using namespace engine;
 using testing_support::LogCapture;
 using testing_support::WorldTest;

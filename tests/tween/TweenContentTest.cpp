@@ -23,6 +23,20 @@
 #include "tween/DOTweener.h"
 #include "tween/TweenTypes.h"
 
+using bulwark::events::RegisterEventTypes;
+using bulwark::tween::DOAnchorMover;
+using bulwark::tween::DOBase;
+using bulwark::tween::DOer;
+using bulwark::tween::DOerType;
+using bulwark::tween::DOJumper;
+using bulwark::tween::DOLookAt;
+using bulwark::tween::DOMover;
+using bulwark::tween::DOPather;
+using bulwark::tween::DORotator;
+using bulwark::tween::DOSequence;
+using bulwark::tween::DOTweener;
+using bulwark::tween::RegisterTweenTypes;
+
 using namespace engine;
 using testing_support::TempDir;
 using testing_support::WorldTest;

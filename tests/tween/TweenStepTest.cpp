@@ -13,6 +13,19 @@
 #include "tween/DOSequence.h"
 #include "tween/DOSteps.h"
 
+using bulwark::tween::DOAnchorMover;
+using bulwark::tween::DOJumper;
+using bulwark::tween::DOMover;
+using bulwark::tween::DORotator;
+using bulwark::tween::DOScaler;
+using bulwark::tween::DOSequence;
+using bulwark::tween::DOSizeDelta;
+using bulwark::tween::DOTimed;
+using bulwark::tween::DOType;
+using bulwark::tween::SelectiveVector2;
+using bulwark::tween::SelectiveVector3;
+using bulwark::tween::ToType;
+
 using namespace engine;
 using testing_support::LogCapture;
 using testing_support::WorldTest;

@@ -8,6 +8,8 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/TextLabel.h"
 
+namespace bulwark::foundation {
+
 namespace Extension {
 
 namespace {
@@ -74,3 +76,5 @@ void AnimateChips(engine::RichTextLabel& label, int32_t startValue, int32_t endV
 }
 
 }  // namespace Extension
+
+}  // namespace bulwark::foundation

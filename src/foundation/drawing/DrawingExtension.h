@@ -18,6 +18,8 @@ class RichTextLabel;
 struct ParticleMain;
 }  // namespace engine
 
+namespace bulwark::foundation {
+
 namespace Extension {
 
 // ---- Rendering: per-renderer overrides; the shared material and other overrides stay as they are ----
@@ -40,3 +42,5 @@ void AnimateChips(engine::RichTextLabel& label, int32_t startValue, int32_t endV
                   Task callback = {});
 
 }  // namespace Extension
+
+}  // namespace bulwark::foundation
