@@ -10,6 +10,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 
+namespace bulwark::combat {
+
 namespace {
 
 // Drawn above the scene's effects, below the interface (which covers it with its cards).
@@ -116,3 +118,5 @@ void AimMarker::Record(engine::Batch2D& batch) const {
         Segment(batch, {a.x, a.y}, {b.x, b.y}, 3.0f * width, 0.8f * width, lineColor);
     }
 }
+
+}  // namespace bulwark::combat

@@ -17,6 +17,8 @@ namespace engine {
 class Batch2D;
 }
 
+namespace bulwark::combat {
+
 class AimMarker : public engine::Behaviour {
 public:
     /// Ring colour and its radius round the target point, world units.
@@ -50,3 +52,5 @@ private:
     engine::Vector3 to_{};
     int overlay_ = 0;
 };
+
+}  // namespace bulwark::combat

@@ -14,6 +14,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TrailRenderer.h"
 
+namespace bulwark::combat {
+
 namespace {
 
 constexpr engine::Color kShieldFlash{1.0f, 0.95f, 0.8f, 1.0f};
@@ -132,3 +134,5 @@ void BulletLook::OnCollisionBegin(const engine::Collision& collision) {
         ++CombatTally::Of(world()).hitsTaken;
     }
 }
+
+}  // namespace bulwark::combat

@@ -20,6 +20,8 @@
 #include "platform/math/Color.h"
 #include "platform/render/Material.h"
 
+namespace bulwark::combat {
+
 class BulletLook : public engine::Behaviour {
 public:
     /// The layer a bullet is moved to when the shield deflects it.
@@ -59,3 +61,5 @@ private:
     bool deflected_ = false;
     engine::Material material_;  // this bullet's own look, whatever material its rules picked
 };
+
+}  // namespace bulwark::combat

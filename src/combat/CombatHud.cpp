@@ -7,6 +7,8 @@
 #include "combat/EnemyController.h"
 #include "platform/core/World.h"
 
+namespace bulwark::combat {
+
 namespace {
 
 constexpr engine::Color kStarOn{1.0f, 0.8f, 0.18f, 1.0f};
@@ -148,3 +150,5 @@ void CombatHud::UpdateStars(double now) {
         }
     }
 }
+
+}  // namespace bulwark::combat

@@ -20,6 +20,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLabel.h"
 
+namespace bulwark::combat {
+
 class CombatHud : public engine::Behaviour {
 public:
     /// Stars for a won level: three, one fewer above `kCleanHits` hits, one fewer again above
@@ -77,3 +79,5 @@ private:
     int earned_ = 0;
     int popped_ = 0;
 };
+
+}  // namespace bulwark::combat

@@ -5,6 +5,8 @@
 
 #include "platform/core/World.h"
 
+namespace bulwark::combat {
+
 struct CombatTally {
     int hitsTaken = 0;
     int kills = 0;
@@ -14,3 +16,5 @@ struct CombatTally {
         return world.Local<CombatTally>();
     }
 };
+
+}  // namespace bulwark::combat

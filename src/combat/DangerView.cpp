@@ -14,6 +14,8 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Renderer.h"
 
+namespace bulwark::combat {
+
 namespace {
 
 // The ring of the enemy that crossed goes over the interface (its red flash), below the frame-time overlay.
@@ -199,3 +201,5 @@ void DangerView::Record(engine::Batch2D& batch) const {
         return;
     }
 }
+
+}  // namespace bulwark::combat

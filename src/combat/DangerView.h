@@ -23,6 +23,8 @@ namespace engine {
 class Batch2D;
 }
 
+namespace bulwark::combat {
+
 class DangerView : public engine::Behaviour {
 public:
     /// A living enemy this close to a fail zone (world units, on the ground) pulses.
@@ -61,3 +63,5 @@ private:
     double nextPulse_ = 0.0;
     int above_ = 0;
 };
+
+}  // namespace bulwark::combat

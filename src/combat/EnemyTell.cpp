@@ -8,6 +8,8 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 
+namespace bulwark::combat {
+
 void EnemyTell::OnFrame() {
     const double now = world().time();
     std::erase_if(told_, [&](const Told& t) { return !t.pack || t.shotAt < now; });
@@ -35,3 +37,5 @@ void EnemyTell::OnFrame() {
         }
     }
 }
+
+}  // namespace bulwark::combat

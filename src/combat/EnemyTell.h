@@ -14,6 +14,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Color.h"
 
+namespace bulwark::combat {
+
 class EnemyTell : public engine::Behaviour {
 public:
     /// Seconds of game time before a shot that the tell begins (> 0).
@@ -34,3 +36,5 @@ private:
     };
     std::vector<Told> told_;
 };
+
+}  // namespace bulwark::combat

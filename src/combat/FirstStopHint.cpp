@@ -3,6 +3,8 @@
 #include "combat/EnemyPackController.h"
 #include "combat/PlayerController.h"
 
+namespace bulwark::combat {
+
 void FirstStopHint::OnFrame() {
     if (shown_ && hint && hint->activeSelf()) {
         for (const auto& panel : hiddenBy) {
@@ -34,3 +36,5 @@ void FirstStopHint::OnFrame() {
         }
     }
 }
+
+}  // namespace bulwark::combat

@@ -14,6 +14,8 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/TextLabel.h"
 
+namespace bulwark::combat {
+
 class FirstStopHint : public engine::Behaviour {
 public:
     /// The hint to show (authored, required; inactive in the content).
@@ -35,3 +37,5 @@ protected:
 private:
     bool shown_ = false;
 };
+
+}  // namespace bulwark::combat

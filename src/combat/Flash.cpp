@@ -8,6 +8,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 
+namespace bulwark::combat {
+
 void Flash::On(engine::SceneObject& object, engine::Color color, float seconds) {
     Flash* flash = object.GetComponent<Flash>();
     if (!flash) {
@@ -62,3 +64,5 @@ void Flash::Apply(float strength) {
         }
     }
 }
+
+}  // namespace bulwark::combat

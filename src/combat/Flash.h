@@ -8,6 +8,8 @@
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
 
+namespace bulwark::combat {
+
 class Flash : public engine::Behaviour {
 public:
     /// Starts (or restarts) a flash on `object` and the renderers below it, adding the component when the
@@ -24,3 +26,5 @@ private:
     void Apply(float strength);
     double startedAt_ = 0.0;  // unscaled time
 };
+
+}  // namespace bulwark::combat

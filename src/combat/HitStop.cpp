@@ -4,6 +4,8 @@
 
 #include "platform/core/World.h"
 
+namespace bulwark::combat {
+
 void HitStop::Request(float seconds, float scale) {
     if (HitStop* stop = engine::World::Current().FindFirst<HitStop>()) {
         stop->Begin(seconds, scale);
@@ -56,3 +58,5 @@ void HitStop::End() {
         world().SetTimeScale(restoreTo_);
     }
 }
+
+}  // namespace bulwark::combat

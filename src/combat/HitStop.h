@@ -10,6 +10,8 @@
 
 #include "platform/core/Component.h"
 
+namespace bulwark::combat {
+
 class HitStop : public engine::Behaviour {
 public:
     /// Asks the world's hit-stop (the first one found) for `seconds` unscaled seconds at time scale
@@ -34,3 +36,5 @@ private:
     float restoreTo_ = 1.0f;  // the scale before the first request of a run
     double endsAt_ = 0.0;     // unscaled time
 };
+
+}  // namespace bulwark::combat

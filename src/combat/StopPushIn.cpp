@@ -6,6 +6,8 @@
 #include "platform/core/World.h"
 #include "platform/render/VirtualCamera.h"
 
+namespace bulwark::combat {
+
 void StopPushIn::OnLateFrame() {
     auto* camera = GetComponent<engine::VirtualCamera>();
     if (!camera) {
@@ -19,3 +21,5 @@ void StopPushIn::OnLateFrame() {
     const float s = amount_ * amount_ * (3.0f - 2.0f * amount_);
     camera->followOffset = walkOffset + (stopOffset - walkOffset) * s;
 }
+
+}  // namespace bulwark::combat

@@ -10,6 +10,8 @@
 #include "platform/core/Component.h"
 #include "platform/math/Vector.h"
 
+namespace bulwark::combat {
+
 class StopPushIn : public engine::Behaviour {
 public:
     engine::Vector3 walkOffset{0.0f, 5.2f, -7.5f};
@@ -26,3 +28,5 @@ protected:
 private:
     float amount_ = 0.0f;
 };
+
+}  // namespace bulwark::combat

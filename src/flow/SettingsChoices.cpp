@@ -5,6 +5,8 @@
 #include "platform/render/Quality.h"
 #include "platform/render/RenderWorld.h"
 
+namespace bulwark::flow {
+
 void PauseControl::Pause() {
     if (paused_) {
         return;
@@ -46,3 +48,5 @@ void QualityChoice::Refresh() {
         label->SetText(name);
     }
 }
+
+}  // namespace bulwark::flow

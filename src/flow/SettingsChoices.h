@@ -13,6 +13,8 @@
 #include "platform/core/Ref.h"
 #include "platform/ui/TextLabel.h"
 
+namespace bulwark::flow {
+
 class PauseControl : public engine::Behaviour {
 public:
     /// Time scale 0 (remembering the scale it replaces); nothing when already paused by it.
@@ -44,3 +46,5 @@ protected:
 private:
     void Refresh();
 };
+
+}  // namespace bulwark::flow

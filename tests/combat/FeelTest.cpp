@@ -16,6 +16,18 @@
 #include "combat/HitStop.h"
 #include "platform/render/Renderer.h"
 
+using bulwark::combat::AimMarker;
+using bulwark::combat::BulletLook;
+using bulwark::combat::BulletScript;
+using bulwark::combat::CombatHud;
+using bulwark::combat::CombatTally;
+using bulwark::combat::DangerView;
+using bulwark::combat::EnemyController;
+using bulwark::combat::EnemyPackController;
+using bulwark::combat::Flash;
+using bulwark::combat::HitStop;
+using bulwark::combat::PlayerController;
+
 using namespace engine;
 using combat_test::CombatTest;
 using combat_test::Json;

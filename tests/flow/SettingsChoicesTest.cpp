@@ -12,6 +12,9 @@
 #include "platform/ui/TextLabel.h"
 #include "support/ContentFolderTest.h"
 
+using bulwark::flow::PauseControl;
+using bulwark::flow::QualityChoice;
+
 using namespace engine;
 
 namespace {
