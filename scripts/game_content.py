@@ -25,6 +25,10 @@ IN_GAME_PANEL = "In Game Panel"
 SUCCESS_PANEL = "Success Panel"
 FAIL_PANEL = "Fail Panel"
 SETTINGS_PANEL = "Settings Panel"
+PAUSE_PANEL = "Pause Panel"
+HUD = "HUD"
+HINT = "Drag Hint"
+FEEL = "Game Feel"
 CANVAS = "Canvas"
 FLOW = "Game Flow"
 LEVEL_MANAGER = "Level Manager"
@@ -150,23 +154,6 @@ def in_game_panel():
     level = element("Level Badge", [rect((0.5, 1), position=(0, -500), size=(440, 120)),
                                     image([0.08, 0.1, 0.2, 0.45], "RoundedRectangle", 60, raycast=False)],
                     [label("Level Label", "LEVEL 1", 70)])
-    # The first-touch hint: a hand that traces the figure of eight (a 1:2 Lissajous curve of the same
-    # size as the picture) and a pulsing line of text, until the first press anywhere.
-    hint_path = CANVAS + "/" + IN_GAME_PANEL + "/Content/Hand Hint/"
-    hint_components = [rect(position=(0, -270), size=(640, 420))]
-    if COMBAT:
-        # The picture is 512 x 256 pixels with the figure 215 by 100 of them; drawn 560 wide.
-        hint_components.append({"type": "HandGesture", "_dragText": ref(hint_path + "Drag Text", "TextLabel"),
-                                "_handImage": ref(hint_path + "Hand", "Image"), "_radiusCos": 235,
-                                "_radiusSin": 109, "_rateCos": 2.2, "_rateSin": 4.4, "_offset": [0, 0],
-                                "_infinityImage": ref(hint_path + "Infinity", "Image")})
-    hint = element("Hand Hint", hint_components, [
-        element("Infinity", [rect(size=(560, 280)), image([1, 1, 1, 0.75], sprite="Infinity Sprite", raycast=False)]),
-        element("Hand", [rect(size=(200, 200), pivot=(0.47, 0.93)),
-                         image(WHITE, sprite="Hand Sprite", raycast=False)]),
-        label("Drag Text", "DRAG TO TURN YOUR SHIELD", 54,
-              place=rect((0.5, 0), position=(0, 20), size=(1000, 90))),
-    ])
     settings = element("SETTINGS", [
         rect((1, 1), position=(-110, -110), size=(150, 150)),
         image([0.08, 0.1, 0.2, 0.45], "RoundedRectangle", 44),
@@ -178,14 +165,111 @@ def in_game_panel():
     # The play button breathes so the eye finds it.
     play[1]["components"].append({"type": "Animator", "controller": {"asset": INTERFACE + "Pulse.asset.json"},
                                   "unscaledTime": True})
-    return panel(IN_GAME_PANEL, [title, level, hint, settings] + play, active=True)
+    return panel(IN_GAME_PANEL, [title, level, settings] + play, active=True)
 
 
-def outcome_panel(name, ribbon_name, label_name, text, color, shade, backdrop, button_name, on_click, stars):
+def drag_hint():
+    """The first-touch hint, brought in at the first stop of the first level when its enemies start walking
+    (FirstStopHint): a hand that traces the figure of eight (a 1:2 Lissajous curve of the same size as the
+    picture) and a pulsing line of text on a dark backing, until the first press anywhere."""
+    hint_path = CANVAS + "/" + HINT + "/"
+    components = [rect(position=(0, -360), size=(640, 420))]
+    if COMBAT:
+        # The picture is 512 x 256 pixels with the figure 215 by 100 of them; drawn 560 wide.
+        components.append({"type": "HandGesture", "_dragText": ref(hint_path + "Text Backing/Drag Text", "TextLabel"),
+                           "_handImage": ref(hint_path + "Hand", "Image"), "_radiusCos": 235,
+                           "_radiusSin": 109, "_rateCos": 2.2, "_rateSin": 4.4, "_offset": [0, 0],
+                           "_infinityImage": ref(hint_path + "Infinity", "Image")})
+    return element(HINT, components, [
+        element("Infinity", [rect(size=(560, 280)), image([1, 1, 1, 0.85], sprite="Infinity Sprite", raycast=False)]),
+        element("Hand", [rect(size=(200, 200), pivot=(0.47, 0.93)),
+                         image(WHITE, sprite="Hand Sprite", raycast=False)]),
+        element("Text Backing", [rect((0.5, 0), position=(0, -40), size=(900, 110)),
+                                 image([0.04, 0.05, 0.12, 0.72], "RoundedRectangle", 55, raycast=False)],
+                [label("Drag Text", "DRAG TO TURN YOUR SHIELD", 54)]),
+    ], active=False)
+
+
+def hud():
+    """The interface during play (CombatHud): the level's name, a bar of the enemies still standing, the
+    hits taken, a pause button; a red edge that flashes at each hit; the stars at the win."""
+    path = CANVAS + "/" + HUD + "/"
+    dark = [0.05, 0.06, 0.14, 0.55]
+    bar_width = 420
+    pause = element("Pause Button", [
+        rect((1, 1), position=(-100, -100), size=(130, 130)),
+        image(dark, "RoundedRectangle", 40),
+        {"type": "Button", "onClick": [call(ref(FLOW), "PauseControl.Pause"),
+                                       call(ref(CANVAS + "/" + PAUSE_PANEL, "PanelScreen"), "Show"), tap()]},
+    ], [element("Bar L", [rect(position=(-18, 0), size=(20, 62)), image(WHITE, "RoundedRectangle", 6, raycast=False)]),
+        element("Bar R", [rect(position=(18, 0), size=(20, 62)), image(WHITE, "RoundedRectangle", 6, raycast=False)])])
+    items = element("Items", [stretch()], [
+        element("Level Pill", [rect((0, 1), position=(190, -100), size=(300, 110)),
+                               image(dark, "RoundedRectangle", 55, raycast=False)],
+                [label("HUD Level", "LEVEL 1", 56)]),
+        element("Hits Pill", [rect((0, 1), position=(190, -225), size=(300, 90)),
+                              image([0.45, 0.06, 0.1, 0.6], "RoundedRectangle", 45, raycast=False)],
+                [label("Hits", "HITS 0", 46)]),
+        element("Progress", [rect((0.5, 1), position=(0, -100), size=(bar_width + 24, 58)),
+                             image(dark, "RoundedRectangle", 29, raycast=False)], [
+            element("Fill", [rect((0, 0.5), position=(12, 0), size=(bar_width, 34), pivot=(0, 0.5)),
+                             image([1.0, 0.4, 0.18, 1], "RoundedRectangle", 17, raycast=False)]),
+            label("Caption", "ENEMIES", 30, [1, 1, 1, 0.9], rect((0.5, 0), position=(0, -26), size=(400, 44))),
+        ]),
+        pause,
+    ], active=False)
+    stars = [ref(CANVAS + "/" + SUCCESS_PANEL + "/Content/Star %d" % n, "Image") for n in (1, 2, 3)]
+    return element(HUD, [stretch(), {
+        "type": "CombatHud", "gameCam": ref("GameCam", "VirtualCamera"), "items": ref(path + "Items"),
+        "hiddenWhile": [ref(CANVAS + "/" + IN_GAME_PANEL), ref(CANVAS + "/" + SUCCESS_PANEL),
+                        ref(CANVAS + "/" + FAIL_PANEL)],
+        "levelSource": ref(CANVAS + "/" + IN_GAME_PANEL + "/Content/Level Badge/Level Label", "TextLabel"),
+        "levelLabel": ref(path + "Items/Level Pill/HUD Level", "TextLabel"),
+        "barFill": ref(path + "Items/Progress/Fill", "RectTransform"), "barWidth": bar_width,
+        "hitsLabel": ref(path + "Items/Hits Pill/Hits", "TextLabel"),
+        "vignette": ref(CANVAS + "/Vignette", "InterfaceGroup"),
+        "successPanel": ref(CANVAS + "/" + SUCCESS_PANEL), "stars": stars, "parSeconds": 40, "starInterval": 0.12,
+        "onStar": [call(ref(SOUNDS, "Sound"), "PlayOneShot", {"asset": "assets/audio/Star.asset.json"})],
+    }], [items])
+
+
+def vignette():
+    """A red edge round the screen, in two soft steps, faded in and out by the HUD at each hit."""
+    red = [0.9, 0.05, 0.05, 0.55]
+    soft = [0.9, 0.05, 0.05, 0.25]
+    edges = []
+    for name, lo, hi, pos, size in (("Top", (0, 1), (1, 1), (0, -45), (0, 90)), ("Bottom", (0, 0), (1, 0), (0, 45), (0, 90)),
+                                    ("Left", (0, 0), (0, 1), (45, 0), (90, 0)), ("Right", (1, 0), (1, 1), (-45, 0), (90, 0))):
+        edges.append(element(name, [rect(lo, hi, pos, size), image(red, raycast=False)]))
+        inner = (pos[0] * 3, pos[1] * 3)
+        edges.append(element(name + " Soft", [rect(lo, hi, inner, (size[0] * 2 if size[0] else 0, size[1] * 2 if size[1] else 0)),
+                                             image(soft, raycast=False)]))
+    return element("Vignette", [stretch(), {"type": "InterfaceGroup", "alpha": 0}], edges)
+
+
+def pause_panel():
+    path = CANVAS + "/" + PAUSE_PANEL
+    resume = button("RESUME", "RESUME", GREEN, GREEN_SHADE, rect(position=(0, 40), size=(560, 170)),
+                    [call(ref(path, "PanelScreen"), "Hide"), call(ref(FLOW), "PauseControl.Resume"), tap()],
+                    caption_size=80)
+    settings = button("SETTINGS", "SETTINGS", BLUE, BLUE_SHADE, rect(position=(0, -180), size=(560, 150)),
+                      [call(ref(CANVAS + "/" + SETTINGS_PANEL, "PanelScreen"), "Show"), tap()], caption_size=70)
+    card_node = element("Card", [rect(size=(760, 640)), image([0.97, 0.97, 1.0, 1], "RoundedRectangle", 60)], [
+        label("Title", "PAUSED", 90, INK, rect((0.5, 1), position=(0, -100), size=(700, 120))),
+    ] + resume + settings)
+    return panel(PAUSE_PANEL, [card_node], active=False, backdrop=[0.02, 0.03, 0.08, 0.6])
+
+
+def outcome_panel(name, ribbon_name, label_name, text, color, shade, backdrop, button_name, on_click, stars,
+                  reason=None):
     pieces = []
+    if reason:
+        pieces.append(element("Reason Back", [rect(position=(0, -10), size=(820, 120)),
+                                              image([0.04, 0.05, 0.12, 0.8], "RoundedRectangle", 60, raycast=False)],
+                              [label("Reason", reason, 56)]))
     if stars:
-        for x, y, s in ((-250, 470, 170), (250, 470, 170), (0, 520, 230)):
-            pieces.append(element("Star", [rect(position=(x, y), size=(s, s)),
+        for n, (x, y, s) in enumerate(((-250, 470, 170), (0, 520, 230), (250, 470, 170)), 1):
+            pieces.append(element("Star %d" % n, [rect(position=(x, y), size=(s, s)),
                                            image(GOLD, sprite="Star Sprite", raycast=False)]))
     pieces += ribbon(ribbon_name, label_name, text, color, shade, 220)
     pieces += button(button_name, button_name, GREEN if stars else ORANGE, GREEN_SHADE if stars else ORANGE_SHADE,
@@ -208,13 +292,13 @@ def success_panel():
 def fail_panel():
     screen = ref(CANVAS + "/" + FAIL_PANEL, "PanelScreen")
     return outcome_panel(FAIL_PANEL, "Fail Ribbon", "Fail Banner", "LEVEL 1 FAILED!", [0.88, 0.2, 0.24, 1],
-                         [0.58, 0.08, 0.12, 1], [0.2, 0.02, 0.04, 0.45], "RETRY", [
+                         [0.58, 0.08, 0.12, 1], [0.03, 0.04, 0.1, 0.62], "RETRY", [
                              call(screen, "Hide"),
                              call(ref(LEVEL_MANAGER), "LevelManager.RestartGame"),
                              call(ref(FLOW), "UImanager._ShowInGamePanel"),
                              call(ref(FLOW), "CameraController.FocusUIcamera"),
                              tap(),
-                         ], stars=False)
+                         ], stars=False, reason="AN ENEMY GOT THROUGH")
 
 
 def switch_row(name, label_text, preference, y):
@@ -236,14 +320,30 @@ def switch_row(name, label_text, preference, y):
     ])
 
 
+def quality_row(y):
+    """The drawing quality: a button that steps low, medium, high (QualityChoice) and shows the choice."""
+    row_path = CANVAS + "/" + SETTINGS_PANEL + "/Content/Card/Quality Row/"
+    choice = element("Quality Switch", [
+        rect((1, 0.5), position=(-200, 0), size=(290, 100)),
+        image(BLUE, "RoundedRectangle", 50),
+        {"type": "Button", "onClick": [call(ref(row_path + "Quality Switch"), "QualityChoice.Next"), tap()]},
+        {"type": "QualityChoice", "label": ref(row_path + "Quality Switch/State", "TextLabel")},
+    ], [label("State", "MEDIUM", 48)])
+    return element("Quality Row", [rect(position=(0, y), size=(740, 140))], [
+        label("Name", "QUALITY", 64, INK, rect((0, 0.5), position=(210, 0), size=(400, 100)), "MiddleLeft"),
+        choice,
+    ])
+
+
 def settings_panel():
     path = CANVAS + "/" + SETTINGS_PANEL
     close = button("CLOSE", "CLOSE", BLUE, BLUE_SHADE, rect((0.5, 0), position=(0, 110), size=(420, 150)),
                    [call(ref(path, "PanelScreen"), "Hide"), tap()], caption_size=72)
     # Haptics are read by the haptics manager, sound and music by the audio system, each time they play.
-    rows = [switch_row("Haptics", "HAPTICS", "haptic", 150), switch_row("Sound", "SOUND", "sound", 10),
-            switch_row("Music", "MUSIC", "music", -130)]
-    card_node = element("Card", [rect(size=(860, 880)), image([0.97, 0.97, 1.0, 1], "RoundedRectangle", 60)], [
+    # The card reaches further down than before for the quality row; the switches stay where they were.
+    rows = [switch_row("Haptics", "HAPTICS", "haptic", 210), switch_row("Sound", "SOUND", "sound", 70),
+            switch_row("Music", "MUSIC", "music", -70), quality_row(-210)]
+    card_node = element("Card", [rect(position=(0, -60), size=(860, 1020)), image([0.97, 0.97, 1.0, 1], "RoundedRectangle", 60)], [
         label("Title", "SETTINGS", 84, INK, rect((0.5, 1), position=(0, -100), size=(700, 120))),
     ] + rows + close)
     return panel(SETTINGS_PANEL, [card_node], active=False, backdrop=[0.02, 0.03, 0.08, 0.6])
@@ -252,7 +352,8 @@ def settings_panel():
 def canvas():
     red = element("RedPanel", [stretch(), image([1, 0, 0, 0], raycast=False)])
     return element(CANVAS, [{"type": "RectTransform"}, {"type": "Canvas", "referenceResolution": [1080, 1920]}],
-                   [red, in_game_panel(), success_panel(), fail_panel(), settings_panel()])
+                   [red, vignette(), drag_hint(), hud(), in_game_panel(), success_panel(), fail_panel(),
+                    pause_panel(), settings_panel()])
 
 
 # ------------------------------------------------------------------ the world around the levels
@@ -300,9 +401,13 @@ def cameras():
                         {"type": "CameraShake", "strength": 0.08, "angle": 0.6, "duration": 0.25}],
          "children": [confetti()]},
         # Behind and above the player, looking down the path.
-        {"name": "GameCam", "transform": {"rotation": [32, 0, 0]},
-         "components": [{"type": "VirtualCamera", "priority": 10, "followOffset": [0, 7.2, -8.6],
-                         "followSpace": "World", "damping": [0.35, 0.35, 0.35], "fieldOfView": 55}]},
+        # Low enough that the character stands in the lower third and the enemies fill the middle; it comes in
+        # while the character stands at a stop.
+        {"name": "GameCam", "transform": {"rotation": [18, 0, 0]},
+         "components": [{"type": "VirtualCamera", "priority": 10, "followOffset": [0, 5.2, -7.5],
+                         "followSpace": "World", "damping": [0.35, 0.35, 0.35], "fieldOfView": 55},
+                        {"type": "StopPushIn", "walkOffset": [0, 5.2, -7.5], "stopOffset": [0, 4.4, -6.2],
+                         "seconds": 0.6}]},
         # The menu view: in front of the character, a little to its right, looking back at it.
         {"name": "UIcam", "transform": {"rotation": [16, 203, 0]},
          "components": [{"type": "VirtualCamera", "priority": 11, "followOffset": [2.9, 3.3, 6.9],
@@ -318,6 +423,7 @@ def flow():
          "gameEvent": event("Play")},
         {"type": "GameController", "successPanel": ref(CANVAS + "/" + SUCCESS_PANEL)},
         {"type": "CameraController", "gameCam": ref("GameCam", "VirtualCamera"), "uiCam": ref("UIcam", "VirtualCamera")},
+        {"type": "PauseControl"},
         {"type": "FinishLineTouchGameEventListener", "_event": event("Finish Line Touch"),
          "Response": [call(ref(FLOW), "GameController.GameFinish")]},
         {"type": "GameEventListener", "_event": event("Level Failed"),
@@ -330,6 +436,22 @@ def flow():
         element("Win Camera Listener", [{"type": "FinishLineTouchGameEventListener",
                                          "_event": event("Finish Line Touch"), "_delay": 0.6,
                                          "Response": [call(ref(FLOW), "CameraController.FocusUIcamera")]}]),
+    ])
+
+
+def game_feel():
+    """What the fight looks and feels like beside its rules: the aim marker, the hit-stop, the enemies' tell
+    before a shot, the fail zones' danger (with its sting) and the cue that brings the drag hint in."""
+    return element(FEEL, [
+        {"type": "AimMarker"},
+        {"type": "HitStop"},
+        {"type": "EnemyTell"},
+        {"type": "DangerView", "onCross": [call(ref(SOUNDS, "Sound"), "PlayOneShot",
+                                                {"asset": "assets/audio/Sting.asset.json"})]},
+        {"type": "FirstStopHint", "hint": ref(CANVAS + "/" + HINT), "gameCam": ref("GameCam", "VirtualCamera"),
+         "levelLabel": ref(CANVAS + "/" + IN_GAME_PANEL + "/Content/Level Badge/Level Label", "TextLabel"),
+         "levelText": "LEVEL 1",
+         "hiddenBy": [ref(CANVAS + "/" + SUCCESS_PANEL), ref(CANVAS + "/" + FAIL_PANEL)]},
     ])
 
 
@@ -364,6 +486,7 @@ def game_scene():
         flow(),
         # Music and the outcome sounds, answering the channels.
         {"template": "assets/audio/Game Sounds.template.json", "name": SOUNDS},
+        game_feel(),
         level_manager(),
     ]}
 

@@ -128,10 +128,10 @@ BONES = [
     ("Hips", None, [0, 0.95, 0],
      {"type": "BoxCollider", "enabled": False, "center": [0, 0.02, 0], "size": [0.32, 0.24, 0.22]}, 3.0, None),
     ("Chest", "Hips", [0, 0.1, 0],
-     {"type": "BoxCollider", "enabled": False, "center": [0, 0.25, 0], "size": [0.38, 0.5, 0.24]}, 3.0,
+     {"type": "BoxCollider", "enabled": False, "center": [0, 0.25, 0], "size": [0.38, 0.5, 0.24]}, 2.5,
      (-20, 20, 20, 20)),
     ("Head", "Hips/Chest", [0, 0.52, 0],
-     {"type": "SphereCollider", "enabled": False, "center": [0, 0.15, 0], "radius": 0.14}, 1.0, (-30, 30, 30, 30)),
+     {"type": "SphereCollider", "enabled": False, "center": [0, 0.15, 0], "radius": 0.14}, 0.8, (-30, 30, 30, 30)),
 ]
 for _side, _x in (("Left", -1), ("Right", 1)):
     BONES += [
@@ -142,9 +142,9 @@ for _side, _x in (("Left", -1), ("Right", 1)):
     ]
 for _side, _x in (("Left", -1), ("Right", 1)):
     BONES += [
-        (_side + "UpperLeg", "Hips", [0.1 * _x, -0.06, 0], capsule([0, -0.21, 0], 0.075, 0.46), 2.0,
+        (_side + "UpperLeg", "Hips", [0.1 * _x, -0.06, 0], capsule([0, -0.21, 0], 0.075, 0.46), 3.0,
          (-90, 30, 30, 20)),
-        (_side + "LowerLeg", "Hips/%sUpperLeg" % _side, [0, -0.43, 0], capsule([0, -0.22, 0], 0.065, 0.46), 1.5,
+        (_side + "LowerLeg", "Hips/%sUpperLeg" % _side, [0, -0.43, 0], capsule([0, -0.22, 0], 0.065, 0.46), 3.0,
          (-5, 130, 10, 10)),
     ]
 assert len(BONES) == 11
@@ -216,17 +216,29 @@ def accessories(shield_position, shield_rotation):
     }
 
 
+# How a killed figure falls. The kill pushes every part back alike; the legs, heavy and held back by their
+# drag, stay near where they stood while the light upper body carries on, so the figure folds at the hips
+# and goes down within about a third of a second instead of gliding away upright. Linear drag per second.
+FALL_DRAG = {"LowerLeg": 14.0, "UpperLeg": 8.0, "Hips": 1.0, "Chest": 1.5, "Head": 0.5, "UpperArm": 1.0,
+             "LowerArm": 1.0}
+
+
 # The ragdoll's landing: when the hips strike the ground. In a fall they do so once at landing speed; the
-# rest of their touches are slides or slow (the threshold is a closing speed along the contact normal).
+# rest of their touches are slides or slow (the threshold is a closing speed along the contact normal; the
+# legs' drag slows the fall, so it sits below a free drop from the hips' height).
 # Silent while the character is animated, as the hips' collider is off until the ragdoll takes over.
 THUD = {"type": "Sound", "clip": {"asset": "assets/audio/Ragdoll Thud.asset.json"}, "spatial": True,
-        "minDistance": 10, "maxDistance": 60, "playOnCollision": True, "minImpactSpeed": 2.0,
+        "minDistance": 10, "maxDistance": 60, "playOnCollision": True, "minImpactSpeed": 1.5,
         "collisionInterval": 1.0}
 
 
 def bone_node(name, extras):
     _, parent, position, collider, mass, limits = next(b for b in BONES if b[0] == name)
-    components = [collider, {"type": "Rigidbody", "mass": mass, "isKinematic": True}]
+    body = {"type": "Rigidbody", "mass": mass, "isKinematic": True}
+    drag = FALL_DRAG.get(name.replace("Left", "").replace("Right", ""))
+    if drag:
+        body["drag"] = drag
+    components = [collider, body]
     if name == "Hips":
         components.append(THUD)
     if limits:
@@ -500,6 +512,17 @@ def write_clips(root):
     c.curve("rla", [(0, lower), (0.05, [lower[0] - 22, 0, 0]), (0.35, lower)], "Smooth")
     c.curve("chest", [(0, [4, -5, 0]), (0.06, [-2, -8, 0]), (0.35, [4, -5, 0]), (WALK_CYCLE, [4, -5, 0])], "Smooth")
     clips["Gun Shot"] = c.save(root)
+
+    # The tell before a shot: the gun comes up past the aim and settles on it, the chest leaning in, in the
+    # 0.3 s before the pack's next shot falls due (the legs go on walking). It ends on the aim, so a shot
+    # leaves the muzzle as it would without it.
+    c = Clip("Gun Raise", WALK_CYCLE, False)
+    walking_legs(c, times)
+    swinging_arm(c, "l", times, 12, 0.0)
+    c.curve("rua", [(0, upper), (0.12, [upper[0] - 18, upper[1], upper[2]]), (0.3, upper)], "Smooth")
+    c.curve("rla", [(0, lower), (0.12, [lower[0] + 8, 0, 0]), (0.3, lower)], "Smooth")
+    c.curve("chest", [(0, [4, -5, 0]), (0.12, [10, -9, 0]), (0.3, [4, -5, 0]), (WALK_CYCLE, [4, -5, 0])], "Smooth")
+    clips["Gun Raise"] = c.save(root)
     return clips
 
 
@@ -519,13 +542,17 @@ def write_controllers(root, clips):
             {"from": "Take Hit", "to": "Idle", "exitTime": 1.0, "duration": 0.15}]})
     write(root, CLIPS + "Enemy Animator.asset.json", {
         "type": "AnimatorController",
-        "parameters": [{"name": "move", "kind": "Bool", "default": False}, {"name": "shoot", "kind": "Trigger"}],
+        "parameters": [{"name": "move", "kind": "Bool", "default": False}, {"name": "shoot", "kind": "Trigger"},
+                       {"name": "aim", "kind": "Trigger"}],
         "defaultState": "Idle",
         "states": [{"name": "Idle", "clip": clips["Idle"]}, {"name": "Walk", "clip": clips["Gun Walk"]},
-                   {"name": "Shoot", "clip": clips["Gun Shot"]}],
+                   {"name": "Shoot", "clip": clips["Gun Shot"]}, {"name": "Aim", "clip": clips["Gun Raise"]}],
         "transitions": [
             {"anyState": True, "to": "Shoot", "duration": 0.05, "conditions": [{"parameter": "shoot", "test": "Set"}],
              "canTransitionToSelf": True},
+            {"anyState": True, "to": "Aim", "duration": 0.05, "conditions": [{"parameter": "aim", "test": "Set"}]},
+            {"from": "Aim", "to": "Walk", "exitTime": 1.0, "duration": 0.1, "conditions": move_true},
+            {"from": "Aim", "to": "Idle", "exitTime": 1.0, "duration": 0.2},
             {"from": "Idle", "to": "Walk", "duration": 0.2, "conditions": move_true},
             {"from": "Walk", "to": "Idle", "duration": 0.25, "conditions": move_false},
             {"from": "Shoot", "to": "Walk", "exitTime": 1.0, "duration": 0.1, "conditions": move_true},

@@ -1,16 +1,25 @@
 #include "combat/CombatTypes.h"
 
+#include "combat/AimMarker.h"
+#include "combat/BulletLook.h"
 #include "combat/BulletScript.h"
+#include "combat/CombatHud.h"
+#include "combat/DangerView.h"
 #include "combat/DeadController.h"
 #include "combat/DestroyerScript.h"
 #include "combat/EnemyController.h"
 #include "combat/EnemyPackController.h"
+#include "combat/EnemyTell.h"
+#include "combat/FirstStopHint.h"
+#include "combat/Flash.h"
 #include "combat/HandGesture.h"
+#include "combat/HitStop.h"
 #include "combat/ImapactScript.h"
 #include "combat/PlayerController.h"
 #include "combat/RagdollData.h"
 #include "combat/RagdollHandler.h"
 #include "combat/ShieldRotator.h"
+#include "combat/StopPushIn.h"
 #include "combat/TestComponents.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/Collider.h"
@@ -146,6 +155,77 @@ void RegisterCombatTypes() {
         .Field("_offset", &HandGesture::_offset)
         .Field("_infinityImage", &HandGesture::_infinityImage)
         .Required();
+
+    // What the fight looks and feels like, beside its rules.
+    Types()
+        .Component<AimMarker>("AimMarker")
+        .Field("ringColor", &AimMarker::ringColor)
+        .Field("ringRadius", &AimMarker::ringRadius)
+        .Field("ringWidth", &AimMarker::ringWidth)
+        .Field("lineColor", &AimMarker::lineColor)
+        .Field("lineLength", &AimMarker::lineLength);
+    Types()
+        .Component<BulletLook>("BulletLook")
+        .Field("incomingColor", &BulletLook::incomingColor)
+        .Field("incomingGlow", &BulletLook::incomingGlow)
+        .Field("deflectedColor", &BulletLook::deflectedColor)
+        .Field("deflectedGlow", &BulletLook::deflectedGlow)
+        .Field("hitStopSeconds", &BulletLook::hitStopSeconds)
+        .Field("hitStopScale", &BulletLook::hitStopScale)
+        .Field("shake", &BulletLook::shake)
+        .Field("killShake", &BulletLook::killShake)
+        .Field("killBurst", &BulletLook::killBurst)
+        .Field("muzzleFlash", &BulletLook::muzzleFlash);
+    Types()
+        .Component<EnemyTell>("EnemyTell")
+        .Field("tellSeconds", &EnemyTell::tellSeconds)
+        .Field("glow", &EnemyTell::glow);
+    Types().Component<HitStop>("HitStop");
+    Types().Component<Flash>("Flash").Field("color", &Flash::color).Field("seconds", &Flash::seconds);
+    Types()
+        .Component<DangerView>("DangerView")
+        .Field("warnDistance", &DangerView::warnDistance)
+        .Field("pulseSeconds", &DangerView::pulseSeconds)
+        .Field("offenderSeconds", &DangerView::offenderSeconds)
+        .Field("bandColor", &DangerView::bandColor)
+        .Field("edgeColor", &DangerView::edgeColor)
+        .Field("onCross", &DangerView::onCross);
+    Types()
+        .Component<CombatHud>("CombatHud")
+        .Field("gameCam", &CombatHud::gameCam)
+        .Required()
+        .Field("items", &CombatHud::items)
+        .Required()
+        .Field("hiddenWhile", &CombatHud::hiddenWhile)
+        .Field("levelSource", &CombatHud::levelSource)
+        .Field("levelLabel", &CombatHud::levelLabel)
+        .Field("barFill", &CombatHud::barFill)
+        .Field("barWidth", &CombatHud::barWidth)
+        .Field("hitsLabel", &CombatHud::hitsLabel)
+        .Field("vignette", &CombatHud::vignette)
+        .Field("vignetteAlpha", &CombatHud::vignetteAlpha)
+        .Field("vignetteSeconds", &CombatHud::vignetteSeconds)
+        .Field("successPanel", &CombatHud::successPanel)
+        .Field("stars", &CombatHud::stars)
+        .Field("parSeconds", &CombatHud::parSeconds)
+        .Field("starInterval", &CombatHud::starInterval)
+        .Field("onStar", &CombatHud::onStar);
+
+    Types()
+        .Component<FirstStopHint>("FirstStopHint")
+        .Field("hint", &FirstStopHint::hint)
+        .Required()
+        .Field("gameCam", &FirstStopHint::gameCam)
+        .Required()
+        .Field("levelLabel", &FirstStopHint::levelLabel)
+        .Field("levelText", &FirstStopHint::levelText)
+        .Field("hiddenBy", &FirstStopHint::hiddenBy);
+
+    Types()
+        .Component<StopPushIn>("StopPushIn")
+        .Field("walkOffset", &StopPushIn::walkOffset)
+        .Field("stopOffset", &StopPushIn::stopOffset)
+        .Field("seconds", &StopPushIn::seconds);
 
     Types().Component<Test>("Test");
     Types().Component<PlayerTest>("PlayerTest");

@@ -101,9 +101,13 @@ void EnemyPackController::RemoveEnemy(const engine::SceneObject& member) {
 
 engine::Routine EnemyPackController::ShotTimer() {
     isCoroutineStarted = true;
+    nextShotAt = world().time() + kFirstShotDelay;
     co_await engine::Wait{kFirstShotDelay};
     for (;;) {
-        co_await engine::Wait{world().random().Range(minAttackTime, maxAttackTime)};
+        const float wait = world().random().Range(minAttackTime, maxAttackTime);
+        nextShotAt = world().time() + wait;
+        co_await engine::Wait{wait};
+        nextShotAt = -1.0;
         if (enemies.empty()) {
             co_return;
         }

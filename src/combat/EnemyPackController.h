@@ -46,6 +46,9 @@ public:
     float maxAttackTime = 1.0f;
     /// Set by the fail trigger; stops detection.
     bool isGameFail = false;
+    /// Game time at which the attack timer's present wait ends (the next shot falls due), or -1 while no wait
+    /// runs. Read by the presentation (the enemies' tell); the timer alone decides when shots come.
+    double nextShotAt = -1.0;
 
     /// Looks for the player within `radius`; when found, every member chases it and the timer starts once.
     void TargetDetect();

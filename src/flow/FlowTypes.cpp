@@ -3,6 +3,7 @@
 #include "flow/GameLoader.h"
 #include "flow/LevelContent.h"
 #include "flow/LevelManager.h"
+#include "flow/SettingsChoices.h"
 #include "flow/UImanager.h"
 #include "platform/content/TypeRegistry.h"
 
@@ -17,6 +18,14 @@ void RegisterFlowTypes() {
         .Field("levelNavMesh", &LevelContent::levelNavMesh)
         .Required()
         .Check(LevelContentProblem);
+    Types()
+        .Component<PauseControl>("PauseControl")
+        .Operation("Pause", &PauseControl::Pause)
+        .Operation("Resume", &PauseControl::Resume);
+    Types()
+        .Component<QualityChoice>("QualityChoice")
+        .Field("label", &QualityChoice::label)
+        .Operation("Next", &QualityChoice::Next);
     Types().Component<GameLoader>("GameLoader").Operation("LoadGame", &GameLoader::LoadGame);
 
     Types()

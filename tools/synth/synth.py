@@ -180,9 +180,15 @@ def shield_deflect(rng):
 
 
 def enemy_hit(rng):
-    smack = decay(lowpass(noise(0.1, rng), 2200), 0.06, attack=0.001)
-    thump = decay(tone(sweep(210, 70, 0.12), 0.2), 0.14)
-    return finish(soft_clip(mix(gain(smack, 0.9), gain(thump, 1.0)), 1.8))
+    # Layered so a kill lands: a bright crack on top, a mid smack, a sub kick that drops, and a short
+    # crunchy tail, squeezed together.
+    crack = decay(highpass(noise(0.03, rng), 3000), 0.01, attack=0.0003)
+    smack = decay(lowpass(noise(0.12, rng), 2400), 0.06, attack=0.001)
+    thump = decay(tone(sweep(230, 65, 0.12), 0.22), 0.15)
+    kick = decay(tone(sweep(120, 38, 0.18, 1.5), 0.3), 0.2, attack=0.002)
+    crunch = decay(bandpass(noise(0.16, rng), 900, 1.1), 0.09, attack=0.004)
+    return finish(soft_clip(mix(gain(crack, 0.8), gain(smack, 0.8), gain(thump, 0.9), gain(kick, 1.1),
+                                (0.015, gain(crunch, 0.5))), 2.4))
 
 
 def ragdoll_thud(rng):
@@ -242,11 +248,47 @@ def win(rng):
 
 
 def fail(rng):
-    notes = [(0.0, 67, 0.24), (0.26, 66, 0.24), (0.52, 65, 0.24)]
-    parts = [(at, adsr(lowpass(tone(midi(n), d, "square"), 900), 0.01, 0.06)) for at, n, d in notes]
-    last = adsr(lowpass(tone(sweep(midi(64), midi(60), 0.6, 0.7), 0.6, "square"), 800), 0.01, 0.25)
-    wobble = [s * (0.75 + 0.25 * math.sin(2 * math.pi * 6 * i / RATE)) for i, s in enumerate(last)]
-    return finish(mix(*parts, (0.78, wobble)))
+    # The falling three notes and the sigh, in soft triangles that fade rather than buzz, and quiet: it
+    # follows the sting, which already said what happened.
+    notes = [(0.0, 67, 0.22), (0.24, 66, 0.22), (0.48, 65, 0.22)]
+    parts = [(at, decay(lowpass(tone(midi(n), d, "triangle"), 1400), 0.16, attack=0.01)) for at, n, d in notes]
+    last = adsr(lowpass(tone(sweep(midi(64), midi(60), 0.6, 0.7), 0.6, "triangle"), 1000), 0.02, 0.35)
+    wobble = [s * (0.8 + 0.2 * math.sin(2 * math.pi * 5 * i / RATE)) for i, s in enumerate(last)]
+    return finish(mix(*parts, (0.72, gain(wobble, 0.8))), peak=0.45)
+
+
+def sting(rng):
+    """The moment an enemy gets through: a sharp, dissonant stab with a hit under it."""
+    stab = mix(tone(midi(70), 0.5, "saw"), tone(midi(71), 0.5, "saw"), gain(tone(midi(58), 0.5, "square"), 0.6))
+    stab = decay(lowpass(stab, 2600), 0.28, attack=0.002)
+    hit = decay(tone(sweep(180, 50, 0.15), 0.25), 0.16)
+    return finish(soft_clip(mix(gain(stab, 0.7), gain(hit, 0.9)), 1.6), peak=0.8)
+
+
+def star(rng):
+    """A star popping in on the win screen: a quick bright chime with a rising flick."""
+    flick = decay(tone(sweep(1200, 2400, 0.06), 0.08), 0.05, attack=0.001)
+    return finish(mix(gain(bell(midi(91), 0.4, 0.22), 0.8), gain(flick, 0.35)), peak=0.7)
+
+
+def ambience(rng):
+    """A light bed under the fight: a soft breeze that swells and falls and a few far-off birds. Six
+    seconds; whatever runs past the end is folded onto the start, so it loops without a seam."""
+    length = frames(6.0)
+    out = [0.0] * length
+    wind = lowpass(lowpass(noise(6.0, rng), 500), 700)
+    for i, v in enumerate(wind):
+        swell = 0.6 + 0.4 * math.sin(2 * math.pi * i / length + 0.7)
+        out[i] += v * swell * 0.9
+    for _ in range(5):
+        at = rng.uniform(0.0, 6.0)
+        base = rng.uniform(2600, 3600)
+        for k in range(rng.randint(2, 4)):
+            chirp = decay(tone(sweep(base, base * 1.25, 0.07), 0.09), 0.06, attack=0.005)
+            start = frames(at + k * 0.12)
+            for j, v in enumerate(chirp):
+                out[(start + j) % length] += v * 0.06
+    return finish(out, peak=0.5, fade=0.0)
 
 
 def button_tap(rng):
@@ -295,6 +337,9 @@ SOUNDS = {
     "win": win,
     "fail": fail,
     "button_tap": button_tap,
+    "sting": sting,
+    "star": star,
+    "ambience": ambience,
     "menu_music": menu_music,
 }
 ENCODED_AS_OGG = {"menu_music"}

@@ -196,12 +196,14 @@ TEST(GameClipsTest, EveryClipLoadsShortAndMono) {
         ASSERT_TRUE(clip.sound());
         EXPECT_EQ(clip.sound()->sampleRate, 22050);
         EXPECT_EQ(clip.sound()->channels, 1);
-        bool music = relative.find("Music") != std::string::npos;
+        // The loops (the music and the fight's ambience) run longer than the effects.
+        bool music =
+            relative.find("Music") != std::string::npos || relative.find("Ambience") != std::string::npos;
         EXPECT_GT(clip.length(), music ? 4.0 : 0.03);
         EXPECT_LT(clip.length(), music ? 20.0 : 1.5);
         ++clips;
     }
-    EXPECT_EQ(clips, 12);
+    EXPECT_EQ(clips, 15);
 }
 
 }  // namespace

@@ -82,8 +82,9 @@ TEST_F(GameSoundsTest, EachChannelPlaysItsSoundOnceInOrderAndTheMusicIsUnderTheM
     StepFrames(1);
     ASSERT_EQ(Played(), (Strings{"Menu Music"}));
     PlayThrough();
-    EXPECT_EQ(Played(), (Strings{"Menu Music", "Pack Cleared", "Win", "Fail", "Menu Music"}));
-    EXPECT_EQ(recording_->stopped().size(), 1u);  // the music, when play was pressed
+    EXPECT_EQ(Played(), (Strings{"Menu Music", "Ambience", "Pack Cleared", "Win", "Fail", "Menu Music"}));
+    // The music when play was pressed, the ambience of the fight at the win.
+    EXPECT_EQ(recording_->stopped().size(), 2u);
     EXPECT_NE(world().GetSystem<AudioSystem>().musicVoice(), 0u);
 }
 
@@ -116,6 +117,8 @@ protected:
             }
         }
         Copy("templates/combat/Bullet Explosion.template.json");
+        Copy("templates/effects/Kill Burst.template.json");
+        Copy("templates/effects/Muzzle Flash.template.json");
         WriteBullet(Json::parse(
             testing_support::ReadFile((shipped / "templates/combat/Bullet.template.json").string())));
         Load(Json::array({Pack("Pack", {0, 0, -2}, Json::array({Enemy("A", {-2, 0, 0})}), 0.1f),

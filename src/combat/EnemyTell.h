@@ -1,0 +1,40 @@
+#pragma once
+// Lets a player see a shot coming: in the last `tellSeconds` before a pack's
+// next shot falls due, its living members raise and settle their guns (the
+// animator trigger "aim") and glow. Which member fires is drawn when the shot
+// comes, so the whole pack tells. It reads the pack's timer; it never moves
+// it.
+//
+//   {"type": "EnemyTell"}            one in the game scene
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Color.h"
+
+namespace bulwark::combat {
+
+class EnemyTell : public engine::Behaviour {
+public:
+    /// Seconds of game time before a shot that the tell begins (> 0).
+    float tellSeconds = 0.3f;
+    /// The glow of a telling enemy.
+    engine::Color glow{0.5f, 0.26f, 0.04f, 1.0f};
+
+    /// The packs whose coming shot has been told (until it falls due).
+    int telling() const { return static_cast<int>(told_.size()); }
+
+protected:
+    void OnFrame() override;
+
+private:
+    struct Told {
+        engine::Ref<engine::SceneObject> pack;
+        double shotAt = 0.0;
+    };
+    std::vector<Told> told_;
+};
+
+}  // namespace bulwark::combat

@@ -1,0 +1,40 @@
+#include "combat/FirstStopHint.h"
+
+#include "combat/EnemyPackController.h"
+#include "combat/PlayerController.h"
+
+namespace bulwark::combat {
+
+void FirstStopHint::OnFrame() {
+    if (shown_ && hint && hint->activeSelf()) {
+        for (const auto& panel : hiddenBy) {
+            if (panel && panel->activeInHierarchy()) {
+                hint->SetActive(false);
+            }
+        }
+    }
+    if (shown_ || !hint || !gameCam) {
+        return;
+    }
+    if (levelLabel && levelLabel->text != levelText) {
+        return;
+    }
+    engine::SceneObject* followed = gameCam->follow.get();
+    auto* player = followed ? followed->GetComponentInParent<PlayerController>() : nullptr;
+    if (!player || !player->touch) {
+        return;
+    }
+    engine::Transform* root = &player->transform();
+    while (root->parent()) {
+        root = root->parent();
+    }
+    for (EnemyPackController* pack : root->sceneObject().GetComponentsInChildren<EnemyPackController>()) {
+        if (pack->target && !pack->enemies.empty()) {
+            shown_ = true;
+            hint->SetActive(true);
+            return;
+        }
+    }
+}
+
+}  // namespace bulwark::combat
