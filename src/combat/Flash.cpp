@@ -40,7 +40,10 @@ void Flash::Apply(float strength) {
             if (strength <= 0.0f) {
                 // Only our own value goes; other overrides stay.
                 engine::MaterialPropertyBlock kept;
-                for (const auto& [name, value] : block.values()) {
+                for (const auto& entry : block.values()) {
+                    // Named, not a structured binding: the lambda below captures it.
+                    const auto& name = entry.first;
+                    const auto& value = entry.second;
                     if (name != engine::MaterialProperty::kEmissionColor) {
                         std::visit(
                             [&](const auto& v) {
