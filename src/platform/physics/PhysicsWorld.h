@@ -71,6 +71,9 @@ public:
     /// See Physics::OverlapSphere; fills `out` (cleared first).
     void OverlapSphere(Vector3 center, float radius, uint32_t layerMask, QueryTriggers triggers,
                        std::vector<Collider*>& out);
+    /// See Physics::OverlapSphereAmong; fills `out` (cleared first).
+    void OverlapSphereAmong(Vector3 center, float radius, const std::vector<Collider*>& candidates,
+                            QueryTriggers triggers, std::vector<Collider*>& out);
 
     /// Pushes transform, shape and enable changes into the simulation now. Queries do this by themselves
     /// once per physics step and frame phase; call it after moving colliders when a query in the same
