@@ -8,6 +8,8 @@
 //                  in flight and bodies falling), whole frames without drawing
 //   DrawBusiestView  frames of that busiest moment drawn at 1080x1920 offscreen at each quality level (on
 //                  this machine Mesa's software renderer), each waited for: the whole frame's wall clock
+//   WindowCpu      CPU used per second of wall time by the game in a window under Xvfb at 540x960: the
+//                  menu at rest, playing, and paused by its hidden window (bench/game/window_cpu)
 //   WholeLevels    each level from a fresh start of it to its outcome, without drawing: the average frame
 //                  from the first frame with both level instances placed (start-up before it is StartUp's)
 //   TenLevels      ten level outcomes in a row from a first start, without drawing: the average frame, and
@@ -296,6 +298,44 @@ void BM_PeakMemoryUndrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemoryUndrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PeakMemoryDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- Energy: CPU a second in a window ----
+
+// The game in a window under Xvfb (bench/game/window_cpu): the menu at rest, playing, paused by its window.
+void BM_WindowCpu(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::string command = std::string(BULWARK_WINDOW_CPU) + " " + BULWARK_EXE + " 2>&1";
+        FILE* out = popen(command.c_str(), "r");
+        if (!out) {
+            state.SkipWithError("cannot run window_cpu");
+            return;
+        }
+        const std::map<std::string, std::pair<double, std::string>> budgets = {
+            {"menu", {0.5, "the menu at rest"}},
+            {"play", {1.0, "playing (win autopilot)"}},
+            {"paused", {0.05, "paused: the window hidden"}}};
+        char line[256];
+        int found = 0;
+        while (std::fgets(line, sizeof line, out)) {
+            char mode[32] = "";
+            double cores = 0.0;
+            if (std::sscanf(line, "%31s %lf", mode, &cores) == 2 && budgets.count(mode)) {
+                const auto& [budget, what] = budgets.at(mode);
+                Keep({"window CPU a second at 540x960, " + what, cores, budget, "cores",
+                      "Xvfb, Mesa's software renderer"});
+                state.counters[std::string(mode) + "_cores"] = cores;
+                ++found;
+            } else {
+                std::fputs(line, stderr);
+            }
+        }
+        pclose(out);
+        if (found == 0) {
+            state.SkipWithError("window_cpu measured nothing (Xvfb or xdotool missing?)");
+        }
+    }
+}
+BENCHMARK(BM_WindowCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- The busiest moment ----
 
