@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/Log.h"
@@ -186,6 +187,7 @@ bool Display::PumpEvents(engine::World& world) {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        eventSeen_ = true;
         if (e.type == SDL_QUIT) {
             open = false;
         } else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -203,6 +205,13 @@ bool Display::PumpEvents(engine::World& world) {
         }
     }
     return open;
+}
+
+void Display::WaitForEvent(double seconds) {
+    if (!window_ || !(seconds > 0.0)) {
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
 }
 
 void Display::BeginFrame(engine::World& world) {

@@ -62,6 +62,16 @@ public:
     /// (InputSystem::HandleSdlEvent), resizes update its view size, and the game pauses while the window is
     /// hidden or out of focus (FocusPause). Returns false once the window was closed (or quit was asked for).
     bool PumpEvents(engine::World& world);
+    /// Whether the window is hidden or out of focus (the game is paused for it).
+    bool paused() const { return focusPause_.paused(); }
+    /// Whether PumpEvents has read any window event since the last call (which clears it).
+    bool TakeEventSeen() {
+        const bool seen = eventSeen_;
+        eventSeen_ = false;
+        return seen;
+    }
+    /// Sleeps until a window event comes or `seconds` have passed (at once headless).
+    void WaitForEvent(double seconds);
     /// Before World::Step: follows window resizes and binds the window for drawing.
     void BeginFrame(engine::World& world);
     /// After World::Step: shows the frame.
@@ -81,6 +91,7 @@ private:
     void* window_ = nullptr;     // SDL_Window
     void* glContext_ = nullptr;  // SDL_GLContext
     bool sdlStarted_ = false;
+    bool eventSeen_ = false;
     struct Headless;
     std::unique_ptr<Headless> headless_;
     std::string fallbackReason_;

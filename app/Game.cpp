@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <memory>
 #include <random>
-#include <thread>
 
 #include "Display.h"
+#include "FramePacing.h"
 #include "GameWorld.h"
 #include "RunDriver.h"
 #include "Startup.h"
@@ -57,28 +57,26 @@ std::string DescribeEndProgress(const LevelDataManager& store) {
 
 // Frame times: fixed 1/60 s headless (runs are deterministic for a seed and input); in a window the real
 // time since the last frame, so the game keeps its speed whatever the display's refresh rate, with a cap
-// so a stall does not turn into one huge step, and a short sleep when frames come faster than 120 a second.
+// so a stall (or a rest of the menu) does not turn into one huge step. When a window's frames come is
+// FramePacing's to say.
 class FrameClock {
 public:
     explicit FrameClock(bool fixed) : fixed_(fixed), last_(std::chrono::steady_clock::now()) {}
+    /// Seconds since the last frame began (that of the clock's start before the first).
+    double SinceFrame() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - last_).count();
+    }
     float NextFrameTime() {
         if (fixed_) {
             return kFrameTime;
         }
-        using namespace std::chrono;
-        auto now = steady_clock::now();
-        double elapsed = duration<double>(now - last_).count();
-        if (elapsed < kMinFrameTime) {
-            std::this_thread::sleep_for(duration<double>(kMinFrameTime - elapsed));
-            now = steady_clock::now();
-            elapsed = duration<double>(now - last_).count();
-        }
+        const auto now = std::chrono::steady_clock::now();
+        const double elapsed = std::chrono::duration<double>(now - last_).count();
         last_ = now;
         return static_cast<float>(std::min(elapsed, kMaxFrameTime));
     }
 
 private:
-    static constexpr double kMinFrameTime = 1.0 / 120.0;
     static constexpr double kMaxFrameTime = 0.1;
     bool fixed_;
     std::chrono::steady_clock::time_point last_;
@@ -211,8 +209,28 @@ int Play(engine::World& world, bulwark::Display& display, RunDriver& driver, con
         world.LoadScene("Boot");
         bool reported = quiet;
         FrameClock clock(display.headless());
+        const bool driven = plan.autoplay.has_value() || !options.replayFile.empty();
+        auto lastEvent = std::chrono::steady_clock::now();
         while ((!plan.frames || static_cast<int64_t>(world.frameCount()) < *plan.frames) &&
                !world.quitRequested() && display.PumpEvents(world)) {
+            if (!display.headless()) {
+                const auto now = std::chrono::steady_clock::now();
+                if (display.TakeEventSeen()) {
+                    lastEvent = now;
+                }
+                const FrameSample& shown = driver.lastSample();
+                const Pacing pacing =
+                    NextPacing({.windowPaused = display.paused(),
+                                .menu = shown.phase == Phase::Menu,
+                                .gamePaused = world.timeScale() == 0.0f,
+                                .driven = driven,
+                                .sinceEvent = std::chrono::duration<double>(now - lastEvent).count(),
+                                .sinceFrame = clock.SinceFrame()});
+                if (!pacing.frame) {
+                    display.WaitForEvent(pacing.seconds);
+                    continue;
+                }
+            }
             display.BeginFrame(world);
             world.Step(clock.NextFrameTime());
             display.Present();

@@ -1,13 +1,16 @@
 // Benchmarks of the whole game, headless, frames of 1/60 s as the bulwark command steps them, played by
 // the `win` autopilot through pointer input only, in this order:
 //   StartUp        from launch (a fresh process) to the end of the first frame in which the Game Scene
-//                  has both level instances placed, with a warm and with a cold navigation cache
+//                  has both level instances placed, with a warm and with a cold navigation cache, and
+//                  as a whole process: exec of the bulwark command until that frame (library loading in)
 //   PeakMemory     the peak resident memory of a process that plays ten levels, without drawing and
 //                  drawing every frame offscreen at 540x960 (a windowed run is measured under Xvfb: README)
 //   BusiestMoment  the busiest stretch of the busiest level (the most packs engaged, then the most bullets
 //                  in flight and bodies falling), whole frames without drawing
 //   DrawBusiestView  frames of that busiest moment drawn at 1080x1920 offscreen at each quality level (on
 //                  this machine Mesa's software renderer), each waited for: the whole frame's wall clock
+//   WindowCpu      CPU used per second of wall time by the game in a window under Xvfb at 540x960: the
+//                  menu at rest, playing, and paused by its hidden window (bench/game/window_cpu)
 //   WholeLevels    each level from a fresh start of it to its outcome, without drawing: the average frame
 //                  from the first frame with both level instances placed (start-up before it is StartUp's)
 //   TenLevels      ten level outcomes in a row from a first start, without drawing: the average frame, and
@@ -19,6 +22,7 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -220,8 +224,76 @@ void BM_StartUpWarm(benchmark::State& state) {
 void BM_StartUpCold(benchmark::State& state) {
     StartUp(state, false);
 }
+// The frame in which a fresh start has both level instances placed.
+int64_t FramesToBothLevels() {
+    GameRun run(GameRunOptions{});
+    for (int64_t frame = 1; frame <= 600; ++frame) {
+        run.Step();
+        if (run.BothLevelsPlaced()) {
+            return frame;
+        }
+    }
+    throw std::runtime_error("the Game Scene never placed both level instances");
+}
+
+// The whole launch as a player's shell makes it: exec of the bulwark command (process start and library
+// loading included) until it exits after the frame with both level instances placed, its own data folder
+// and a warm navigation cache (XDG_CACHE_HOME) of its own. The exit's teardown is counted too.
+void BM_StartUpProcess(benchmark::State& state) {
+    int64_t frames = 0;
+    std::string error;
+    double found = 0.0;
+    if (!InChild([] { return static_cast<double>(FramesToBothLevels()); }, found, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    frames = static_cast<int64_t>(found);
+    TempFolder cache;
+    auto launch = [&]() -> double {
+        TempFolder data;
+        const double begin = NowMs();
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+            const std::string framesArg = std::to_string(frames);
+            const std::string dataArg = data.path() + "/data";
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execl(BULWARK_EXE, BULWARK_EXE, "--headless", "--frames", framesArg.c_str(), "--data-dir",
+                  dataArg.c_str(), "--content", ContentFolder().c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        const double ms = NowMs() - begin;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1.0;
+    };
+    if (launch() < 0) {  // fills the cache
+        state.SkipWithError("the bulwark command failed");
+        return;
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double ms = launch();
+        if (ms < 0) {
+            state.SkipWithError("the bulwark command failed");
+            return;
+        }
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    state.counters["ms"] = median;
+    Keep({"start-up as a process, exec to both levels placed", median, 100.0, "ms",
+          "median of " + std::to_string(times.size()) + " launches of bulwark --headless --frames " +
+              std::to_string(frames) + ", warm navigation cache, exit included"});
+}
+
 BENCHMARK(BM_StartUpWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartUpCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartUpProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---- Peak memory ----
 // Also before anything is built here: the forked process starts with this one's memory.
@@ -296,6 +368,44 @@ void BM_PeakMemoryUndrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemoryUndrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PeakMemoryDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- Energy: CPU a second in a window ----
+
+// The game in a window under Xvfb (bench/game/window_cpu): the menu at rest, playing, paused by its window.
+void BM_WindowCpu(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::string command = std::string(BULWARK_WINDOW_CPU) + " " + BULWARK_EXE + " 2>&1";
+        FILE* out = popen(command.c_str(), "r");
+        if (!out) {
+            state.SkipWithError("cannot run window_cpu");
+            return;
+        }
+        const std::map<std::string, std::pair<double, std::string>> budgets = {
+            {"menu", {0.5, "the menu at rest"}},
+            {"play", {1.0, "playing (win autopilot)"}},
+            {"paused", {0.05, "paused: the window hidden"}}};
+        char line[256];
+        int found = 0;
+        while (std::fgets(line, sizeof line, out)) {
+            char mode[32] = "";
+            double cores = 0.0;
+            if (std::sscanf(line, "%31s %lf", mode, &cores) == 2 && budgets.count(mode)) {
+                const auto& [budget, what] = budgets.at(mode);
+                Keep({"window CPU a second at 540x960, " + what, cores, budget, "cores",
+                      "Xvfb, Mesa's software renderer"});
+                state.counters[std::string(mode) + "_cores"] = cores;
+                ++found;
+            } else {
+                std::fputs(line, stderr);
+            }
+        }
+        pclose(out);
+        if (found == 0) {
+            state.SkipWithError("window_cpu measured nothing (Xvfb or xdotool missing?)");
+        }
+    }
+}
+BENCHMARK(BM_WindowCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- The busiest moment ----
 

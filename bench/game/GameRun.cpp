@@ -1,5 +1,6 @@
 #include "GameRun.h"
 
+#include <GLES3/gl3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -84,6 +85,25 @@ double NowMs() {
 struct GameRun::Drawing {
     std::unique_ptr<engine::HeadlessContext> context;
     std::unique_ptr<engine::OffscreenTarget> target;
+    /// The frame before's end: a window's buffer swap lets at most one frame wait to be drawn, and so does
+    /// this. Without it a software renderer that falls behind (on a loaded machine) keeps every frame it
+    /// has not drawn yet, and its memory grows with how far behind it is.
+    GLsync previousFrame = nullptr;
+
+    void EndFrame() {
+        if (previousFrame) {
+            glClientWaitSync(previousFrame, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+            glDeleteSync(previousFrame);
+        }
+        previousFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+    }
+    ~Drawing() {
+        if (previousFrame && context) {
+            context->MakeCurrent();
+            glDeleteSync(previousFrame);
+        }
+    }
 };
 
 GameRun::GameRun(const GameRunOptions& options) {
@@ -138,6 +158,9 @@ GameRun::~GameRun() {
 
 void GameRun::Step() {
     world_->Step(kFrameTime);
+    if (drawing_) {
+        drawing_->EndFrame();
+    }
     driver_.AfterFrame(*world_);
 }
 

@@ -13,28 +13,30 @@ namespace {
 
 constexpr const char* kPlayerTag = "Player";
 
-// The layers that hold active objects tagged "Player", worked out once a frame for every pack. Detection
-// asks the sphere query for those layers only: the colliders it finds tagged "Player", and their order,
-// are those of a query on all layers, without the exact shape tests of every bullet in the sphere.
-class PlayerLayers final : public engine::WorldSystem {
+// The colliders of active objects tagged "Player", gathered once a frame for every pack. Detection tests the
+// sphere against these alone: it finds the same ones, in the same order, as a sphere query over the whole
+// scene filtered by tag, without walking the scene's other colliders (bullets, ragdoll parts, the ground).
+class PlayerColliders final : public engine::WorldSystem {
 public:
-    explicit PlayerLayers(engine::World& world) : world_(world) {}
-    uint32_t Mask() {
+    explicit PlayerColliders(engine::World& world) : world_(world) {}
+    const std::vector<engine::Collider*>& Now() {
         if (frame_ != world_.frameCount() || !valid_) {
-            mask_ = 0;
-            for (const engine::SceneObject* o : world_.FindAllWithTag(kPlayerTag)) {
-                mask_ |= 1u << static_cast<uint32_t>(o->layer());
+            colliders_.clear();
+            for (engine::SceneObject* o : world_.FindAllWithTag(kPlayerTag)) {
+                for (engine::Collider* c : o->GetComponents<engine::Collider>()) {
+                    colliders_.push_back(c);
+                }
             }
             frame_ = world_.frameCount();
             valid_ = true;
         }
-        return mask_;
+        return colliders_;
     }
 
 private:
     engine::World& world_;
     uint64_t frame_ = 0;
-    uint32_t mask_ = 0;
+    std::vector<engine::Collider*> colliders_;  // valid within the frame they were gathered in
     bool valid_ = false;
 };
 
@@ -61,12 +63,12 @@ void EnemyPackController::OnFrame() {
 }
 
 void EnemyPackController::TargetDetect() {
-    const uint32_t layers = world().GetSystem<PlayerLayers>().Mask();
-    if (layers == 0) {
+    const std::vector<engine::Collider*>& players = world().GetSystem<PlayerColliders>().Now();
+    if (players.empty()) {
         return;  // no player anywhere
     }
     const std::vector<engine::Collider*> found =
-        engine::Physics::OverlapSphere(transform().position(), radius, layers);
+        engine::Physics::OverlapSphereAmong(transform().position(), radius, players);
     for (engine::Collider* collider : found) {
         if (!collider->CompareTag(kPlayerTag)) {
             continue;

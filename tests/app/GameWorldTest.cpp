@@ -125,6 +125,10 @@ TEST(GameWorldTest, AWorldWithoutTheFactoryLetsEveryLayerCollideAndTheFactoryApp
         EXPECT_EQ(world->GetSystem<engine::PhysicsWorld>().LayersCollide(p.a, p.b), p.collide)
             << "layers " << p.a << " and " << p.b;
     }
+    // Ragdolls knocked off a level rest once well below its ground, out of sight and out of reach.
+    const float fallLimit = world->GetSystem<engine::PhysicsWorld>().fallLimit();
+    EXPECT_LT(fallLimit, -5.0f);
+    EXPECT_GT(fallLimit, engine::PhysicsSettings::kNoFallLimit);
 }
 
 TEST(GameWorldTest, TheQualityLevelsAreTheProjectsOwn) {

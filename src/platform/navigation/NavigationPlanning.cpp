@@ -92,6 +92,7 @@ void NavigationWorld::PlanWaiting() {
         NavMeshAgent* agent = record.agent.get();
         if (in && agent && in->plansLeft > 0) {
             --in->plansLeft;
+            ++pathsPlanned_;
             Plan(record, *agent, *in);
         }
     }

@@ -70,6 +70,9 @@ public:
     /// tests and diagnostics).
     int crowdCount() const;
 
+    /// Paths planned since the world began, over every instance (for benchmarks and diagnostics).
+    uint64_t pathsPlanned() const { return pathsPlanned_; }
+
     /// The nearest mesh point to `point` within `maxDistance` (world units, along each axis), over every
     /// instance; false when there is none.
     bool SamplePosition(Vector3 point, float maxDistance, NavMeshHit& hit) const;
@@ -115,6 +118,7 @@ private:
     std::vector<uint32_t> generations_;
     std::vector<AgentRecord> agents_;
     std::vector<int> freeAgentSlots_;
+    uint64_t pathsPlanned_ = 0;
     std::vector<int> waiting_;  // slots waiting to plan, gathered each frame (kept to reuse its storage)
     std::unique_ptr<Lookup> lookup_;
 };

@@ -85,6 +85,11 @@ bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = kMaxRayDista
 /// were created (their creation step), oldest first.
 std::vector<Collider*> OverlapSphere(Vector3 center, float radius, uint32_t layerMask = kAllLayers,
                                      QueryTriggers triggers = QueryTriggers::Collide);
+/// Those of `candidates` that OverlapSphere on all layers would give, in the same order, testing only the
+/// candidates: a search among a few known colliders that costs nothing per other collider in the scene.
+std::vector<Collider*> OverlapSphereAmong(Vector3 center, float radius,
+                                          const std::vector<Collider*>& candidates,
+                                          QueryTriggers triggers = QueryTriggers::Collide);
 
 /// Whether the layer collision matrix keeps layers `a` and `b` (0..31) from colliding.
 bool GetIgnoreLayerCollision(int a, int b);

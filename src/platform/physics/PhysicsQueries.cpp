@@ -155,6 +155,67 @@ void PhysicsWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMas
     }
 }
 
+void PhysicsWorld::OverlapSphereAmong(Vector3 center, float radius, const std::vector<Collider*>& candidates,
+                                      QueryTriggers triggers, std::vector<Collider*>& out) {
+    out.clear();
+    if (!(radius > 0.0f) || candidates.empty()) {
+        return;
+    }
+    SyncForQuery();
+    Impl& m = *impl_;
+    QueryFilter filter{m, ~0u, triggers};
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    btVector3 probeMin, probeMax;
+    sphere.getAabb(probe.getWorldTransform(), probeMin, probeMax);
+    // Each Bullet object that holds a candidate gets the exact test the scene-wide query gives it once its
+    // broadphase box meets the sphere's; a box that misses cannot hold a touching shape.
+    std::vector<int>& slots = m.querySlots;
+    slots.clear();
+    std::vector<const btCollisionObject*> tested;
+    for (const Collider* candidate : candidates) {
+        const int slot = candidate ? candidate->slot_ : -1;
+        if (slot < 0 || !filter.Accepts(slot)) {
+            continue;
+        }
+        const Impl::ColliderSlot& s = m.colliders[static_cast<size_t>(slot)];
+        btCollisionObject* object = nullptr;
+        if (s.inBody && s.body >= 0 && m.bodies[static_cast<size_t>(s.body)].inWorld) {
+            object = m.bodies[static_cast<size_t>(s.body)].rb.get();
+        } else if (s.objectInWorld) {
+            object = s.object.get();
+        }
+        const btBroadphaseProxy* proxy = object ? object->getBroadphaseHandle() : nullptr;
+        if (!proxy || std::find(tested.begin(), tested.end(), object) != tested.end()) {
+            continue;
+        }
+        tested.push_back(object);
+        if (!TestAabbAgainstAabb2(probeMin, probeMax, proxy->m_aabbMin, proxy->m_aabbMax)) {
+            continue;
+        }
+        SphereContacts callback(probe, filter);
+        m.dynamics.contactPairTest(&probe, object, callback);
+        for (size_t i = 0; i < callback.objects.size(); ++i) {
+            const int hit = m.ColliderOf(callback.objects[i], callback.children[i]);
+            const Collider* hitCollider = hit >= 0 ? m.colliders[static_cast<size_t>(hit)].collider : nullptr;
+            if (hit < 0 || std::find(slots.begin(), slots.end(), hit) != slots.end() ||
+                !filter.Accepts(hit) ||
+                std::find(candidates.begin(), candidates.end(), hitCollider) == candidates.end()) {
+                continue;
+            }
+            slots.push_back(hit);
+        }
+    }
+    std::sort(slots.begin(), slots.end(), [&](int a, int b) {
+        return m.colliders[static_cast<size_t>(a)].serial < m.colliders[static_cast<size_t>(b)].serial;
+    });
+    for (int slot : slots) {
+        out.push_back(m.colliders[static_cast<size_t>(slot)].collider);
+    }
+}
+
 // ---------------------------------------------------------------- the character mover
 
 namespace {
@@ -247,6 +308,13 @@ std::vector<Collider*> OverlapSphere(Vector3 center, float radius, uint32_t laye
                                      QueryTriggers triggers) {
     std::vector<Collider*> out;
     World::Current().GetSystem<PhysicsWorld>().OverlapSphere(center, radius, layerMask, triggers, out);
+    return out;
+}
+
+std::vector<Collider*> OverlapSphereAmong(Vector3 center, float radius,
+                                          const std::vector<Collider*>& candidates, QueryTriggers triggers) {
+    std::vector<Collider*> out;
+    World::Current().GetSystem<PhysicsWorld>().OverlapSphereAmong(center, radius, candidates, triggers, out);
     return out;
 }
 

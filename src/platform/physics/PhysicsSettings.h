@@ -17,6 +17,13 @@ public:
     /// Row i: bit j set when layer i collides with layer j. Two layers collide only when both rows agree.
     /// Every layer collides with every layer by default (-1 = all 32 bits).
     std::array<int32_t, 32> layerCollisionMasks = AllLayersCollide();
+    /// Height, world units, below which a simulated body has fallen out of the level for good: it is put to
+    /// rest where it is, so that it costs the simulation nothing (it wakes when game code moves or pushes
+    /// it).
+    float fallLimit = kNoFallLimit;
+
+    /// The fall limit that is never reached.
+    static constexpr float kNoFallLimit = -1e30f;
 
     /// Sets or clears the pair (a, b) in both rows; layers are 0..31.
     void SetLayerCollision(int a, int b, bool collide);

@@ -70,7 +70,8 @@ void RegisterPhysicsTypes() {
     Types()
         .Asset<PhysicsSettings>("PhysicsSettings", "Bulwark/Physics Settings", "Physics Settings")
         .Field("gravity", &PhysicsSettings::gravity)
-        .Field("layerCollisionMasks", &PhysicsSettings::layerCollisionMasks);
+        .Field("layerCollisionMasks", &PhysicsSettings::layerCollisionMasks)
+        .Field("fallLimit", &PhysicsSettings::fallLimit);
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::ApplySettings(const PhysicsSettings& settings) {
     SetGravity(settings.gravity);
+    fallLimit_ = settings.fallLimit;
     for (size_t i = 0; i < 32; ++i) {
         layerMasks_[i] = static_cast<uint32_t>(settings.layerCollisionMasks[i]);
     }
@@ -46,10 +47,42 @@ void PhysicsWorld::OnSimulate(float step) {
         m.dynamics.stepSimulation(step, 0, step);
     }
     m.simulating = false;
+    RestFallenBodies();
     WriteBack();
     RecordStepEnd();
     GatherContacts();
     DeliverContacts();
+}
+
+void PhysicsWorld::RestFallenBodies() {
+    if (fallLimit_ <= PhysicsSettings::kNoFallLimit) {
+        return;
+    }
+    Impl& m = *impl_;
+    auto simulated = [](const Impl::BodySlot& b) {
+        return b.rb && b.inWorld && !b.kinematic && b.rb->isActive();
+    };
+    // Bodies rest by whole islands (those joined by joints or touching), so that a ragdoll hanging over the
+    // edge is not held in the air by its fallen parts: an island rests once every body of it has fallen.
+    std::vector<char>& standing = m.islandsStanding;
+    standing.assign(static_cast<size_t>(m.dynamics.getNumCollisionObjects()) + 1, 0);
+    auto islandOf = [&](const Impl::BodySlot& b) {
+        const int tag = b.rb->getIslandTag();
+        return tag >= 0 && tag < static_cast<int>(standing.size()) ? static_cast<size_t>(tag)
+                                                                   : standing.size() - 1;
+    };
+    for (const Impl::BodySlot& b : m.bodies) {
+        if (simulated(b) && !(b.rb->getWorldTransform().getOrigin().y() < fallLimit_)) {
+            standing[islandOf(b)] = 1;
+        }
+    }
+    for (Impl::BodySlot& b : m.bodies) {
+        // Asleep, it is neither moved nor swept nor solved until game code moves or pushes it.
+        if (simulated(b) && b.rb->getWorldTransform().getOrigin().y() < fallLimit_ &&
+            !standing[islandOf(b)]) {
+            b.rb->forceActivationState(ISLAND_SLEEPING);
+        }
+    }
 }
 
 }  // namespace engine

@@ -41,6 +41,7 @@
 #include "platform/core/DrawnPoses.h"
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSettings.h"
 
 namespace engine {
 
@@ -57,10 +58,13 @@ public:
 
     void OnSimulate(float step) override;
 
-    /// Copies gravity and the layer collision matrix from the project's settings.
+    /// Copies gravity, the layer collision matrix and the fall limit from the project's settings.
     void ApplySettings(const PhysicsSettings& settings);
     Vector3 gravity() const { return gravity_; }
     void SetGravity(Vector3 gravity);
+    /// See PhysicsSettings::fallLimit.
+    float fallLimit() const { return fallLimit_; }
+    void SetFallLimit(float height) { fallLimit_ = height; }
     /// Whether layers a and b (0..31) collide.
     bool LayersCollide(int a, int b) const;
     void SetLayerCollision(int a, int b, bool collide);
@@ -71,6 +75,9 @@ public:
     /// See Physics::OverlapSphere; fills `out` (cleared first).
     void OverlapSphere(Vector3 center, float radius, uint32_t layerMask, QueryTriggers triggers,
                        std::vector<Collider*>& out);
+    /// See Physics::OverlapSphereAmong; fills `out` (cleared first).
+    void OverlapSphereAmong(Vector3 center, float radius, const std::vector<Collider*>& candidates,
+                            QueryTriggers triggers, std::vector<Collider*>& out);
 
     /// Pushes transform, shape and enable changes into the simulation now. Queries do this by themselves
     /// once per physics step and frame phase; call it after moving colliders when a query in the same
@@ -115,6 +122,8 @@ private:
     void RebuildBodyShape(int slot);
     void ApplyBodySettings(int slot);
     void WriteBack();
+    /// Puts to rest the simulated bodies that have fallen below the fall limit.
+    void RestFallenBodies();
     void GatherContacts();
     void DeliverContacts();
     /// Syncs for a query, at most once per frame and physics step, never while contacts are delivered.
@@ -122,6 +131,7 @@ private:
 
     World& world_;
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
+    float fallLimit_ = PhysicsSettings::kNoFallLimit;
     std::array<uint32_t, 32> layerMasks_{};
     std::unique_ptr<Impl> impl_;
 };

@@ -238,3 +238,43 @@ TEST_F(PhysicsTest, ChildColliderJoinsItsParentsBody) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A body that has fallen out of the level (below the fall limit) is put to rest where it is and costs the
+// simulation nothing; one still above it, or a world without a limit, keeps falling; a chain of two jointed
+// bodies rests only once both have fallen, and game code moving a rested body wakes it.
+TEST_F(PhysicsTest, BodiesBelowTheFallLimitAreRestedWhereTheyAre) {
+    physics().SetFallLimit(-5.0f);
+    SceneObject& low = MakeSphere("low", {0, -4, 0}, 0.2f);
+    Rigidbody& lowBody = low.AddComponent<Rigidbody>();
+    SceneObject& high = MakeSphere("high", {3, 40, 0}, 0.2f);
+    Rigidbody& highBody = high.AddComponent<Rigidbody>();
+    SceneObject& top = MakeSphere("top", {6, -4, 0}, 0.2f);
+    Rigidbody& topBody = top.AddComponent<Rigidbody>();
+    SceneObject& tail = MakeSphere("tail", {6, -2, 0}, 0.2f);
+    tail.AddComponent<Rigidbody>();
+    tail.AddComponent<CharacterJoint>().connectedBody = &topBody;
+    StepPhysics(30);  // 0.6 s: about 1.8 m down
+    EXPECT_TRUE(lowBody.IsSleeping());
+    EXPECT_FALSE(highBody.IsSleeping());
+    EXPECT_FALSE(topBody.IsSleeping()) << "its joint partner is still above the limit";
+    const float restedAt = low.transform().position().y;
+    EXPECT_NEAR(restedAt, -5.0f, 0.1f) << "rested in the step that took it below";
+    StepPhysics(30);
+    EXPECT_EQ(low.transform().position().y, restedAt);
+    EXPECT_TRUE(topBody.IsSleeping());
+    EXPECT_TRUE(tail.GetComponent<Rigidbody>()->IsSleeping());
+
+    low.transform().SetPosition({0, 10, 0});
+    StepPhysics(2);
+    EXPECT_LT(low.transform().position().y, 10.0f) << "moved by game code, it falls again";
+
+    physics().SetFallLimit(PhysicsSettings::kNoFallLimit);
+    StepPhysics(60);
+    EXPECT_FALSE(lowBody.IsSleeping());
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/physics/PhysicsFixture.h"
 
 namespace physics_test {
@@ -151,6 +153,56 @@ TEST_F(PhysicsTest, OverlapSphereListsCollidersInCreationOrder) {
               (V{"c", "player", "trigger", "arm"}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 0.2f)), (V{}));
     EXPECT_EQ(arm.GetComponent<Collider>()->attachedRigidbody(), player.GetComponent<Rigidbody>());
+}
+
+// The search among given colliders answers as the scene-wide query filtered to them would: the same
+// colliders in creation order, whatever the candidates' order, at every distance from touching to missing.
+TEST_F(PhysicsTest, OverlapSphereAmongCandidatesAgreesWithTheSceneWideQuery) {
+    MakeSphere("c", {2, 0, 0}, 0.5f);
+    SceneObject& player = MakeBox("player", {0, 0, 1}, {1, 2, 1});
+    player.AddComponent<Rigidbody>().isKinematic = true;
+    SceneObject& trigger = MakeBox("trigger", {-1, 0, 0}, {1, 1, 1});
+    trigger.GetComponent<Collider>()->isTrigger = true;
+    MakeBox("outside", {10, 0, 0}, {1, 1, 1});
+    SceneObject& off = MakeBox("off", {0, 1, 0}, {1, 1, 1});
+    off.GetComponent<Collider>()->enabled = false;
+    MakeBox("arm", {0, -2, 0}, {0.5f, 0.5f, 0.5f}, &player.transform());
+    SceneObject& ball = MakeSphere("ball", {4, 3, 0}, 0.5f);
+    ball.AddComponent<Rigidbody>().useGravity = false;
+    StepFrames(1);
+
+    std::vector<Collider*> all;
+    for (SceneObject* o : world().AllObjects()) {
+        for (Collider* c : o->GetComponents<Collider>()) {
+            all.push_back(c);
+        }
+    }
+    std::vector<Collider*> reversed(all.rbegin(), all.rend());
+    std::vector<Collider*> some{all[5], all[1], all[2]};
+    struct Probe {
+        Vector3 center;
+        float radius;
+    };
+    const Probe probes[] = {{{0, 0, 0}, 2.5f}, {{0, 0, 0}, 0.2f}, {{3, 0, 0}, 0.5f},  {{3, 0, 0}, 0.49f},
+                            {{4, 1, 0}, 1.6f}, {{6, 0, 0}, 3.9f}, {{0, -4, 0}, 1.8f}, {{0, 0, 0}, 20.0f}};
+    for (const Probe& probe : probes) {
+        for (const std::vector<Collider*>* candidates : {&all, &reversed, &some}) {
+            for (QueryTriggers triggers : {QueryTriggers::Collide, QueryTriggers::Ignore}) {
+                std::vector<Collider*> expected;
+                for (Collider* c :
+                     Physics::OverlapSphere(probe.center, probe.radius, Physics::kAllLayers, triggers)) {
+                    if (std::find(candidates->begin(), candidates->end(), c) != candidates->end()) {
+                        expected.push_back(c);
+                    }
+                }
+                EXPECT_EQ(Physics::OverlapSphereAmong(probe.center, probe.radius, *candidates, triggers),
+                          expected)
+                    << "sphere at (" << probe.center.x << ", " << probe.center.y << ") radius "
+                    << probe.radius << ", " << candidates->size() << " candidates";
+            }
+        }
+    }
+    EXPECT_TRUE(Physics::OverlapSphereAmong({0, 0, 0}, 20.0f, {}).empty());
 }
 
 TEST_F(PhysicsTest, OverlapSphereFindsThePlayerAsItWalksIntoRange) {

@@ -194,6 +194,7 @@ struct PhysicsWorld::Impl {
     std::vector<ObjectId> callList;
     std::vector<int> querySlots;
     std::vector<char> written;
+    std::vector<char> islandsStanding;  // per Bullet island tag: a body of it is above the fall limit
     bool delivering = false;
     bool simulating = false;
     double stepTime = 0.0;  // game time of the last step's end
