@@ -26,12 +26,16 @@ std::string EscapePointerToken(std::string_view token) {
 
 bool ContentErrors::Add(const ContentError& error) {
     auto keep = [&](const ContentError& e) {
+        if (kept_.contains(e.what())) {
+            return true;
+        }
         if (errors_.size() >= kLimit) {
             truncated_ = true;
             return false;
         }
         ContentError alone = e;
         alone.SetMore({});
+        kept_.insert(alone.what());
         errors_.push_back(std::move(alone));
         return true;
     };

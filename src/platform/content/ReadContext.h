@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -62,7 +63,8 @@ public:
     /// More problems than this in one load stop it at once (a hostile file could hold millions).
     static constexpr size_t kLimit = 100;
 
-    /// Keeps `error` and every problem it carries; false when the limit is reached and the load must stop.
+    /// Keeps `error` and every problem it carries, each distinct problem once (a broken asset that many
+    /// objects name is one problem); false when the limit is reached and the load must stop.
     bool Add(const ContentError& error);
     bool empty() const { return errors_.empty(); }
     size_t size() const { return errors_.size(); }
@@ -87,6 +89,7 @@ public:
 
 private:
     std::vector<ContentError> errors_;
+    std::unordered_set<std::string> kept_;  // the lines of errors_, so that a repeated problem counts once
     bool truncated_ = false;
 };
 

@@ -226,4 +226,19 @@ TEST_F(HostileContentTest, AFileWithVeryManyProblemsStopsAtTheLimit) {
     EXPECT_EQ(e.more().back().problem(), "stopped after 100 problems; there may be more");
 }
 
+// A broken asset that many objects name is one problem, reported once, and does not use up the limit that
+// stops a load.
+TEST_F(HostileContentTest, ABrokenAssetNamedByManyObjectsIsOneProblem) {
+    Write("assets/Broken Dial.asset.json", R"({"type": "Dial", "reading": "high"})");
+    std::string objects;
+    for (int i = 0; i < 150; ++i) {
+        objects +=
+            std::string(i ? ", " : "") + R"({"name": "G)" + std::to_string(i) +
+            R"(", "components": [{"type": "Gauge", "dial": {"asset": "assets/Broken Dial.asset.json"}}]})";
+    }
+    ContentError e = LoadFails(R"({"objects": [)" + objects + "]}");
+    EXPECT_EQ(e.Lines(), (std::vector<std::string>{store().FullPath("assets/Broken Dial.asset.json") +
+                                                   ": /reading: expected a number, got a string"}));
+}
+
 }  // namespace
