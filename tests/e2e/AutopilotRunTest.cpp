@@ -188,8 +188,10 @@ TEST_F(AutopilotRunTest, TheTraceFollowsALevelFromTheMenuToTheWin) {
 }
 
 TEST_F(AutopilotRunTest, WithoutADisplayTheWinAutopilotPlaysThreeLevelsAndSaysWhatHappened) {
-    RunResult run = Bulwark("--content " + Quoted(BULWARK_CONTENT_DIR) + " --data-dir " + Quoted(data_),
-                            "env -u DISPLAY -u WAYLAND_DISPLAY");
+    // A seed, so that the three levels play the same every time (a window run draws its own otherwise).
+    RunResult run =
+        Bulwark("--seed 1 --content " + Quoted(BULWARK_CONTENT_DIR) + " --data-dir " + Quoted(data_),
+                "env -u DISPLAY -u WAYLAND_DISPLAY");
     ASSERT_EQ(run.status, 0) << run.output;
     for (const std::string& line :
          {std::string("so the win autopilot plays 3 levels headless"), std::string("level 1 won after"),
