@@ -46,9 +46,11 @@ protected:
         WriteFile(dir.File("scenes/Boot.scene.json"), R"({"objects": []})");
         fs::copy_file(ShippedFont(), dir.File("fonts/DejaVuSans.ttf"));
         WriteFile(dir.File("project.json"),
-                  R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json"})");
+                  R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json",
+                      "navigation": "Navigation.asset.json"})");
         WriteFile(dir.File("Physics.asset.json"), R"({"type": "PhysicsSettings"})");
         WriteFile(dir.File("Quality.asset.json"), R"({"type": "QualitySettings"})");
+        WriteFile(dir.File("Navigation.asset.json"), R"({"type": "NavigationSettings"})");
     }
     static std::string ShippedFont() { return std::string(BULWARK_CONTENT_DIR) + "/fonts/DejaVuSans.ttf"; }
     /// Runs `validate DIR` and returns what it wrote on standard error.
@@ -115,11 +117,12 @@ TEST_F(CommandsTest, ValidateReportsEveryProblemOfTheProjectFileAtItsKey) {
     MakeGameRoot(dir_);
     WriteFile(dir_.File("Play.asset.json"), R"({"type": "GameEvent"})");
     WriteFile(dir_.File("project.json"), R"({"physics": "Play.asset.json", "gravity": [0, -9.81, 0],
-                                              "quality": "Quality.asset.json"})");
+                                              "quality": "Quality.asset.json",
+                                              "navigation": "Navigation.asset.json"})");
     const std::string project = "bulwark: " + dir_.File("project.json");
     EXPECT_EQ(
         Validate(dir_.path(), 1),
-        project + ": /gravity: unknown project setting; known: physics, quality\n" + project +
+        project + ": /gravity: unknown project setting; known: physics, quality, navigation\n" + project +
             ": /physics: Play.asset.json is a GameEvent, not an asset of type PhysicsSettings (the layer "
             "matrix and gravity)\n");
 
@@ -129,7 +132,7 @@ TEST_F(CommandsTest, ValidateReportsEveryProblemOfTheProjectFileAtItsKey) {
         project +
             ": missing: the content root names its project settings here, as in "
             "{\"physics\":\"<path of a PhysicsSettings asset>\",\"quality\":\"<path of a QualitySettings "
-            "asset>\"}\n");
+            "asset>\",\"navigation\":\"<path of a NavigationSettings asset>\"}\n");
 }
 
 TEST_F(CommandsTest, ASoundFileMissingOrNotASoundIsOneLineAtItsClip) {

@@ -62,7 +62,7 @@ TEST(GameWorldTest, EachWorldThatCannotBeMadeIsOneLineNamingWhatToFix) {
          [&](const TempDir& c) {
              WriteFile(c.File("project.json"), R"({"physics": ")" + physics + R"(", "phisics": 1})");
          },
-         "project.json: /phisics: unknown project setting; known: physics, quality"},
+         "project.json: /phisics: unknown project setting; known: physics, quality, navigation"},
         {"no physics settings named", [](const TempDir& c) { WriteFile(c.File("project.json"), "{}"); },
          "project.json: /physics: missing: it names an asset of type PhysicsSettings"},
         {"a path that is not a string",

@@ -1,6 +1,7 @@
 #pragma once
 // The byte layout of stored navigation data (shipped data files and cache entries):
-// a small header with the build settings, then the Detour tile. Native byte
+// a small header with the build settings and the hash of the build's input
+// (HashNavMeshInput), then the Detour tile. Native byte
 // order: the files are made and read on the same machine.
 //
 // Detour trusts a tile completely (its counts say where each array lies, its
