@@ -69,8 +69,9 @@ std::vector<std::string> ShippedNavigationAssets(const std::string& contentDir) 
         } catch (const ContentError&) {
             continue;  // not ours to report: validate names every bad file
         }
-        if (document.is_object() && document.value("type", "") == "NavMeshData" &&
-            document.contains("sourceTemplate") && document.contains("dataFile")) {
+        const auto type = document.is_object() ? document.find("type") : document.end();
+        if (type != document.end() && *type == "NavMeshData" && document.contains("sourceTemplate") &&
+            document.contains("dataFile")) {
             found.push_back(fs::relative(it->path(), contentDir).generic_string());
         }
     }
