@@ -2,6 +2,7 @@
 
 #include <DetourNavMesh.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,9 @@ namespace {
 
 constexpr char kMagic[4] = {'B', 'W', 'N', 'M'};
 constexpr uint32_t kVersion = 2;  // 2: the hash of the build's input
+
+// Data files ship with the content, read as they were written.
+static_assert(std::endian::native == std::endian::little, "navigation data files are little-endian");
 
 struct Header {
     char magic[4];
