@@ -34,6 +34,9 @@ const char* UsageText() {
   --version                  the version of this build
   --help                     this text
 bulwark validate [DIR]       check every content file (default: the content root); exit 1 with the errors
+bulwark bake-navigation [DIR]
+                             build the levels' navigation data into the data files their navigation
+                             assets name, so that no start builds it (run it after changing a level)
 bulwark new-asset MENU DIR   write a new asset of the type with that menu path into DIR
 bulwark playtest [DIR]       play every level headless with both autopilots from a fresh start of it and
                              print a table; exit 1 when win does not win a level or idle does not lose it
@@ -82,10 +85,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return r;
     };
 
-    if (!args.empty() && args[0] == "validate") {
-        o.command = Options::Command::Validate;
+    if (!args.empty() && (args[0] == "validate" || args[0] == "bake-navigation")) {
+        o.command = args[0] == "validate" ? Options::Command::Validate : Options::Command::BakeNavigation;
         if (args.size() > 2) {
-            return fail("validate takes at most one folder, got " + std::to_string(args.size() - 1) +
+            return fail(args[0] + " takes at most one folder, got " + std::to_string(args.size() - 1) +
                         " arguments");
         }
         if (args.size() == 2) {
@@ -232,7 +235,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                   : a == "--replay"  ? o.replayFile
                                                      : o.screenshotFile;
             target = *v;
-        } else if (a == "validate" || a == "new-asset" || a == "playtest" || a == "map") {
+        } else if (a == "validate" || a == "bake-navigation" || a == "new-asset" || a == "playtest" ||
+                   a == "map") {
             return fail("'" + a + "' must come first on the command line");
         } else {
             return fail("unknown argument '" + a + "' (see bulwark --help)");

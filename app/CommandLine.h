@@ -13,7 +13,7 @@
 namespace app {
 
 struct Options {
-    enum class Command { Play, Validate, NewAsset, Playtest, Map, Help, Version };
+    enum class Command { Play, Validate, BakeNavigation, NewAsset, Playtest, Map, Help, Version };
     Command command = Command::Play;
 
     bool headless = false;
@@ -39,7 +39,7 @@ struct Options {
     /// The command as it was invoked (argv[0]), so that hints name a command that runs; not an option.
     std::string invokedAs = "bulwark";
 
-    // validate [DIR]; new-asset MENU DIR; playtest [DIR]; map LEVEL FILE.png [DIR]
+    // validate [DIR]; bake-navigation [DIR]; new-asset MENU DIR; playtest [DIR]; map LEVEL FILE.png [DIR]
     std::string commandDir;
     std::string menuPath;
     std::string mapLevel;

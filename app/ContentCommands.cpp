@@ -6,10 +6,16 @@
 
 #include "GameWorld.h"
 #include "platform/content/AssetStore.h"
+#include "platform/content/ContentError.h"
+#include "platform/content/ContentFiles.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshData.h"
+#include "platform/navigation/NavMeshFormat.h"
+#include "platform/navigation/NavigationSettings.h"
 #include "platform/ui/Font.h"
 
 namespace bulwark {
@@ -22,6 +28,56 @@ namespace {
 
 /// Every error line of the executable starts so.
 constexpr const char* kPrefix = "bulwark: ";
+
+/// A world for a content command: loading content needs one, and nothing of it outlives the command. The
+/// world that was current before is current again afterwards.
+class CommandWorld {
+public:
+    CommandWorld(const std::string& contentDir, const char* folder)
+        : previous_(World::CurrentOrNull()), world_([folder] {
+              WorldSettings settings;
+              settings.dataDir = (fs::temp_directory_path() / folder).string();
+              return settings;
+          }()) {
+        world_.GetSystem<AssetStore>().SetContentRoot(contentDir);
+    }
+    ~CommandWorld() {
+        if (previous_) {
+            previous_->MakeCurrent();
+        }
+    }
+    World& operator*() { return world_; }
+
+private:
+    World* previous_;
+    World world_;
+};
+
+/// The content paths of the NavMeshData assets under `contentDir` whose data ships in a data file, sorted.
+std::vector<std::string> ShippedNavigationAssets(const std::string& contentDir) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(contentDir, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        const std::string file = it->path().string();
+        if (!it->is_regular_file(ec) || !file.ends_with(".asset.json")) {
+            continue;
+        }
+        Json document;
+        try {
+            document = ReadJsonFile(file);
+        } catch (const ContentError&) {
+            continue;  // not ours to report: validate names every bad file
+        }
+        const auto type = document.is_object() ? document.find("type") : document.end();
+        if (type != document.end() && *type == "NavMeshData" && document.contains("sourceTemplate") &&
+            document.contains("dataFile")) {
+            found.push_back(fs::relative(it->path(), contentDir).generic_string());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 }  // namespace
 
@@ -42,18 +98,13 @@ const std::vector<RequiredContent>& GameContentRequirements() {
 }
 
 int RunValidate(const std::string& contentDir) {
-    World* previous = World::CurrentOrNull();
     std::vector<std::string> errors;
     {
-        // A world of its own: loading content needs one, and nothing of it outlives the check.
-        WorldSettings settings;
-        settings.dataDir = (fs::temp_directory_path() / "bulwark-validate").string();
-        World world(settings);
-        world.GetSystem<AssetStore>().SetContentRoot(contentDir);
-        errors = ValidateContent(world, GameContentRequirements(), &app::GameProjectSettings());
-    }
-    if (previous) {
-        previous->MakeCurrent();
+        CommandWorld world(contentDir, "bulwark-validate");
+        // Shipped navigation data built from another version of its level is an error here, where an
+        // author looks, and only a warning and a build when the game starts.
+        NavigationLoading(*world).shipped = ShippedNavigationData::RequireCurrent;
+        errors = ValidateContent(*world, GameContentRequirements(), &app::GameProjectSettings());
     }
     for (const std::string& line : errors) {
         std::cerr << kPrefix << line << "\n";
@@ -63,6 +114,53 @@ int RunValidate(const std::string& contentDir) {
     }
     std::cout << contentDir << ": content is valid\n";
     return 0;
+}
+
+int RunBakeNavigation(const std::string& contentDir) {
+    CommandWorld world(contentDir, "bulwark-bake-navigation");
+    NavigationLoading(*world).shipped = ShippedNavigationData::Rebuild;
+    auto& store = (*world).GetSystem<AssetStore>();
+    int failed = 0;
+    int written = 0;
+    const std::vector<std::string> assets = ShippedNavigationAssets(contentDir);
+    for (const std::string& path : assets) {
+        try {
+            // Loading builds from the template exactly as a start without the data file would.
+            const NavMeshData& data = store.Load<NavMeshData>(path);
+            if (std::string problem = ContentPathProblem(data.dataFile); !problem.empty()) {
+                throw ContentError(store.FullPath(path), "/dataFile", problem);
+            }
+            const std::string file = store.FullPath(data.dataFile);
+            const std::string bytes = data.ToBytes();
+            const FileRead old = ReadFileSafely(file, engine::detail::kMaxNavMeshFileBytes);
+            if (old.status == FileReadStatus::Read && old.text == bytes) {
+                std::cout << data.dataFile << ": up to date\n";
+                continue;
+            }
+            std::error_code ec;
+            fs::create_directories(fs::path(file).parent_path(), ec);
+            try {
+                WriteFileAtomically(file, bytes);
+            } catch (const std::exception& e) {
+                throw ContentError(store.FullPath(path), "/dataFile",
+                                   "cannot write " + file + ": " + e.what());
+            }
+            ++written;
+            std::cout << data.dataFile << ": written (" << data.polygonCount() << " polygons, from "
+                      << data.sourceTemplate->assetPath() << ")\n";
+        } catch (const ContentError& e) {
+            ++failed;
+            for (const std::string& line : e.Lines()) {
+                std::cerr << kPrefix << line << "\n";
+            }
+        }
+    }
+    std::cout << contentDir << ": " << assets.size() << " navigation data files, " << written << " written";
+    if (failed > 0) {
+        std::cout << ", " << failed << " failed";
+    }
+    std::cout << "\n";
+    return failed == 0 ? 0 : 1;
 }
 
 int RunNewAsset(const std::string& menuPath, const std::string& dir) {

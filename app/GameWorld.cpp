@@ -9,6 +9,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/NavMeshCache.h"
+#include "platform/navigation/NavigationSettings.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderWorld.h"
@@ -22,6 +23,8 @@ constexpr const char* kPhysics = "physics";
 
 constexpr const char* kQuality = "quality";
 
+constexpr const char* kNavigation = "navigation";
+
 // The settings the project file names, applied; `level` picks the quality level's settings.
 void ApplyProjectSettings(engine::World& world, engine::QualityLevel level) {
     auto& store = world.GetSystem<engine::content::AssetStore>();
@@ -33,6 +36,7 @@ void ApplyProjectSettings(engine::World& world, engine::QualityLevel level) {
         static_cast<engine::PhysicsSettings&>(*assets[kPhysics]));
     world.GetSystem<engine::RenderWorld>().quality =
         static_cast<engine::QualitySettings&>(*assets[kQuality]).Preset(level);
+    engine::ApplyNavigationSettings(world, static_cast<engine::NavigationSettings&>(*assets[kNavigation]));
 }
 
 }  // namespace
@@ -41,6 +45,7 @@ const std::vector<engine::content::ProjectSetting>& GameProjectSettings() {
     static const std::vector<engine::content::ProjectSetting> settings{
         {kPhysics, "PhysicsSettings", "the layer matrix and gravity"},
         {kQuality, "QualitySettings", "what each drawing quality level sets"},
+        {kNavigation, "NavigationSettings", "whether navigation data the content does not ship is cached"},
     };
     return settings;
 }

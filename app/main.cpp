@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
     std::string* contentRoot = nullptr;  // where this command keeps its content root, if it reads content
     if (options.command == Command::Play) {
         contentRoot = &options.contentDir;
-    } else if (options.command == Command::Validate || options.command == Command::Playtest ||
-               options.command == Command::Map) {
+    } else if (options.command == Command::Validate || options.command == Command::BakeNavigation ||
+               options.command == Command::Playtest || options.command == Command::Map) {
         contentRoot = &options.commandDir;
     }
     if (contentRoot && contentRoot->empty()) {
@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
     if (options.command == Command::Validate) {
         bulwark::RegisterAllTypes();
         return bulwark::RunValidate(options.commandDir);
+    }
+    if (options.command == Command::BakeNavigation) {
+        bulwark::RegisterAllTypes();
+        return bulwark::RunBakeNavigation(options.commandDir);
     }
     if (options.command == Command::NewAsset) {
         bulwark::RegisterAllTypes();

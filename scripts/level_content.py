@@ -904,11 +904,13 @@ def write_level(root, level):
     write(root, "assets/levels/%s.asset.json" % name, {
         "type": "LevelContent", "prefab": asset(template),
         "levelNavMesh": asset("assets/levels/nav/%s.asset.json" % name)})
-    # Colliders only: the looks (trees' crowns, rails, tiles) do not shape where enemies walk.
+    # Colliders only: the looks (trees' crowns, rails, tiles) do not shape where enemies walk. The data
+    # itself ships beside it, built by `bulwark bake-navigation` (which writes only the data files), so
+    # no start builds it; validate tells when the template has changed since.
     write(root, "assets/levels/nav/%s.asset.json" % name, {
         "type": "NavMeshData", "sourceTemplate": asset(template), "origin": [0, 0, -14],
         "sourceSettings": {"agentRadius": 0.5, "agentHeight": 1.9, "agentMaxSlope": 40, "agentClimb": 0.35},
-        "collectGeometry": 1})
+        "collectGeometry": 1, "dataFile": "assets/levels/nav/%s.navdata" % name})
 
 
 def main():

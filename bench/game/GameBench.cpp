@@ -238,8 +238,9 @@ int64_t FramesToBothLevels() {
 
 // The whole launch as a player's shell makes it: exec of the bulwark command (process start and library
 // loading included) until it exits after the frame with both level instances placed, its own data folder
-// and a warm navigation cache (XDG_CACHE_HOME) of its own. The exit's teardown is counted too.
-void BM_StartUpProcess(benchmark::State& state) {
+// and a navigation cache folder (XDG_CACHE_HOME) of its own, warm or emptied before each launch (a first
+// launch). The exit's teardown is counted too.
+void StartUpProcess(benchmark::State& state, bool warm) {
     int64_t frames = 0;
     std::string error;
     double found = 0.0;
@@ -275,6 +276,9 @@ void BM_StartUpProcess(benchmark::State& state) {
     }
     std::vector<double> times;
     for (auto _ : state) {
+        if (!warm) {
+            std::filesystem::remove_all(cache.path());
+        }
         const double ms = launch();
         if (ms < 0) {
             state.SkipWithError("the bulwark command failed");
@@ -286,14 +290,22 @@ void BM_StartUpProcess(benchmark::State& state) {
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     state.counters["ms"] = median;
-    Keep({"start-up as a process, exec to both levels placed", median, 100.0, "ms",
+    Keep({warm ? "start-up as a process, exec to both levels placed" : "start-up as a process, first launch",
+          median, 100.0, "ms",
           "median of " + std::to_string(times.size()) + " launches of bulwark --headless --frames " +
-              std::to_string(frames) + ", warm navigation cache, exit included"});
+              std::to_string(frames) + (warm ? ", warm" : ", empty") + " navigation cache, exit included"});
+}
+void BM_StartUpProcess(benchmark::State& state) {
+    StartUpProcess(state, true);
+}
+void BM_StartUpProcessFirstLaunch(benchmark::State& state) {
+    StartUpProcess(state, false);
 }
 
 BENCHMARK(BM_StartUpWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartUpCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StartUpProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpProcessFirstLaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---- Peak memory ----
 // Also before anything is built here: the forked process starts with this one's memory.

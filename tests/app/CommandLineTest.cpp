@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <sys/file.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <regex>
@@ -73,6 +75,9 @@ TEST(CommandLineTest, GoodArguments) {
     auto v = ParseCommandLine({"validate", "content"});
     EXPECT_EQ(v.options.command, app::Options::Command::Validate);
     EXPECT_EQ(v.options.commandDir, "content");
+    auto b = ParseCommandLine({"bake-navigation", "content"});
+    EXPECT_EQ(b.options.command, app::Options::Command::BakeNavigation);
+    EXPECT_EQ(b.options.commandDir, "content");
     auto n = ParseCommandLine({"new-asset", "Level/Level Content", "out"});
     EXPECT_EQ(n.options.command, app::Options::Command::NewAsset);
     EXPECT_EQ(n.options.menuPath, "Level/Level Content");
@@ -117,6 +122,8 @@ TEST(CommandLineTest, BadArgumentsNameWhatIsWrong) {
         {{"--data-dir"}, "--data-dir needs a folder"},
         {{"--fly"}, "unknown argument '--fly' (see bulwark --help)"},
         {{"--headless", "validate"}, "'validate' must come first on the command line"},
+        {{"--headless", "bake-navigation"}, "'bake-navigation' must come first on the command line"},
+        {{"bake-navigation", "a", "b"}, "bake-navigation takes at most one folder, got 2 arguments"},
         {{"new-asset", "Level/Level Content"}, "new-asset needs a menu path and a folder"},
         {{"--autoplay"}, "--autoplay needs a mode, win or idle"},
         {{"--autoplay", "lose"}, "--autoplay needs win or idle, not 'lose'"},
@@ -221,6 +228,36 @@ TEST(ExecutableTest, TheShippedContentIsValidAndABrokenCopyIsNot) {
     EXPECT_NE(bad.output.find("/objects/0/components/0/speed"), std::string::npos) << bad.output;
 }
 
+// The levels' navigation data ships built beside them: a level changed without baking it again is one line
+// naming its data, the level and the fix, and baking the copy makes it valid again, writing only that file.
+TEST(ExecutableTest, ALevelChangedWithoutBakingItsNavigationDataIsNotValid) {
+    testing_support::TempDir copy;
+    std::filesystem::copy(BULWARK_CONTENT_DIR, copy.path(), std::filesystem::copy_options::recursive);
+    const std::string level = copy.File("templates/levels/Level 1.template.json");
+    nlohmann::json meadow = nlohmann::json::parse(testing_support::ReadFile(level));
+    nlohmann::json& ground = meadow["children"][0]["children"][0];
+    ASSERT_EQ(ground["name"], "Ground");
+    ground["transform"]["position"][0] = 1.0;  // the ground moves sideways by a unit
+    testing_support::WriteFile(level, meadow.dump(2));
+
+    RunResult stale = RunBulwark("validate " + copy.path());
+    EXPECT_EQ(stale.status, 1);
+    EXPECT_EQ(stale.output,
+              "bulwark: " + copy.File("assets/levels/nav/Level 1.asset.json") +
+                  ": /dataFile: assets/levels/nav/Level 1.navdata: built from other geometry or "
+                  "settings than templates/levels/Level 1.template.json has now; run bulwark "
+                  "bake-navigation\n");
+
+    RunResult bake = RunBulwark("bake-navigation " + copy.path());
+    EXPECT_EQ(bake.status, 0) << bake.output;
+    EXPECT_NE(bake.output.find("assets/levels/nav/Level 1.navdata: written"), std::string::npos)
+        << bake.output;
+    EXPECT_NE(bake.output.find(copy.path() + ": 17 navigation data files, 1 written\n"), std::string::npos)
+        << bake.output;
+    RunResult valid = RunBulwark("validate " + copy.path());
+    EXPECT_EQ(valid.status, 0) << valid.output;
+}
+
 TEST(ExecutableTest, BootsFromTheBootSceneIntoTheGameScene) {
     testing_support::TempDir data;
     RunResult r = RunBulwark("--headless --frames 3 --data-dir " + data.path() + " --events " +
@@ -245,8 +282,10 @@ TEST(ExecutableTest, NewAssetWritesTheDefaultsUnderTheDefaultNameOnce) {
     std::filesystem::copy_file(std::string(BULWARK_CONTENT_DIR) + "/fonts/DejaVuSans.ttf",
                                dir.File("fonts/DejaVuSans.ttf"));
     testing_support::WriteFile(dir.File("project.json"),
-                               R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json"})");
+                               R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json",
+                                   "navigation": "Navigation.asset.json"})");
     testing_support::WriteFile(dir.File("Physics.asset.json"), R"({"type": "PhysicsSettings"})");
+    testing_support::WriteFile(dir.File("Navigation.asset.json"), R"({"type": "NavigationSettings"})");
     testing_support::WriteFile(dir.File("Quality.asset.json"), R"({"type": "QualitySettings"})");
     EXPECT_EQ(RunBulwark("validate " + dir.path()).status, 0);
     // An empty font is a content error, not a crash when text is first drawn.

@@ -46,9 +46,11 @@ protected:
         WriteFile(dir.File("scenes/Boot.scene.json"), R"({"objects": []})");
         fs::copy_file(ShippedFont(), dir.File("fonts/DejaVuSans.ttf"));
         WriteFile(dir.File("project.json"),
-                  R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json"})");
+                  R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json",
+                      "navigation": "Navigation.asset.json"})");
         WriteFile(dir.File("Physics.asset.json"), R"({"type": "PhysicsSettings"})");
         WriteFile(dir.File("Quality.asset.json"), R"({"type": "QualitySettings"})");
+        WriteFile(dir.File("Navigation.asset.json"), R"({"type": "NavigationSettings"})");
     }
     static std::string ShippedFont() { return std::string(BULWARK_CONTENT_DIR) + "/fonts/DejaVuSans.ttf"; }
     /// Runs `validate DIR` and returns what it wrote on standard error.
@@ -115,11 +117,12 @@ TEST_F(CommandsTest, ValidateReportsEveryProblemOfTheProjectFileAtItsKey) {
     MakeGameRoot(dir_);
     WriteFile(dir_.File("Play.asset.json"), R"({"type": "GameEvent"})");
     WriteFile(dir_.File("project.json"), R"({"physics": "Play.asset.json", "gravity": [0, -9.81, 0],
-                                              "quality": "Quality.asset.json"})");
+                                              "quality": "Quality.asset.json",
+                                              "navigation": "Navigation.asset.json"})");
     const std::string project = "bulwark: " + dir_.File("project.json");
     EXPECT_EQ(
         Validate(dir_.path(), 1),
-        project + ": /gravity: unknown project setting; known: physics, quality\n" + project +
+        project + ": /gravity: unknown project setting; known: physics, quality, navigation\n" + project +
             ": /physics: Play.asset.json is a GameEvent, not an asset of type PhysicsSettings (the layer "
             "matrix and gravity)\n");
 
@@ -129,7 +132,56 @@ TEST_F(CommandsTest, ValidateReportsEveryProblemOfTheProjectFileAtItsKey) {
         project +
             ": missing: the content root names its project settings here, as in "
             "{\"physics\":\"<path of a PhysicsSettings asset>\",\"quality\":\"<path of a QualitySettings "
-            "asset>\"}\n");
+            "asset>\",\"navigation\":\"<path of a NavigationSettings asset>\"}\n");
+}
+
+// Baking writes the data file of every navigation asset that names one beside its template, leaves alone the
+// assets that name none, names each asset whose data cannot be built, and rewrites nothing that is current.
+TEST_F(CommandsTest, BakeNavigationWritesEachNamedDataFileAndNamesTheAssetsThatCannotBeBuilt) {
+    MakeGameRoot(dir_);
+    fs::create_directories(dir_.File("templates"));
+    fs::create_directories(dir_.File("assets"));
+    WriteFile(dir_.File("templates/Level.template.json"), R"({"name": "Level", "children": [
+        {"name": "Ground", "transform": {"position": [0, -0.5, 0]},
+         "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]}]})");
+    auto navAsset = [](const std::string& level, const std::string& more) {
+        return R"({"type": "NavMeshData", "sourceTemplate": {"asset": "templates/)" + level + R"("})" + more +
+               "}";
+    };
+    WriteFile(dir_.File("assets/Good.asset.json"),
+              navAsset("Level.template.json", R"(, "dataFile": "assets/nav/Good.navdata")"));
+    WriteFile(dir_.File("assets/Bad.asset.json"),
+              navAsset("Gone.template.json", R"(, "dataFile": "assets/nav/Bad.navdata")"));
+    WriteFile(dir_.File("assets/Unshipped.asset.json"), navAsset("Level.template.json", ""));
+    auto bake = [&](int expectedStatus, std::string* errors) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(bulwark::RunBakeNavigation(dir_.path()), expectedStatus);
+        *errors = testing::internal::GetCapturedStderr();
+        return testing::internal::GetCapturedStdout();
+    };
+
+    std::string errors;
+    std::string out = bake(1, &errors);
+    EXPECT_NE(out.find("assets/nav/Good.navdata: written ("), std::string::npos) << out;
+    EXPECT_NE(out.find(dir_.path() + ": 2 navigation data files, 1 written, 1 failed\n"), std::string::npos)
+        << out;
+    EXPECT_NE(errors.find("bulwark: " + dir_.File("assets/Bad.asset.json") + ": /sourceTemplate"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("Gone.template.json"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_TRUE(fs::is_regular_file(dir_.File("assets/nav/Good.navdata")));
+    EXPECT_FALSE(fs::exists(dir_.File("assets/nav/Bad.navdata")));
+
+    fs::remove(dir_.File("assets/Bad.asset.json"));
+    const auto writtenAt = fs::last_write_time(dir_.File("assets/nav/Good.navdata"));
+    out = bake(0, &errors);
+    EXPECT_EQ(out, "assets/nav/Good.navdata: up to date\n" + dir_.path() +
+                       ": 1 navigation data files, 0 written\n");
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(fs::last_write_time(dir_.File("assets/nav/Good.navdata")), writtenAt);
+    EXPECT_EQ(Validate(dir_.path(), 0), "");
 }
 
 TEST_F(CommandsTest, ASoundFileMissingOrNotASoundIsOneLineAtItsClip) {

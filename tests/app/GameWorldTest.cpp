@@ -62,7 +62,7 @@ TEST(GameWorldTest, EachWorldThatCannotBeMadeIsOneLineNamingWhatToFix) {
          [&](const TempDir& c) {
              WriteFile(c.File("project.json"), R"({"physics": ")" + physics + R"(", "phisics": 1})");
          },
-         "project.json: /phisics: unknown project setting; known: physics, quality"},
+         "project.json: /phisics: unknown project setting; known: physics, quality, navigation"},
         {"no physics settings named", [](const TempDir& c) { WriteFile(c.File("project.json"), "{}"); },
          "project.json: /physics: missing: it names an asset of type PhysicsSettings"},
         {"a path that is not a string",
@@ -70,6 +70,12 @@ TEST(GameWorldTest, EachWorldThatCannotBeMadeIsOneLineNamingWhatToFix) {
          "project.json: /physics: expected the path of an asset of type PhysicsSettings"},
         {"a named asset that is missing", [&](const TempDir& c) { fs::remove(c.File(physics)); },
          "project.json: /physics: no asset file " + physics},
+        {"no navigation settings named",
+         [&](const TempDir& c) {
+             WriteFile(c.File("project.json"), R"({"physics": ")" + physics +
+                                                   R"(", "quality": "assets/settings/Quality.asset.json"})");
+         },
+         "project.json: /navigation: missing: it names an asset of type NavigationSettings"},
         {"a named asset of another type",
          [&](const TempDir& c) { WriteFile(c.File(physics), R"({"type": "GameEvent"})"); },
          "project.json: /physics: " + physics + " is a GameEvent, not an asset of type PhysicsSettings"},

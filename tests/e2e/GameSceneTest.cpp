@@ -84,6 +84,28 @@ TEST_F(GameSceneTest, BootsIntoLevelOneOnTheMenu) {
     EXPECT_TRUE(IsPlayGreen(shot.At(200, 165))) << "the PLAY button " << shot.At(200, 165);
 }
 
+// The levels' navigation data ships with the content: a first start, on an empty cache folder, reads it for
+// both level instances, builds none and leaves the cache folder empty.
+TEST_F(GameSceneTest, AFirstStartReadsTheShippedNavigationDataAndWritesNoCache) {
+    fs::create_directories(dir_.File("cache"));
+    RunResult run = e2e::RunBulwarkIn(dir_, "--headless --verbose --frames 10 --data-dir " +
+                                                Quoted(dataDir_) + " --events " + Quoted(events_));
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* level : {"Level 1", "Level 2"}) {
+        const std::string read = std::string("navigation data assets/levels/nav/") + level +
+                                 ".asset.json: read from assets/levels/nav/";
+        EXPECT_NE(run.output.find(read), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(run.output.find(": built from "), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("disk cache"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("warning"), std::string::npos) << run.output;
+    std::vector<std::string> cached;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.File("cache"))) {
+        cached.push_back(entry.path().string());
+    }
+    EXPECT_TRUE(cached.empty()) << cached.front();
+}
+
 TEST_F(GameSceneTest, PlayHidesTheMenuAndTheGameGoesOn) {
     RunResult run = Play(150, Press(40, 270, 165));
     ASSERT_EQ(run.status, 0) << run.output;

@@ -358,6 +358,7 @@ NavMeshBuildResult BuildNavMesh(const NavMeshGeometry& geometry, const NavMeshBu
     NavMeshBuildResult result;
     result.tileData.assign(data, data + size);
     result.polygonCount = pmesh->npolys;
+    result.sourceHash = HashNavMeshInput(geometry, settings);
     dtFree(data);
     return result;
 }

@@ -75,6 +75,9 @@ struct NavMeshBuildResult {
     std::vector<uint8_t> tileData;  ///< empty when nothing walkable was found or the build failed
     std::string error;              ///< why tileData is empty; empty on success
     int polygonCount = 0;
+    /// HashNavMeshInput of the geometry and settings it was built from: stored with the data, so that data
+    /// built before the level changed can be told from data that matches it.
+    uint64_t sourceHash = 0;
 };
 
 /// Builds navigation data now. Geometry with no walkable surface gives an empty result with an error.

@@ -27,7 +27,8 @@ bool& StoreFailureReported() {
 // The cached result at `path`, if the file there holds good data built with `settings`. A file that is
 // missing is no problem; anything else that cannot be used (damaged, foreign, not a regular file, too
 // large) gets one warning and is built over.
-bool ReadCached(const std::string& path, const NavMeshBuildSettings& settings, NavMeshBuildResult& cached) {
+bool ReadCached(const std::string& path, const NavMeshBuildSettings& settings, uint64_t sourceHash,
+                NavMeshBuildResult& cached) {
     FileRead read = ReadFileSafely(path, detail::kMaxNavMeshFileBytes);
     std::error_code error;
     if (read.status == FileReadStatus::Missing ||
@@ -38,10 +39,10 @@ bool ReadCached(const std::string& path, const NavMeshBuildSettings& settings, N
     if (read.status == FileReadStatus::Read) {
         NavMeshBuildSettings stored;
         if (detail::DecodeNavMesh(read.text, cached, stored, &problem)) {
-            if (stored == settings) {
+            if (stored == settings && cached.sourceHash == sourceHash) {
                 return true;
             }
-            problem = "it was built with other settings";
+            problem = "it was built from other geometry or settings";
         }
     }
     Log::Warning("navigation cache: " + path + " is damaged or stale (" + problem + "); rebuilding it");
@@ -77,12 +78,12 @@ NavMeshBuildResult BuildCached(const NavMeshGeometry& geometry, const NavMeshBui
     if (Folder().empty()) {
         return BuildNavMesh(geometry, settings);
     }
+    const uint64_t sourceHash = HashNavMeshInput(geometry, settings);
     char name[32];
-    std::snprintf(name, sizeof name, "%016llx.navmesh",
-                  static_cast<unsigned long long>(HashNavMeshInput(geometry, settings)));
+    std::snprintf(name, sizeof name, "%016llx.navmesh", static_cast<unsigned long long>(sourceHash));
     const std::string path = Folder() + "/" + name;
 
-    if (NavMeshBuildResult cached; ReadCached(path, settings, cached)) {
+    if (NavMeshBuildResult cached; ReadCached(path, settings, sourceHash, cached)) {
         if (fromCache) {
             *fromCache = true;
         }

@@ -11,10 +11,14 @@
 //    "origin": [0, 0, -14], "sourceSettings": {"agentRadius": 0.5, "agentClimb": 0.4},
 //    "layerMask": -1, "collectGeometry": 3}
 //
-// Or it names a file of data built beforehand and shipped with the content (the byte form of ToBytes,
-// which is also what the disk cache stores), read and checked whole on load:
+// With a `dataFile` beside the template, the data is built beforehand (`bulwark bake-navigation`) and
+// shipped with the content in the byte form of ToBytes, which is also what the disk cache stores. Loading
+// then reads the file, checked whole, and builds nothing, as long as the file records the hash of the
+// template's geometry and settings as they are now; data built from another version of the level is one
+// warning and a build at run time, and a content error for `bulwark validate` (NavigationSettings.h).
+// A data file without a template is read as it stands:
 //
-//   {"type": "NavMeshData", "dataFile": "assets/levels/nav/Level 1.navmesh"}
+//   {"type": "NavMeshData", "dataFile": "assets/levels/nav/Level 1.navdata"}
 
 #include <cstdint>
 #include <string>
@@ -53,7 +57,7 @@ public:
     /// Kinds of geometry to collect: NavMeshGeometryKind bits (1 colliders, 2 render meshes, 3 both).
     int32_t collectGeometry = 3;
     /// A file of built data shipped with the content (a content path), read on load instead of a build;
-    /// empty for none. Not together with `sourceTemplate`.
+    /// empty for none. With `sourceTemplate`, it must have been built from the template as it is now.
     std::string dataFile;
 
     /// The settings the data was built with.
@@ -62,19 +66,26 @@ public:
     const std::vector<uint8_t>& tileData() const { return tileData_; }
     bool empty() const { return tileData_.empty(); }
     int polygonCount() const { return polygonCount_; }
+    /// HashNavMeshInput of the geometry and settings the data was built from; 0 when unknown.
+    uint64_t sourceHash() const { return sourceHash_; }
 
-    /// Replaces the data with `tileData` built with `settings`.
-    void SetData(std::vector<uint8_t> tileData, const NavMeshBuildSettings& settings, int polygonCount);
+    /// Replaces the data with `tileData` built with `settings` from input of hash `sourceHash`.
+    void SetData(std::vector<uint8_t> tileData, const NavMeshBuildSettings& settings, int polygonCount,
+                 uint64_t sourceHash = 0);
 
-    /// Builds from the template's geometry in `world`, through the disk cache, without running any creation
-    /// step of the template's objects. Throws content::ContentError naming this asset's file when the
-    /// template cannot be built or gives nothing walkable.
+    /// Builds from the template's geometry in `world`, through the disk cache unless the world's navigation
+    /// rules turn it off, without running any creation step of the template's objects. Throws
+    /// content::ContentError naming this asset's file when the template cannot be built or gives nothing
+    /// walkable.
     void BuildFromTemplate(World& world, const Template& source);
     /// Whether the last build was answered by the disk cache rather than by running the build.
     bool builtFromCache() const { return builtFromCache_; }
+    /// Whether the data was read from the shipped `dataFile` rather than built.
+    bool readFromDataFile() const { return readFromDataFile_; }
 
-    /// With a data file: reads it (see ReadDataFile). With a source template: builds from it in the current
-    /// world (see BuildFromTemplate).
+    /// With a source template: reads the shipped data file when it matches the template, else builds from
+    /// the template in the current world, as the world's navigation rules say (NavigationSettings.h).
+    /// With only a data file: reads it (see ReadDataFile).
     void OnLoaded() override;
     /// Reads `dataFile`. Throws content::ContentError naming this asset's file, the data file and what is
     /// wrong with it (missing, not a regular file, too large, damaged, not data Detour may be given).
@@ -90,10 +101,20 @@ public:
     bool FromBytes(std::string_view bytes);
 
 private:
+    /// The template's geometry in the data's frame, collected from an unborn copy in `world`.
+    NavMeshGeometry CollectFromTemplate(World& world, const Template& source);
+    void BuildFromGeometry(World& world, const NavMeshGeometry& geometry, const std::string& sourcePath);
+    /// Reads `dataFile` into a result; "" when read, else why not ("there is no such file", ...).
+    std::string TryReadDataFile(NavMeshBuildResult& result, NavMeshBuildSettings& settings) const;
+    /// This asset's file as the content layer names files in its error lines.
+    std::string FileForErrors(World* world) const;
+
     NavMeshBuildSettings settings_;
     std::vector<uint8_t> tileData_;
     int polygonCount_ = 0;
+    uint64_t sourceHash_ = 0;
     bool builtFromCache_ = false;
+    bool readFromDataFile_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <DetourNavMesh.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -11,7 +12,10 @@ namespace engine::detail {
 namespace {
 
 constexpr char kMagic[4] = {'B', 'W', 'N', 'M'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;  // 2: the hash of the build's input
+
+// Data files ship with the content, read as they were written.
+static_assert(std::endian::native == std::endian::little, "navigation data files are little-endian");
 
 struct Header {
     char magic[4];
@@ -19,6 +23,7 @@ struct Header {
     NavMeshBuildSettings settings;
     int32_t polygonCount;
     uint64_t tileSize;
+    uint64_t sourceHash;  // HashNavMeshInput of what it was built from: a changed level no longer matches
 };
 
 // No level reaches this far from its data's origin; beyond it the squared distances Detour compares overflow.
@@ -309,6 +314,7 @@ std::string EncodeNavMesh(const NavMeshBuildResult& result, const NavMeshBuildSe
     h.settings = settings;
     h.polygonCount = result.polygonCount;
     h.tileSize = result.tileData.size();
+    h.sourceHash = result.sourceHash;
     std::string out(sizeof h + result.tileData.size(), '\0');
     std::memcpy(out.data(), &h, sizeof h);
     if (!result.tileData.empty()) {
@@ -351,6 +357,7 @@ bool DecodeNavMesh(std::string_view bytes, NavMeshBuildResult& result, NavMeshBu
     }
     result.tileData.assign(tile, tile + h.tileSize);
     result.polygonCount = h.polygonCount;
+    result.sourceHash = h.sourceHash;
     result.error.clear();
     settings = h.settings;
     if (problem) {

@@ -1,7 +1,9 @@
 #pragma once
 // The byte layout of stored navigation data (shipped data files and cache entries):
-// a small header with the build settings, then the Detour tile. Native byte
-// order: the files are made and read on the same machine.
+// a small header with the build settings and the hash of the build's input
+// (HashNavMeshInput), then the Detour tile, in the machine's byte order. Shipped
+// files travel with the content, so the format is little-endian only, as every
+// target of the game is (x86-64, arm64, WebAssembly).
 //
 // Detour trusts a tile completely (its counts say where each array lies, its
 // indices are followed without a check), so data read from a file is checked

@@ -5,6 +5,7 @@
 #include "platform/navigation/NavMeshBaker.h"
 #include "platform/navigation/NavMeshData.h"
 #include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavigationSettings.h"
 
 namespace engine {
 
@@ -53,6 +54,9 @@ void RegisterNavigationTypes() {
         .Field("layerMask", &NavMeshData::layerMask)
         .Field("collectGeometry", &NavMeshData::collectGeometry)
         .Field("dataFile", &NavMeshData::dataFile);
+    Types()
+        .Asset<NavigationSettings>("NavigationSettings", "Bulwark/Navigation Settings", "Navigation Settings")
+        .Field("useDiskCache", &NavigationSettings::useDiskCache);
 }
 
 }  // namespace engine

@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/content/AssetStore.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ContentValidation.h"
 #include "platform/content/Template.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/navigation/NavigationSettings.h"
 #include "platform/navigation/NavigationTestSupport.h"
 #include "platform/navigation/NavigationTypes.h"
 #include "platform/navigation/TileBytes.h"
@@ -75,6 +77,35 @@ protected:
     }
     void UseContent() { store().SetContentRoot(content_.path()); }
     content::AssetStore& store() { return world().GetSystem<content::AssetStore>(); }
+
+    /// How many files the mesh cache holds.
+    static size_t CacheFileCount() {
+        std::error_code ec;
+        size_t n = 0;
+        for (auto it = std::filesystem::directory_iterator(NavMeshCache::Directory(), ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+            ++n;
+        }
+        return n;
+    }
+
+    /// Builds the level's data as `bulwark bake-navigation` does (never through the cache) into
+    /// "assets/Level.navdata", and writes "assets/Baked.asset.json" naming both the template and that file;
+    /// then starts a fresh world on the content. Returns the baked data's bytes.
+    std::string Bake() {
+        NavigationLoading(world()).shipped = ShippedNavigationData::Rebuild;
+        const std::string bytes = store().Load<NavMeshData>("assets/LevelNav.asset.json").ToBytes();
+        Write("assets/Level.navdata", bytes);
+        Write("assets/Baked.asset.json", BakedAsset(R"({"agentRadius": 0.5, "agentClimb": 0.3})"));
+        RestartWorld();
+        UseContent();
+        return bytes;
+    }
+    static std::string BakedAsset(const std::string& settings) {
+        return R"({"type": "NavMeshData", "sourceTemplate": {"asset": "templates/Level.template.json"},
+                   "origin": [0, 0, -14], "dataFile": "assets/Level.navdata", "sourceSettings": )" +
+               settings + "}";
+    }
 
     /// The one file in the mesh cache.
     std::filesystem::path CacheFile() const {
@@ -198,6 +229,90 @@ TEST_F(LevelDataTest, AShippedDataFileIsReadInsteadOfABuild) {
     EXPECT_TRUE(Navigation::SamplePosition({6, 0, 14}, 0.3f, hit));
 }
 
+// Data baked beside its template is read as long as it was built from the template as it is now: nothing is
+// built and nothing goes into the disk cache.
+TEST_F(LevelDataTest, ShippedDataOfTheTemplateAsItIsNowIsReadWithoutABuild) {
+    const std::string baked = Bake();
+    EXPECT_EQ(CacheFileCount(), 0u) << "baking writes no cache";
+    testing_support::LogCapture log;
+    NavMeshData& data = store().Load<NavMeshData>("assets/Baked.asset.json");
+    EXPECT_TRUE(data.readFromDataFile());
+    EXPECT_EQ(data.ToBytes(), baked);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(CacheFileCount(), 0u);
+    EXPECT_EQ(CreationCounter::count(), 0);
+    Navigation::AddNavMeshData(data);
+    NavMeshHit hit;
+    EXPECT_TRUE(Navigation::SamplePosition({6, 0, 14}, 0.3f, hit));
+}
+
+// A level changed since its data was baked (or never baked): where content is checked that is an error
+// naming the data file, the level and the fix; a run says so once and builds the data as the level is now.
+TEST_F(LevelDataTest, ShippedDataOfAnotherVersionOfTheLevelIsAnErrorWhenCheckedAndABuildWhenRun) {
+    const std::string baked = Bake();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* says;
+    } cases[] = {
+        {"the wall moved",
+         [&] {
+             std::string level = kLevelTemplate;
+             level.replace(level.find(R"("position": [0, 1, 0])"), 21, R"("position": [0, 1, 3])");
+             Write("templates/Level.template.json", level);
+         },
+         "assets/Level.navdata: built from other geometry or settings than templates/Level.template.json "
+         "has now; run bulwark bake-navigation"},
+        {"other build settings",
+         [&] { Write("assets/Baked.asset.json", BakedAsset(R"({"agentRadius": 0.5, "agentClimb": 0.2})")); },
+         "built from other geometry or settings than templates/Level.template.json"},
+        {"not baked yet", [&] { std::filesystem::remove(content_.File("assets/Level.navdata")); },
+         "assets/Level.navdata: there is no such file; run bulwark bake-navigation"},
+        {"damaged", [&] { Write("assets/Level.navdata", baked.substr(0, 100)); },
+         "assets/Level.navdata: its header gives a tile"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("templates/Level.template.json", kLevelTemplate);
+        Write("assets/Level.navdata", baked);
+        Write("assets/Baked.asset.json", BakedAsset(R"({"agentRadius": 0.5, "agentClimb": 0.3})"));
+        c.change();
+
+        RestartWorld();
+        UseContent();
+        NavigationLoading(world()).shipped = ShippedNavigationData::RequireCurrent;
+        const std::vector<std::string> errors = content::ValidateContent(world());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("assets/Baked.asset.json: /dataFile: "), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+
+        std::filesystem::remove_all(NavMeshCache::Directory());
+        RestartWorld();
+        UseContent();
+        testing_support::LogCapture log;
+        NavMeshData& data = store().Load<NavMeshData>("assets/Baked.asset.json");
+        EXPECT_FALSE(data.readFromDataFile());
+        EXPECT_FALSE(data.empty());
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.Contains(c.says));
+        EXPECT_EQ(CacheFileCount(), 1u) << "content being edited is what the cache is for";
+    }
+}
+
+TEST_F(LevelDataTest, TheProjectCanTurnTheDiskCacheOff) {
+    Write("assets/Navigation.asset.json", R"({"type": "NavigationSettings", "useDiskCache": false})");
+    ApplyNavigationSettings(world(), store().Load<NavigationSettings>("assets/Navigation.asset.json"));
+    NavMeshData& data = store().Load<NavMeshData>("assets/LevelNav.asset.json");
+    EXPECT_FALSE(data.empty());
+    EXPECT_EQ(CacheFileCount(), 0u);
+
+    RestartWorld();
+    UseContent();
+    EXPECT_TRUE(NavigationLoading(world()).useDiskCache) << "a new world starts with the default";
+    store().Load<NavMeshData>("assets/LevelNav.asset.json");
+    EXPECT_EQ(CacheFileCount(), 1u);
+}
+
 TEST_F(LevelDataTest, ABadShippedDataFileIsOneLineNamingItAndWhy) {
     const NavMeshData& built = store().Load<NavMeshData>("assets/LevelNav.asset.json");
     std::string damaged = built.ToBytes();
@@ -222,9 +337,6 @@ TEST_F(LevelDataTest, ABadShippedDataFileIsOneLineNamingItAndWhy) {
         {"a FIFO", R"("dataFile": "assets/Pipe.navmesh")", "assets/Pipe.navmesh: is a FIFO"},
         {"a device", R"("dataFile": "assets/Endless.navmesh")", "assets/Endless.navmesh: is a device"},
         {"outside the content", R"("dataFile": "../Level.navmesh")", "climbs out of the content root"},
-        {"both sources",
-         R"("dataFile": "assets/Damaged.navmesh", "sourceTemplate": {"asset": "templates/Level.template.json"})",
-         "either a data file or a source template"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
