@@ -1,0 +1,36 @@
+#include "platform/core/TimeSettings.h"
+
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+std::string Seconds(float value) {
+    std::ostringstream out;
+    out << value << " s";
+    return out.str();
+}
+
+bool Within(float value, double least, double most) {
+    return value >= least && value <= most;  // false for NaN too
+}
+
+}  // namespace
+
+std::string TimeSettings::Problem() const {
+    std::ostringstream out;
+    if (!Within(fixedDeltaTime, kLeastFixedDeltaTime, kMostFixedDeltaTime)) {
+        out << "fixedDeltaTime is " << Seconds(fixedDeltaTime) << "; a physics step is "
+            << kLeastFixedDeltaTime << " to " << kMostFixedDeltaTime << " s";
+    } else if (!Within(maximumDeltaTime, kLeastMaximumDeltaTime, kMostMaximumDeltaTime)) {
+        out << "maximumDeltaTime is " << Seconds(maximumDeltaTime) << "; one frame's steps cover "
+            << kLeastMaximumDeltaTime << " to " << kMostMaximumDeltaTime << " s";
+    } else if (maximumDeltaTime < fixedDeltaTime) {
+        out << "maximumDeltaTime (" << Seconds(maximumDeltaTime)
+            << ") is shorter than one physics step (fixedDeltaTime " << Seconds(fixedDeltaTime) << ")";
+    }
+    return out.str();
+}
+
+}  // namespace engine
