@@ -8,6 +8,7 @@
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/TimeSettings.h"
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -22,6 +23,8 @@ constexpr const char* kPhysics = "physics";
 
 constexpr const char* kQuality = "quality";
 
+constexpr const char* kTime = "time";
+
 // The settings the project file names, applied; `level` picks the quality level's settings.
 void ApplyProjectSettings(engine::World& world, engine::QualityLevel level) {
     auto& store = world.GetSystem<engine::content::AssetStore>();
@@ -33,6 +36,7 @@ void ApplyProjectSettings(engine::World& world, engine::QualityLevel level) {
         static_cast<engine::PhysicsSettings&>(*assets[kPhysics]));
     world.GetSystem<engine::RenderWorld>().quality =
         static_cast<engine::QualitySettings&>(*assets[kQuality]).Preset(level);
+    world.ApplyTimeSettings(static_cast<engine::TimeSettings&>(*assets[kTime]));
 }
 
 }  // namespace
@@ -41,6 +45,7 @@ const std::vector<engine::content::ProjectSetting>& GameProjectSettings() {
     static const std::vector<engine::content::ProjectSetting> settings{
         {kPhysics, "PhysicsSettings", "the layer matrix and gravity"},
         {kQuality, "QualitySettings", "what each drawing quality level sets"},
+        {kTime, "TimeSettings", "the fixed physics step"},
     };
     return settings;
 }

@@ -244,10 +244,12 @@ TEST(ExecutableTest, NewAssetWritesTheDefaultsUnderTheDefaultNameOnce) {
     testing_support::WriteFile(dir.File("scenes/Boot.scene.json"), R"({"objects": []})");
     std::filesystem::copy_file(std::string(BULWARK_CONTENT_DIR) + "/fonts/DejaVuSans.ttf",
                                dir.File("fonts/DejaVuSans.ttf"));
-    testing_support::WriteFile(dir.File("project.json"),
-                               R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json"})");
+    testing_support::WriteFile(
+        dir.File("project.json"),
+        R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json", "time": "Time.asset.json"})");
     testing_support::WriteFile(dir.File("Physics.asset.json"), R"({"type": "PhysicsSettings"})");
     testing_support::WriteFile(dir.File("Quality.asset.json"), R"({"type": "QualitySettings"})");
+    testing_support::WriteFile(dir.File("Time.asset.json"), R"({"type": "TimeSettings"})");
     EXPECT_EQ(RunBulwark("validate " + dir.path()).status, 0);
     // An empty font is a content error, not a crash when text is first drawn.
     std::filesystem::resize_file(dir.File("fonts/DejaVuSans.ttf"), 0);

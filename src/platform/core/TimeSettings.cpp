@@ -12,8 +12,9 @@ std::string Seconds(float value) {
     return out.str();
 }
 
+// Compared as floats: an authored 0.1 is read as the float nearest it, a hair above the double 0.1.
 bool Within(float value, double least, double most) {
-    return value >= least && value <= most;  // false for NaN too
+    return value >= static_cast<float>(least) && value <= static_cast<float>(most);  // false for NaN too
 }
 
 }  // namespace
