@@ -2,6 +2,8 @@
 // The project's time settings: the fixed physics step, and how much scaled game time the steps of one frame
 // may catch up. Authored as a content asset and handed to World::ApplyTimeSettings.
 
+#include <string>
+
 #include "platform/core/Asset.h"
 
 namespace engine {

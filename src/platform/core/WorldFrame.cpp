@@ -2,6 +2,7 @@
 // that the phases make.
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/core/World.h"
 
