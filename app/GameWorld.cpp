@@ -8,6 +8,7 @@
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/TimeSettings.h"
 #include "platform/navigation/NavMeshCache.h"
 #include "platform/navigation/NavigationSettings.h"
 #include "platform/physics/PhysicsSettings.h"
@@ -25,6 +26,8 @@ constexpr const char* kQuality = "quality";
 
 constexpr const char* kNavigation = "navigation";
 
+constexpr const char* kTime = "time";
+
 // The settings the project file names, applied; `level` picks the quality level's settings.
 void ApplyProjectSettings(engine::World& world, engine::QualityLevel level) {
     auto& store = world.GetSystem<engine::content::AssetStore>();
@@ -37,6 +40,7 @@ void ApplyProjectSettings(engine::World& world, engine::QualityLevel level) {
     world.GetSystem<engine::RenderWorld>().quality =
         static_cast<engine::QualitySettings&>(*assets[kQuality]).Preset(level);
     engine::ApplyNavigationSettings(world, static_cast<engine::NavigationSettings&>(*assets[kNavigation]));
+    world.ApplyTimeSettings(static_cast<engine::TimeSettings&>(*assets[kTime]));
 }
 
 }  // namespace
@@ -46,6 +50,7 @@ const std::vector<engine::content::ProjectSetting>& GameProjectSettings() {
         {kPhysics, "PhysicsSettings", "the layer matrix and gravity"},
         {kQuality, "QualitySettings", "what each drawing quality level sets"},
         {kNavigation, "NavigationSettings", "whether navigation data the content does not ship is cached"},
+        {kTime, "TimeSettings", "the fixed physics step"},
     };
     return settings;
 }

@@ -5,6 +5,7 @@
 #include "flow/LevelContent.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/content/CoreTypes.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/InputTypes.h"
 #include "platform/navgeometry/NavMeshGeometrySources.h"
@@ -41,6 +42,7 @@ void RegisterGameTypes() {
 }  // namespace
 
 void RegisterAllTypes() {
+    engine::content::RegisterCoreTypes();
     engine::RegisterPhysicsTypes();
     engine::RegisterNavigationTypes();
     engine::RegisterNavMeshGeometrySources();

@@ -137,7 +137,7 @@ Vector3 Steer(Vector3 p, Vector3 d) {
 Vector3 AgentPosition(int i, int step) {
     float span = 2.0f * kArena;
     float travelled =
-        std::fmod(kAgentSpeed * kFixedDeltaTime * static_cast<float>(step) + 1.4f * i, 2 * span);
+        std::fmod(kAgentSpeed * kDefaultFixedDeltaTime * static_cast<float>(step) + 1.4f * i, 2 * span);
     float z = travelled < span ? travelled : 2 * span - travelled;
     return {-9.5f + static_cast<float>(i), kAgentSize.y * 0.5f, z - kArena};
 }
@@ -348,7 +348,7 @@ struct LayerScene {
                 age = 0;
             }
         }
-        world->Step(kFixedDeltaTime);  // one physics step, then the frame
+        world->Step(world->fixedDeltaTime());  // one physics step, then the frame
     }
 };
 
@@ -625,7 +625,7 @@ struct BareScene {
             g.body->setLinearVelocity(Bt(g.heading * kSpeed));
             g.body->activate(true);
         }
-        dynamics.stepSimulation(kFixedDeltaTime, 0, kFixedDeltaTime);
+        dynamics.stepSimulation(kDefaultFixedDeltaTime, 0, kDefaultFixedDeltaTime);
         DeliverContacts();
         for (int i = 0; i < kAgents; ++i) {
             btTransform pose(btQuaternion::getIdentity(), Bt(AgentPosition(i, step)));

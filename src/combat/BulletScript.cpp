@@ -48,7 +48,7 @@ void BulletScript::OnPhysicsStep() {
     if (!reflect) {
         rb->SetVelocity(transform().forward() * static_cast<float>(speed));
     } else if (TargetAlive()) {
-        const float step = engine::Time::fixedDeltaTime() * static_cast<float>(speed);
+        const float step = world().fixedDeltaTime() * static_cast<float>(speed);
         const engine::Vector3 to =
             engine::Vector3::MoveTowards(transform().position(), target->transform().position(), step);
         // Moved by position only: whatever speed is left from before the strike would add to the move.
@@ -161,7 +161,7 @@ void BulletScript::StrikeShield(engine::SceneObject& struck) {
     }
     // No target: bounce off along the horizontal part of the shield's normal, and keep that heading.
     engine::RaycastHit hit;
-    const float reach = engine::Time::fixedDeltaTime() * static_cast<float>(speed) + kBounceRaySlack;
+    const float reach = world().fixedDeltaTime() * static_cast<float>(speed) + kBounceRaySlack;
     if (engine::Physics::Raycast(transform().position(), transform().forward(), hit, reach,
                                  static_cast<uint32_t>(collisionMask))) {
         const engine::Vector3 n = hit.normal;

@@ -283,10 +283,11 @@ TEST(ExecutableTest, NewAssetWritesTheDefaultsUnderTheDefaultNameOnce) {
                                dir.File("fonts/DejaVuSans.ttf"));
     testing_support::WriteFile(dir.File("project.json"),
                                R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json",
-                                   "navigation": "Navigation.asset.json"})");
+                                   "navigation": "Navigation.asset.json", "time": "Time.asset.json"})");
     testing_support::WriteFile(dir.File("Physics.asset.json"), R"({"type": "PhysicsSettings"})");
     testing_support::WriteFile(dir.File("Navigation.asset.json"), R"({"type": "NavigationSettings"})");
     testing_support::WriteFile(dir.File("Quality.asset.json"), R"({"type": "QualitySettings"})");
+    testing_support::WriteFile(dir.File("Time.asset.json"), R"({"type": "TimeSettings"})");
     EXPECT_EQ(RunBulwark("validate " + dir.path()).status, 0);
     // An empty font is a content error, not a crash when text is first drawn.
     std::filesystem::resize_file(dir.File("fonts/DejaVuSans.ttf"), 0);

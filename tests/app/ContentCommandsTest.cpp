@@ -47,10 +47,11 @@ protected:
         fs::copy_file(ShippedFont(), dir.File("fonts/DejaVuSans.ttf"));
         WriteFile(dir.File("project.json"),
                   R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json",
-                      "navigation": "Navigation.asset.json"})");
+                      "navigation": "Navigation.asset.json", "time": "Time.asset.json"})");
         WriteFile(dir.File("Physics.asset.json"), R"({"type": "PhysicsSettings"})");
         WriteFile(dir.File("Quality.asset.json"), R"({"type": "QualitySettings"})");
         WriteFile(dir.File("Navigation.asset.json"), R"({"type": "NavigationSettings"})");
+        WriteFile(dir.File("Time.asset.json"), R"({"type": "TimeSettings"})");
     }
     static std::string ShippedFont() { return std::string(BULWARK_CONTENT_DIR) + "/fonts/DejaVuSans.ttf"; }
     /// Runs `validate DIR` and returns what it wrote on standard error.
@@ -118,11 +119,11 @@ TEST_F(CommandsTest, ValidateReportsEveryProblemOfTheProjectFileAtItsKey) {
     WriteFile(dir_.File("Play.asset.json"), R"({"type": "GameEvent"})");
     WriteFile(dir_.File("project.json"), R"({"physics": "Play.asset.json", "gravity": [0, -9.81, 0],
                                               "quality": "Quality.asset.json",
-                                              "navigation": "Navigation.asset.json"})");
+                                              "navigation": "Navigation.asset.json", "time": "Time.asset.json"})");
     const std::string project = "bulwark: " + dir_.File("project.json");
     EXPECT_EQ(
         Validate(dir_.path(), 1),
-        project + ": /gravity: unknown project setting; known: physics, quality, navigation\n" + project +
+        project + ": /gravity: unknown project setting; known: physics, quality, navigation, time\n" + project +
             ": /physics: Play.asset.json is a GameEvent, not an asset of type PhysicsSettings (the layer "
             "matrix and gravity)\n");
 
@@ -132,7 +133,8 @@ TEST_F(CommandsTest, ValidateReportsEveryProblemOfTheProjectFileAtItsKey) {
         project +
             ": missing: the content root names its project settings here, as in "
             "{\"physics\":\"<path of a PhysicsSettings asset>\",\"quality\":\"<path of a QualitySettings "
-            "asset>\",\"navigation\":\"<path of a NavigationSettings asset>\"}\n");
+            "asset>\",\"navigation\":\"<path of a NavigationSettings asset>\",\"time\":\"<path of a "
+            "TimeSettings asset>\"}\n");
 }
 
 // Baking writes the data file of every navigation asset that names one beside its template, leaves alone the
@@ -182,6 +184,57 @@ TEST_F(CommandsTest, BakeNavigationWritesEachNamedDataFileAndNamesTheAssetsThatC
     EXPECT_EQ(errors, "");
     EXPECT_EQ(fs::last_write_time(dir_.File("assets/nav/Good.navdata")), writtenAt);
     EXPECT_EQ(Validate(dir_.path(), 0), "");
+}
+
+TEST_F(CommandsTest, ValidateTellsEachFaultOfTheTimeSettingsInOneLine) {
+    const std::string game = R"("physics": "Physics.asset.json", "quality": "Quality.asset.json",
+                                   "navigation": "Navigation.asset.json")";
+    struct Case {
+        const char* name;
+        std::string project;  ///< the project file's keys besides physics, quality and navigation
+        std::string time;     ///< Time.asset.json
+        std::string line;     ///< what validate says, after "bulwark: <content root>/"
+    };
+    const Case cases[] = {
+        {"not named", "", R"({"type": "TimeSettings"})",
+         "project.json: /time: missing: it names an asset of type TimeSettings (the fixed physics step)"},
+        {"an asset of another type", R"(, "time": "Quality.asset.json")", R"({"type": "TimeSettings"})",
+         "project.json: /time: Quality.asset.json is a QualitySettings, not an asset of type TimeSettings "
+         "(the "
+         "fixed physics step)"},
+        {"a step that is not a number", R"(, "time": "Time.asset.json")",
+         R"({"type": "TimeSettings", "fixedDeltaTime": "fast"})",
+         "Time.asset.json: /fixedDeltaTime: expected a number, got a string"},
+        {"no step", R"(, "time": "Time.asset.json")", R"({"type": "TimeSettings", "fixedDeltaTime": 0})",
+         "Time.asset.json: /fixedDeltaTime: the value 0 is below the least allowed, 0.001"},
+        {"a step too long", R"(, "time": "Time.asset.json")",
+         R"({"type": "TimeSettings", "fixedDeltaTime": 0.5})",
+         "Time.asset.json: /fixedDeltaTime: the value 0.5 is above the most allowed, 0.1"},
+        {"a catch-up limit too long", R"(, "time": "Time.asset.json")",
+         R"({"type": "TimeSettings", "maximumDeltaTime": 3})",
+         "Time.asset.json: /maximumDeltaTime: the value 3 is above the most allowed, 1"},
+        {"a catch-up limit shorter than a step", R"(, "time": "Time.asset.json")",
+         R"({"type": "TimeSettings", "fixedDeltaTime": 0.05, "maximumDeltaTime": 0.02})",
+         "Time.asset.json: maximumDeltaTime (0.02 s) is shorter than one physics step (fixedDeltaTime 0.05 "
+         "s)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        MakeGameRoot(root);
+        WriteFile(root.File("project.json"), "{" + game + c.project + "}");
+        WriteFile(root.File("Time.asset.json"), c.time);
+        EXPECT_EQ(Validate(root.path(), 1), "bulwark: " + root.File(c.line) + "\n");
+    }
+    // The extremes of each range are good values.
+    TempDir root;
+    MakeGameRoot(root);
+    WriteFile(root.File("Time.asset.json"),
+              R"({"type": "TimeSettings", "fixedDeltaTime": 0.1, "maximumDeltaTime": 1})");
+    EXPECT_EQ(Validate(root.path(), 0), "");
+    WriteFile(root.File("Time.asset.json"),
+              R"({"type": "TimeSettings", "fixedDeltaTime": 0.001, "maximumDeltaTime": 0.001})");
+    EXPECT_EQ(Validate(root.path(), 0), "");
 }
 
 TEST_F(CommandsTest, ASoundFileMissingOrNotASoundIsOneLineAtItsClip) {

@@ -159,6 +159,31 @@ TEST(GameWorldTest, TheQualityLevelsAreTheProjectsOwn) {
     }
 }
 
+TEST(GameWorldTest, ThePhysicsStepIsTheProjectsOwn) {
+    TempDir data;
+    {
+        auto shipped = app::MakeGameWorld(
+            {.contentRoot = ShippedContentDir(), .dataDir = data.path(), .eventsFile = ""});
+        EXPECT_EQ(shipped->fixedDeltaTime(), 0.02f) << "the step the game's rules were tuned for";
+        EXPECT_EQ(shipped->maximumDeltaTime(), 0.32f);
+    }
+    TempDir content;
+    testing_support::CopyShippedProjectSettings(content.path());
+    const std::string time = content.File("assets/settings/Time.asset.json");
+    WriteFile(time, R"({"type": "TimeSettings", "fixedDeltaTime": 0.01, "maximumDeltaTime": 0.05})");
+    {
+        auto world =
+            app::MakeGameWorld({.contentRoot = content.path(), .dataDir = data.path(), .eventsFile = ""});
+        EXPECT_EQ(world->fixedDeltaTime(), 0.01f);
+        EXPECT_EQ(world->maximumDeltaTime(), 0.05f);
+        world->Step(0.02f);
+        EXPECT_EQ(world->physicsStepCount(), 2u);
+    }
+    WriteFile(time, R"({"type": "TimeSettings", "fixedDeltaTime": 0.5})");
+    EXPECT_EQ(MakeError({.contentRoot = content.path(), .dataDir = data.path(), .eventsFile = ""}),
+              time + ": /fixedDeltaTime: the value 0.5 is above the most allowed, 0.1");
+}
+
 TEST(GameWorldTest, OneDataFolderHoldsOneGameWorldAtATime) {
     TempDir data;
     const app::GameWorldOptions options{

@@ -19,7 +19,7 @@ namespace engine {
 enum class FramePhase {
     SampleInput,      ///< input systems read the pointer
     Start,            ///< OnStart of behaviours not yet started
-    PhysicsSteps,     ///< per fixed step of 0.02 s: OnPhysicsStep, simulate, contacts, physics-step waits
+    PhysicsSteps,     ///< per World::fixedDeltaTime step: OnPhysicsStep, simulate, contacts, step waits
     Frame,            ///< OnFrame
     AfterFrame,       ///< systems that move things every frame (navigation agents)
     RoutinesInvokes,  ///< routines and invokes that are due
@@ -35,8 +35,5 @@ inline constexpr std::array kFrameOrder = {
     FramePhase::AfterFrame,  FramePhase::RoutinesInvokes, FramePhase::Tweens,       FramePhase::Animation,
     FramePhase::LateFrame,   FramePhase::EndOfFrame,      FramePhase::Draw,
 };
-
-/// The fixed physics step in seconds of scaled game time.
-inline constexpr float kFixedDeltaTime = 0.02f;
 
 }  // namespace engine

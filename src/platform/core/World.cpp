@@ -143,7 +143,7 @@ float unscaledDeltaTime() {
     return World::Current().unscaledDeltaTime();
 }
 float fixedDeltaTime() {
-    return kFixedDeltaTime;
+    return World::Current().fixedDeltaTime();
 }
 float timeScale() {
     return World::Current().timeScale();

@@ -38,6 +38,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/TimeSettings.h"
 
 namespace engine {
 
@@ -141,7 +142,15 @@ public:
     void Step(float dt);
     double time() const { return inPhysicsStep_ ? fixedTime_ : time_; }
     double unscaledTime() const { return unscaledTime_; }
-    float deltaTime() const { return inPhysicsStep_ ? kFixedDeltaTime : deltaTime_; }
+    float deltaTime() const { return inPhysicsStep_ ? fixedDeltaTime_ : deltaTime_; }
+    /// Seconds of scaled game time one physics step covers (kDefaultFixedDeltaTime unless the project's
+    /// time settings say otherwise).
+    float fixedDeltaTime() const { return fixedDeltaTime_; }
+    /// Seconds of scaled game time the physics steps of one frame cover at most.
+    float maximumDeltaTime() const { return maximumDeltaTime_; }
+    /// Takes the physics step and the catch-up limit from `settings`. Refused (std::invalid_argument) for
+    /// values TimeSettings::Problem names, and (std::logic_error) inside a frame or a callback.
+    void ApplyTimeSettings(const TimeSettings& settings);
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
@@ -427,12 +436,17 @@ private:
     }
 
     static constexpr double kTimeEpsilon = 1e-6;  // seconds; game times closer than this are equal
+    /// Whole steps of `step` seconds in `span` seconds (a span a hair short of a whole number still counts).
+    static constexpr int StepsWithin(float span, float step) { return static_cast<int>(span / step + 1e-3f); }
 
     WorldSettings settings_;
     std::string dataPath_;
     RandomGenerator random_;
     Preferences preferences_;
 
+    float fixedDeltaTime_ = kDefaultFixedDeltaTime;
+    float maximumDeltaTime_ = kDefaultMaximumDeltaTime;
+    int maximumStepsPerFrame_ = StepsWithin(kDefaultMaximumDeltaTime, kDefaultFixedDeltaTime);
     double time_ = 0.0;
     double fixedTime_ = 0.0;
     double unscaledTime_ = 0.0;

@@ -2,10 +2,23 @@
 // that the phases make.
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/core/World.h"
 
 namespace engine {
+
+void World::ApplyTimeSettings(const TimeSettings& settings) {
+    if (walkingTree()) {
+        throw std::logic_error("World::ApplyTimeSettings was called from inside a frame or a callback");
+    }
+    if (std::string problem = settings.Problem(); !problem.empty()) {
+        throw std::invalid_argument("time settings: " + problem);
+    }
+    fixedDeltaTime_ = settings.fixedDeltaTime;
+    maximumDeltaTime_ = settings.maximumDeltaTime;
+    maximumStepsPerFrame_ = StepsWithin(maximumDeltaTime_, fixedDeltaTime_);
+}
 
 void World::Step(float dt) {
     if (walkingTree()) {
@@ -44,17 +57,17 @@ void World::Step(float dt) {
 
     phase_ = FramePhase::PhysicsSteps;
     int steps = 0;
-    while (fixedTime_ + kFixedDeltaTime <= time_ + kTimeEpsilon) {
-        if (++steps > 16) {
+    while (fixedTime_ + fixedDeltaTime_ <= time_ + kTimeEpsilon) {
+        if (++steps > maximumStepsPerFrame_) {
             fixedTime_ = time_;  // far behind (a long stall): drop the backlog rather than spiral
             break;
         }
         inPhysicsStep_ = true;
-        fixedTime_ += kFixedDeltaTime;
+        fixedTime_ += fixedDeltaTime_;
         ++physicsSteps_;
         ForEachLiveBehaviour([](Behaviour& b) { b.OnPhysicsStep(); });
         ForEachSystem(
-            [&](WorldSystem& s) { s.OnSimulate(kFixedDeltaTime); });  // contacts are delivered in here
+            [&](WorldSystem& s) { s.OnSimulate(fixedDeltaTime_); });  // contacts are delivered in here
         ResumeDue(RoutineWait::Kind::NextPhysicsStep);
         inPhysicsStep_ = false;
     }

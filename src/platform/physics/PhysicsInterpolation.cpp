@@ -37,7 +37,7 @@ void PhysicsWorld::RecordStepEnd() {
 void PhysicsWorld::CollectDrawnPoses(std::vector<DrawnPose>& out) const {
     const Impl& m = *impl_;
     const float t =
-        std::clamp(static_cast<float>((world_.time() - m.stepTime) / kFixedDeltaTime), 0.0f, 1.0f);
+        std::clamp(static_cast<float>((world_.time() - m.stepTime) / world_.fixedDeltaTime()), 0.0f, 1.0f);
     for (const Impl::BodySlot& b : m.bodies) {
         if (!b.stepPosesKnown || !b.body || !b.body->interpolate ||
             !b.body->sceneObject().activeInHierarchy() ||

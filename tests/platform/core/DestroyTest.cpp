@@ -85,7 +85,7 @@ TEST_F(DestroyTest, DestroyImmediateInsideAFrameEndsTheObjectAtOnceAndFreesItAft
     events.clear();
     size_t live = ObjectTable::LiveCount();
 
-    world().Step(kFixedDeltaTime);
+    world().Step(world().fixedDeltaTime());
     EXPECT_TRUE(killer.refNoneAfter);
     EXPECT_FALSE(killer.foundAfter);
     EXPECT_EQ(events, (std::vector<std::string>{"Victim.OnDisable", "Victim.OnDestroy"}));
@@ -281,7 +281,7 @@ TEST_F(DestroyTest, AnExceptionOutOfAFrameLeavesTheWorldOutsideAFrame) {
         if (c.where == FramePhase::EndOfFrame) {
             world().Destroy(o);
         }
-        EXPECT_THROW(world().Step(kFixedDeltaTime), std::runtime_error);
+        EXPECT_THROW(world().Step(world().fixedDeltaTime()), std::runtime_error);
         EXPECT_FALSE(world().inPhysicsStep());
         EXPECT_FALSE(world().inFrame());
         world().LoadScene("Next");  // outside a frame, so at once

@@ -68,7 +68,7 @@ TEST_F(FrameOrderTest, EveryPhaseRunsInTheWrittenOrder) {
 
     std::vector<FramePhase> phases;
     g_phases = &phases;
-    world().Step(kFixedDeltaTime);  // exactly one physics step
+    world().Step(world().fixedDeltaTime());  // exactly one physics step
     g_phases = nullptr;
 
     std::vector<FramePhase> seen;

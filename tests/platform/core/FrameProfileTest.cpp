@@ -102,7 +102,7 @@ protected:
     }
     FrameProfile& profile() { return world().profile(); }
     // One frame with exactly one physics step.
-    void StepOne() { world().Step(kFixedDeltaTime); }
+    void StepOne() { world().Step(world().fixedDeltaTime()); }
 };
 
 TEST_F(FrameProfileTest, OffItNeverReadsTheClockAndCountsNothing) {
@@ -177,9 +177,9 @@ TEST_F(FrameProfileTest, ASceneLoadIsItsOwnPhase) {
 TEST_F(FrameProfileTest, FramesWithoutPhysicsStepsCostNothingThere) {
     world().GetSystem<CostlySystem>();
     profile().SetEnabled(true);
-    world().Step(kFixedDeltaTime / 2);  // no step
-    world().Step(kFixedDeltaTime / 2);  // one step
-    world().Step(kFixedDeltaTime * 2);  // two steps
+    world().Step(world().fixedDeltaTime() / 2);  // no step
+    world().Step(world().fixedDeltaTime() / 2);  // one step
+    world().Step(world().fixedDeltaTime() * 2);  // two steps
     EXPECT_DOUBLE_EQ(profile().phase(ProfilePhase::Physics).averageMs, 2.0);
     EXPECT_DOUBLE_EQ(profile().phase(ProfilePhase::Physics).worstMs, 4.0);
     EXPECT_EQ(profile().History(2).ms[static_cast<size_t>(ProfilePhase::Physics)], 0.0f);

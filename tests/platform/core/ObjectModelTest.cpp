@@ -80,7 +80,7 @@ TEST_F(ObjectModelTest, InactiveObjectDefersCreationUntilActivated) {
     a.SetActive(true);
     EXPECT_EQ(events, (std::vector<std::string>{"A.OnCreate", "A.OnEnable"}));
     events.clear();
-    world().Step(kFixedDeltaTime);
+    world().Step(world().fixedDeltaTime());
     EXPECT_EQ(events.front(), "A.OnStart");
 }
 

@@ -39,7 +39,7 @@ TEST_F(InterpolationTest, ABodyAtConstantSpeedIsDrawnInBetweenItsSteps) {
             continue;  // before its first step
         }
         // One step behind the frame's time: where the body was 0.02 s before it.
-        const double drawnTime = world().time() - kFixedDeltaTime;
+        const double drawnTime = world().time() - world().fixedDeltaTime();
         EXPECT_NEAR(pose.position.z, 6.0 * drawnTime, 1e-3) << "frame " << frame;
         EXPECT_GT(pose.position.z, lastDrawn) << "drawn poses keep moving every frame";
         EXPECT_NEAR(pose.position.y, 1.0f, 1e-4f);
@@ -54,8 +54,8 @@ TEST_F(InterpolationTest, ABodyAtConstantSpeedIsDrawnInBetweenItsSteps) {
 TEST_F(InterpolationTest, FramesBetweenTwoStepsBlendByTheirTime) {
     SceneObject& bullet = MakeBullet("bullet", {0, 0, 0}, 10.0f);  // 0.2 units a step
     bullet.GetComponent<Rigidbody>()->interpolate = true;
-    world().Step(kFixedDeltaTime);  // step 1: velocity set, moves 0.2
-    world().Step(kFixedDeltaTime);  // step 2: 0.2 -> 0.4
+    world().Step(world().fixedDeltaTime());  // step 1: velocity set, moves 0.2
+    world().Step(world().fixedDeltaTime());  // step 2: 0.2 -> 0.4
     const float afterStep = bullet.transform().position().z;
     struct Case {
         float frameTime;  // a frame without a step, this long

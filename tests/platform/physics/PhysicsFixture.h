@@ -98,7 +98,7 @@ protected:
     /// One frame of exactly one physics step.
     void StepPhysics(int steps = 1) {
         for (int i = 0; i < steps; ++i) {
-            world().Step(kFixedDeltaTime);
+            world().Step(world().fixedDeltaTime());
         }
     }
 };

@@ -73,7 +73,7 @@ protected:
 
 TEST_F(ProfileOverlayTest, HiddenItDrawsNothingAndLeavesTheProfileOff) {
     overlay();
-    world().Step(kFixedDeltaTime);
+    world().Step(world().fixedDeltaTime());
     EXPECT_EQ(Recorded().quadCount(), 0u);
     EXPECT_FALSE(world().profile().enabled());
 }
@@ -95,7 +95,7 @@ TEST_F(ProfileOverlayTest, EachFrameIsAColumnAsTallAsItsPhaseTook) {
     overlay().SetVisible(true);
     for (double ms : {1.0, 0.5, 0.25}) {  // the worst frame sets the graph's top at 1 ms
         busy.ms = ms;
-        world().Step(kFixedDeltaTime);
+        world().Step(world().fixedDeltaTime());
     }
     Batch2D batch = Recorded();
     std::vector<Rect> columns = QuadsOfColor(batch, ProfileOverlay::PhaseColor(ProfilePhase::Behaviours));
