@@ -158,7 +158,7 @@ void main() {
                uAmbSky.rgb * rim;
     // The material's rim: a band along the silhouette turns to its colour, whatever the light, so that
     // a figure reads against any floor. A strength of 0 leaves the colour exactly as it is.
-    col = mix(col, vRim.rgb, smoothstep(0.35, 0.85, edge) * vRim.w);
+    col = mix(col, vRim.rgb, smoothstep(0.25, 0.75, edge) * vRim.w);
 #endif
     col += vEmission.rgb;
 #if ADDITIVE
