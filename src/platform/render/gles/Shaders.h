@@ -106,7 +106,9 @@ float ShadowLight() {
 #if SHADOW_TAPS == 1
     float s = texture(uShadowMap, vec3(p.xy, z));
 #else
-    float t = uShadow.x * 1.2;
+    // Each tap is already filtered over 2x2 texels: taps 1.5 texels apart overlap, so the four make one
+    // even edge, where wider ones leave a thin caster's shadow doubled.
+    float t = uShadow.x * 0.75;
     float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), z));
     s += texture(uShadowMap, vec3(p.xy + vec2(t, -t), z));
     s += texture(uShadowMap, vec3(p.xy + vec2(-t, t), z));
