@@ -27,8 +27,9 @@ const char* UsageText() {
   --profile                  at the end, milliseconds a frame per phase (average and worst) and the worst frame
   --overlay                  frame-time overlay from the start (F3 shows and hides it in the window)
   --quality LEVEL            drawing quality: low, medium (the default) or high; it sets the shadow map
-                             (512, 1024 or 2048 texels, soft-edged at high) and multisampling (4x at high).
-                             Without it, the stored preference "quality" (0 low, 1 medium, 2 high) decides
+                             (512, 1024 or 2048 texels, soft-edged at medium and high) and multisampling
+                             (4x at high). Without it, the stored preference "quality" (0 low, 1 medium,
+                             2 high) decides
   --quiet                    show only warnings and the summary of the run
   --verbose                  show every log line, how the run was set up (folders, seed, settings) too
   --version                  the version of this build

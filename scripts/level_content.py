@@ -93,6 +93,9 @@ def decor(name, position, size, mat, kind="Box", rotation=None, shadows=True):
 
 # ------------------------------------------------------------------ materials
 
+# The characters' dark rim (as on the rig's own materials): an outline that reads on light and dark floors.
+CHARACTER_RIM = {"rimColor": [0.05, 0.05, 0.1, 1], "rimStrength": 0.85}
+
 LEVEL_MATERIALS = {
     "Grass": {"color": [0.47, 0.76, 0.38, 1]},
     "Grass Dark": {"color": [0.36, 0.62, 0.3, 1]},
@@ -131,7 +134,7 @@ LEVEL_MATERIALS = {
     "Flower White": {"color": [0.98, 0.98, 0.98, 1]},
     "Flower Pink": {"color": [1.0, 0.55, 0.8, 1]},
     "Snow Path": {"color": [0.82, 0.88, 0.95, 1]},
-    "Rusher Suit": {"color": [0.52, 0.22, 0.78, 1], "smoothness": 0.4},
+    "Rusher Suit": dict({"color": [0.52, 0.22, 0.78, 1], "smoothness": 0.4}, **CHARACTER_RIM),
     "Steel": {"color": [0.72, 0.76, 0.82, 1], "smoothness": 0.85},
 }
 

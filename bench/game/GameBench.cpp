@@ -507,7 +507,8 @@ double CpuMs(clockid_t clock) {
 // wall clock of a whole frame, the simulation included, as a window would show it.
 void BM_DrawBusiestView(benchmark::State& state) {
     constexpr int64_t kDrawn = 30;
-    constexpr double kBudgetMs = 16.0;  // at the default level
+    constexpr double kBudgetMs = 16.0;         // at the default level
+    constexpr double kMainThreadGoalMs = 2.0;  // the main thread's share of it
     const auto level = static_cast<engine::QualityLevel>(state.range(0));
     const Peak& peak = BusiestMoment();
     for (auto _ : state) {
@@ -564,6 +565,13 @@ void BM_DrawBusiestView(benchmark::State& state) {
             engine::QualityPreset(level).samples, profile.phase(engine::ProfilePhase::Drawing).averageMs,
             Ms(worstMs).c_str(), processCpuPerFrame, mainCpuPerFrame);
         Keep({name, average, isDefault ? kBudgetMs : 0.0, "ms", note});
+        if (isDefault) {
+            // What the game itself spends of a frame (simulation, gathering, batching, issuing the calls),
+            // printed under the drawn figure with its own goal.
+            Keep(
+                {name + ": main thread CPU", mainCpuPerFrame, kMainThreadGoalMs, "ms",
+                 "CPU time of the thread that steps and draws, a frame; the rasteriser's threads are apart"});
+        }
         state.ResumeTiming();
     }
 }

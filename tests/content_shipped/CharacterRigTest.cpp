@@ -16,6 +16,7 @@
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "support/ShippedContent.h"
 #include "support/TestWorld.h"
@@ -148,6 +149,31 @@ TEST_F(CharacterRigTest, VariantsDifferByMaterialAndAccessories) {
     EXPECT_FLOAT_EQ(visual.y, 0.8f);
     EXPECT_FLOAT_EQ(visual.z, 0.8f);
     EXPECT_NE(Below(Spawn("Enemy Character"), std::string(kGun) + "/Muzzle"), nullptr);
+}
+
+// Suits, skin and trousers carry a rim dark enough to outline a figure on the light floors and strong
+// enough to show on the dark ones; the boots, small boxes, do without.
+TEST_F(CharacterRigTest, TheBodyIsOutlinedByItsMaterialsRim) {
+    auto outlines = [](const Material& m) {
+        const float luminance = 0.2126f * m.rimColor.r + 0.7152f * m.rimColor.g + 0.0722f * m.rimColor.b;
+        EXPECT_GE(m.rimStrength, 0.6f) << m.assetPath();
+        EXPECT_LE(luminance, 0.15f) << m.assetPath();
+    };
+    for (const char* variant : {"Player Character", "Enemy Character", "Enemy Helmet Character"}) {
+        SCOPED_TRACE(variant);
+        SceneObject& character = Spawn(variant);
+        auto* renderer = character.GetComponent<SkinnedMeshRenderer>();
+        ASSERT_GE(renderer->sharedMaterials.size(), 3u);
+        for (size_t slot = 0; slot < 3; ++slot) {  // suit, skin, trousers
+            ASSERT_NE(renderer->sharedMaterials[slot].get(), nullptr);
+            outlines(*renderer->sharedMaterials[slot]);
+        }
+    }
+    auto& store = world().GetSystem<content::AssetStore>();
+    for (const char* path :
+         {"assets/rig/Helmet.asset.json", "assets/materials/levels/Rusher Suit.asset.json"}) {
+        outlines(store.Load<Material>(path));
+    }
 }
 
 TEST_F(CharacterRigTest, StandsStillWhileAnimatedAndFallsAsARagdollWithItsJointsHolding) {

@@ -94,6 +94,8 @@ std::unique_ptr<Material> Material::Clone() const {
     copy->textureScaleOffset = textureScaleOffset;
     copy->smoothness = smoothness;
     copy->emissionColor = emissionColor;
+    copy->rimColor = rimColor;
+    copy->rimStrength = rimStrength;
     copy->extra_ = extra_;
     copy->texture_ = texture_;
     copy->loadedPath_ = loadedPath_;

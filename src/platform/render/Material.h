@@ -78,6 +78,12 @@ public:
     float smoothness = 0.3f;
     /// Light the surface gives off by itself, added after lighting; "_EmissionColor". Default black.
     Color emissionColor = Color::Black();
+    /// The colour the silhouette turns to, where the surface faces away from the camera, so that a figure
+    /// stands out from whatever is behind it. Lit surfaces only.
+    Color rimColor = Color::White();
+    /// How far the silhouette turns to `rimColor`, 0 (not at all, the default) to 1 (all the way at the
+    /// very edge).
+    float rimStrength = 0.0f;
 
     /// "_Color" and "_EmissionColor" read and write `color` and `emissionColor`; other names live in the
     /// extra properties.

@@ -12,7 +12,7 @@ RenderQuality QualityPreset(QualityLevel level) {
         case QualityLevel::Low:
             return {512, false, 0};
         case QualityLevel::Medium:
-            return {1024, false, 0};
+            return {1024, true, 0};
         case QualityLevel::High:
             return {2048, true, 4};
     }

@@ -12,7 +12,7 @@ namespace engine {
 /// The named quality levels, from the cheapest to the finest.
 enum class QualityLevel {
     Low = 0,     ///< small hard-edged shadows, no multisampling
-    Medium = 1,  ///< the default: keeps a 1080x1920 frame within budget on a software renderer
+    Medium = 1,  ///< the default: soft shadows; keeps a 1080x1920 frame within budget on a software renderer
     High = 2,    ///< large soft shadows, 4x multisampling
 };
 

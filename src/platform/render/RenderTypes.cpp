@@ -63,7 +63,10 @@ void RegisterMaterialAndRenderers() {
         .Field("shading", &Material::shading)
         .Field("textureScaleOffset", &Material::textureScaleOffset)
         .Field("smoothness", &Material::smoothness)
-        .Field("emissionColor", &Material::emissionColor);
+        .Field("emissionColor", &Material::emissionColor)
+        .Field("rimColor", &Material::rimColor)
+        .Field("rimStrength", &Material::rimStrength)
+        .Range(0, 1);
 
     Types()
         .Component<Renderer>("Renderer")

@@ -82,6 +82,8 @@ SurfaceLook Renderer::ResolveLook(int slot) const {
         look.color = m->color;
         look.emission = m->emissionColor;
         look.smoothness = m->smoothness;
+        look.rimColor = m->rimColor;
+        look.rimStrength = m->rimStrength;
         look.shading = m->shading;
     }
     if (slot >= 0 && static_cast<size_t>(slot) < blocks_.size()) {

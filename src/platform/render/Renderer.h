@@ -31,6 +31,8 @@ struct SurfaceLook {
     Color color = Color::White();
     Color emission = Color::Black();
     float smoothness = 0.3f;
+    Color rimColor = Color::White();
+    float rimStrength = 0.0f;  ///< 0 leaves the silhouette as lighting made it
     ShadingKind shading = ShadingKind::Lit;
     const Material* material = nullptr;  // the texture and its scale come from here; may be nullptr
 };

@@ -297,6 +297,7 @@ TEST(RenderQualityTest, NamedLevelsParseAndScaleTheWork) {
     EXPECT_LT(low.shadowMapSize, medium.shadowMapSize);
     EXPECT_LT(medium.shadowMapSize, high.shadowMapSize);
     EXPECT_LE(medium.samples, high.samples);
+    EXPECT_TRUE(medium.softShadows) << "the default level draws soft shadow edges";
     EXPECT_TRUE(high.softShadows);
     EXPECT_EQ(kDefaultQualityLevel, QualityLevel::Medium);
     World world;

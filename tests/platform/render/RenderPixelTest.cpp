@@ -188,6 +188,49 @@ TEST_F(RenderPixelTest, AdditiveSurfacesAddTheirLightToWhatIsBehind) {
     EXPECT_NEAR(a.b, 230 + 26, 8);
 }
 
+TEST_F(RenderPixelTest, ARimTurnsOnlyTheSilhouetteToItsColour) {
+    Camera& cam = DarkView(world());
+    Material plain, rimmed, strengthZero;
+    for (Material* m : {&plain, &rimmed, &strengthZero}) {
+        m->color = {0.3f, 0.3f, 0.3f, 1};
+    }
+    rimmed.rimColor = {1, 1, 1, 1};
+    rimmed.rimStrength = 1.0f;
+    strengthZero.rimColor = {1, 0, 0, 1};  // a colour without strength changes nothing
+    MeshRenderer& sphere = AddPiece(world(), MeshKind::Sphere, plain, {0, 0, 0}, 4.0f);
+
+    std::vector<std::vector<uint8_t>> pictures;
+    for (Material* m : {&plain, &rimmed, &strengthZero}) {
+        sphere.SetSharedMaterial(Ref<Material>(*m));
+        StepFrames(1);
+        Capture();
+        pictures.push_back(pixels_);
+    }
+    const std::vector<uint8_t>& before = pictures[0];
+    const std::vector<uint8_t>& withRim = pictures[1];
+    EXPECT_TRUE(pictures[2] == before) << "a rim of strength 0 changed the picture";
+
+    const Vector3 centre = cam.WorldToScreenPoint({0, 0, 0});
+    const float radius = cam.WorldToScreenPoint({2, 0, 0}).x - centre.x;  // in pixels
+    ASSERT_GT(radius, 50.0f);
+    auto sum = [](Rgb c) { return c.r + c.g + c.b; };
+    // Within the inner half the surface faces the camera: untouched. Near the edge, left, right, top and
+    // bottom: clearly brighter.
+    for (float along : {0.0f, 0.3f, -0.5f}) {
+        const int x = static_cast<int>(centre.x + along * radius);
+        const int y = static_cast<int>(centre.y);
+        EXPECT_EQ(sum(PixelAt(withRim, x, y)), sum(PixelAt(before, x, y)))
+            << "at " << along << " of the radius";
+    }
+    const struct { float dx, dy; } edges[] = {{0.92f, 0}, {-0.92f, 0}, {0, 0.92f}, {0, -0.92f}};
+    for (const auto& e : edges) {
+        const int x = static_cast<int>(centre.x + e.dx * radius);
+        const int y = static_cast<int>(centre.y + e.dy * radius);
+        EXPECT_GT(sum(PixelAt(withRim, x, y)), sum(PixelAt(before, x, y)) + 150)
+            << "edge at " << e.dx << "," << e.dy << " was not brightened";
+    }
+}
+
 TEST_F(RenderPixelTest, EverySurfaceProgramVariantBuilds) {
     GpuResources gpu;
     std::string error;

@@ -38,6 +38,10 @@ InstanceData MakeInstance(const DrawItem& item) {
     d.texST[1] = st.y;
     d.texST[2] = st.z;
     d.texST[3] = st.w;
+    d.rim[0] = look.rimColor.r;
+    d.rim[1] = look.rimColor.g;
+    d.rim[2] = look.rimColor.b;
+    d.rim[3] = Mathf::Clamp01(look.rimStrength);
     return d;
 }
 

@@ -42,14 +42,15 @@ struct SurfaceKind {
 /// The surface kind `item` is drawn with.
 SurfaceKind SurfaceKindOf(const DrawItem& item);
 
-/// One mesh piece as the mesh and shadow programs read it (per-instance attributes 3 to 9).
+/// One mesh piece as the mesh and shadow programs read it (per-instance attributes 3 to 10).
 struct InstanceData {
     float model[16];    ///< column-major
     float color[4];     ///< base colour, straight alpha
     float emission[4];  ///< added light (rgb) and smoothness (w, 0..1)
     float texST[4];     ///< texture scale (xy) and offset (zw)
+    float rim[4];       ///< the silhouette's colour (rgb) and how far it turns to it (w, 0..1)
 };
-static_assert(sizeof(InstanceData) == 28 * sizeof(float), "instance attributes are read with this stride");
+static_assert(sizeof(InstanceData) == 32 * sizeof(float), "instance attributes are read with this stride");
 
 /// A run of instances of one mesh, texture and surface kind, drawn with one call.
 struct MeshBatch {

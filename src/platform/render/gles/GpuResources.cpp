@@ -18,9 +18,9 @@ namespace engine {
 
 namespace {
 
-// Per-instance attributes 3..9: four model columns, colour, emission, texture scale and offset.
+// Per-instance attributes 3..10: four model columns, colour, emission, texture scale and offset, rim.
 constexpr GLuint kFirstInstanceAttribute = 3;
-constexpr GLuint kInstanceAttributes = 7;
+constexpr GLuint kInstanceAttributes = 8;
 
 // Surface variants: lit with 0, 1 or 4 shadow taps, unlit, additive; each without and with a texture.
 enum SurfaceVariant { kLitNoShadow, kLitShadow1, kLitShadow4, kUnlit, kAdditive, kVariantsPerTexture };
@@ -285,7 +285,7 @@ GpuMesh& GpuResources::BindMeshInstances(MeshKind kind, int detail, uint32_t fir
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
-    // The model matrix takes four attributes (one per column), then colour, emission, texture and flags.
+    // The model matrix takes four attributes (one per column), then colour, emission, texture and rim.
     for (GLuint i = 0; i < kInstanceAttributes; ++i) {
         glVertexAttribPointer(kFirstInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                               reinterpret_cast<void*>(base + i * 4 * sizeof(float)));

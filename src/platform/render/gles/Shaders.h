@@ -35,6 +35,7 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iTexST;
+layout(location = 10) in vec4 iRim;
 out float vFog;  // 0 (clear) to 1 (all fog)
 flat out vec4 vColor;
 flat out vec4 vEmission;
@@ -42,6 +43,7 @@ flat out vec4 vEmission;
 out vec2 vUv;
 #endif
 #if !UNLIT
+flat out vec4 vRim;
 out vec3 vView;  // from the surface to the camera
 out vec3 vNormal;
 #if SHADOW_TAPS > 0
@@ -60,6 +62,7 @@ void main() {
     vUv = aUv * iTexST.xy + iTexST.zw;
 #endif
 #if !UNLIT
+    vRim = iRim;
     // Normals turn by the inverse transpose, which is the cofactor matrix over the determinant; only
     // the determinant's sign matters once the normal is normalised.
     vec3 a = iModel0.xyz;
@@ -88,6 +91,7 @@ in vec2 vUv;
 uniform sampler2D uTex;
 #endif
 #if !UNLIT
+flat in vec4 vRim;
 in vec3 vView;
 in vec3 vNormal;
 #if SHADOW_TAPS > 0
@@ -102,7 +106,9 @@ float ShadowLight() {
 #if SHADOW_TAPS == 1
     float s = texture(uShadowMap, vec3(p.xy, z));
 #else
-    float t = uShadow.x * 1.2;
+    // Each tap is already filtered over 2x2 texels: taps 1.5 texels apart overlap, so the four make one
+    // even edge, where wider ones leave a thin caster's shadow doubled.
+    float t = uShadow.x * 0.75;
     float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), z));
     s += texture(uShadowMap, vec3(p.xy + vec2(t, -t), z));
     s += texture(uShadowMap, vec3(p.xy + vec2(-t, t), z));
@@ -152,6 +158,9 @@ void main() {
     float rim = edge * edge * edge * 0.15;
     vec3 col = albedo.rgb * (ambient + uLightColor.rgb * diffuse * lit) + uLightColor.rgb * spec * lit +
                uAmbSky.rgb * rim;
+    // The material's rim: a band along the silhouette turns to its colour, whatever the light, so that
+    // a figure reads against any floor. A strength of 0 leaves the colour exactly as it is.
+    col = mix(col, vRim.rgb, smoothstep(0.25, 0.75, edge) * vRim.w);
 #endif
     col += vEmission.rgb;
 #if ADDITIVE
