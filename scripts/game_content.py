@@ -195,7 +195,10 @@ def hud():
     hits taken, a pause button; a red edge that flashes at each hit; the stars at the win."""
     path = CANVAS + "/" + HUD + "/"
     dark = [0.05, 0.06, 0.14, 0.55]
-    bar_width = 420
+    # The bar sits between the level pill (which ends 340 units from the left edge) and the pause button,
+    # anchored to the left so that it clears both on the narrowest phones too (about 965 units wide).
+    bar_width = 380
+    bar_left = 360
     pause = element("Pause Button", [
         rect((1, 1), position=(-100, -100), size=(130, 130)),
         image(dark, "RoundedRectangle", 40),
@@ -210,7 +213,7 @@ def hud():
         element("Hits Pill", [rect((0, 1), position=(190, -225), size=(300, 90)),
                               image([0.45, 0.06, 0.1, 0.6], "RoundedRectangle", 45, raycast=False)],
                 [label("Hits", "HITS 0", 46)]),
-        element("Progress", [rect((0.5, 1), position=(0, -100), size=(bar_width + 24, 58)),
+        element("Progress", [rect((0, 1), position=(bar_left + (bar_width + 24) / 2, -100), size=(bar_width + 24, 58)),
                              image(dark, "RoundedRectangle", 29, raycast=False)], [
             element("Fill", [rect((0, 0.5), position=(12, 0), size=(bar_width, 34), pivot=(0, 0.5)),
                              image([1.0, 0.4, 0.18, 1], "RoundedRectangle", 17, raycast=False)]),
