@@ -312,19 +312,6 @@ protected:
         return n;
     }
 
-    /// Steps one frame at a time until `done()` holds or `seconds` have passed; returns whether it held.
-    template <class F>
-    bool StepUntil(double seconds, F&& done) {
-        const double end = world().time() + seconds;
-        while (world().time() < end) {
-            StepFrames(1);
-            if (done()) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     testing_support::TempDir cacheDir_;
     engine::RecordingHapticsBackend* haptics_ = nullptr;
     std::vector<int32_t> kills_;

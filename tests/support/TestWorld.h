@@ -57,6 +57,18 @@ protected:
     void StepFrames(int frames);
     /// Steps whole frames until at least `seconds` of game time have passed.
     void StepSeconds(double seconds);
+    /// Steps one frame at a time until `done()` holds or `seconds` have passed; returns whether it held.
+    template <class F>
+    bool StepUntil(double seconds, F&& done) {
+        const double end = world().time() + seconds;
+        while (world().time() < end) {
+            StepFrames(1);
+            if (done()) {
+                return true;
+            }
+        }
+        return false;
+    }
     /// Destroys the world and makes a new one on the same data folder (a restart of the game).
     void RestartWorld();
 

@@ -47,19 +47,6 @@ protected:
         return o.AddComponent<engine::NavMeshAgent>();
     }
 
-    /// Steps until `done()` holds or `seconds` have passed; returns whether it held.
-    template <class F>
-    bool StepUntil(double seconds, F&& done) {
-        const double end = world().time() + seconds;
-        while (world().time() < end) {
-            StepFrames(1);
-            if (done()) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     static float FlatDistance(engine::Vector3 a, engine::Vector3 b) {
         return std::hypot(a.x - b.x, a.z - b.z);
     }
