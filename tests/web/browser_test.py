@@ -142,6 +142,9 @@ class MenuTest(PageCase):
         menu = self.wait_trace(lambda l: any(b["caption"] == "PLAY" for b in l["buttons"]), 30, "with PLAY")
         self.assertEqual(menu["phase"], "menu")
         self.assertEqual(menu["level"], 1)
+        # The levels' navigation data is read as the content ships it, never built again at load.
+        rebuilt = [t for _, t in self.browser.console if "/dataFile:" in t or "navigation" in t and "built" in t]
+        self.assertEqual(rebuilt, [], "the page built navigation data the content ships")
 
         # Let the menu's entrance settle as the desktop picture did, then compare a downscaled difference.
         self.browser.pump(2.0)

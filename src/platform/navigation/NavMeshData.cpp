@@ -13,6 +13,19 @@
 #include "platform/navigation/NavMeshSources.h"
 #include "platform/navigation/NavigationSettings.h"
 
+namespace {
+
+#ifdef __EMSCRIPTEN__
+// The page's geometry hashes differently from the desktop's that baked the data (a 32-bit size_t, and its
+// own maths library's last digits), so the page reads the shipped data as it is; its freshness is checked
+// where the content is authored (bulwark validate and the tests).
+constexpr bool kCompareShippedGeometry = false;
+#else
+constexpr bool kCompareShippedGeometry = true;
+#endif
+
+}  // namespace
+
 namespace engine {
 
 NavMeshData::NavMeshData() {
@@ -52,7 +65,7 @@ void NavMeshData::OnLoaded() {
     NavMeshBuildSettings shippedSettings;
     std::string problem = TryReadDataFile(shipped, shippedSettings);
     if (problem.empty()) {
-        if (shipped.sourceHash == HashNavMeshInput(geometry, sourceSettings) &&
+        if ((!kCompareShippedGeometry || shipped.sourceHash == HashNavMeshInput(geometry, sourceSettings)) &&
             shippedSettings == sourceSettings) {
             SetData(std::move(shipped.tileData), shippedSettings, shipped.polygonCount, shipped.sourceHash);
             builtFromCache_ = false;
