@@ -8,6 +8,7 @@
 #include "ContentCommands.h"
 #include "Registration.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/navigation/NavMeshCache.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -30,6 +31,9 @@ public:
 class CommandsTest : public ::testing::Test {
 protected:
     CommandsTest() {
+        // The commands may build navigation data (validate, bake-navigation); its cache stays in the test's
+        // own folder, never the user's.
+        engine::NavMeshCache::SetDirectory(cacheDir_.File("navmesh"));
         Types()
             .Asset<Tuning>("Tuning", "Game/Tuning", "New Tuning")
             .Field("speed", &Tuning::speed)
@@ -60,6 +64,7 @@ protected:
         EXPECT_EQ(bulwark::RunValidate(dir), expectedStatus) << dir;
         return testing::internal::GetCapturedStderr();
     }
+    TempDir cacheDir_;
     TempDir dir_;
 };
 
@@ -123,7 +128,8 @@ TEST_F(CommandsTest, ValidateReportsEveryProblemOfTheProjectFileAtItsKey) {
     const std::string project = "bulwark: " + dir_.File("project.json");
     EXPECT_EQ(
         Validate(dir_.path(), 1),
-        project + ": /gravity: unknown project setting; known: physics, quality, navigation, time\n" + project +
+        project + ": /gravity: unknown project setting; known: physics, quality, navigation, time\n" +
+            project +
             ": /physics: Play.asset.json is a GameEvent, not an asset of type PhysicsSettings (the layer "
             "matrix and gravity)\n");
 
