@@ -36,6 +36,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -189,22 +190,26 @@ double StartUpMs(const std::string& cacheFolder) {
     throw std::runtime_error("the Game Scene never placed both level instances");
 }
 
-void StartUp(benchmark::State& state, bool warm) {
-    TempFolder cache;
+// The median of `start` (milliseconds, false with `error` set when it failed) over the benchmark's
+// iterations: after one untimed start that fills the navigation cache folder `cache` when `warm`, else with
+// that folder emptied before each start. None after a failed start, which is reported.
+template <class Start>
+std::optional<double> MedianStart(benchmark::State& state, bool warm, const std::string& cache,
+                                  Start&& start) {
     double ms = 0.0;
     std::string error;
-    if (warm && !InChild([&] { return StartUpMs(cache.path()); }, ms, error)) {  // fills the cache
+    if (warm && !start(ms, error)) {
         state.SkipWithError(error.c_str());
-        return;
+        return std::nullopt;
     }
     std::vector<double> times;
     for (auto _ : state) {
         if (!warm) {
-            std::filesystem::remove_all(cache.path());
+            std::filesystem::remove_all(cache);
         }
-        if (!InChild([&] { return StartUpMs(cache.path()); }, ms, error)) {
+        if (!start(ms, error)) {
             state.SkipWithError(error.c_str());
-            return;
+            return std::nullopt;
         }
         times.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
@@ -212,10 +217,22 @@ void StartUp(benchmark::State& state, bool warm) {
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     state.counters["ms"] = median;
+    return median;
+}
+
+void StartUp(benchmark::State& state, bool warm) {
+    TempFolder cache;
+    const std::optional<double> median =
+        MedianStart(state, warm, cache.path(), [&](double& ms, std::string& error) {
+            return InChild([&] { return StartUpMs(cache.path()); }, ms, error);
+        });
+    if (!median) {
+        return;
+    }
     if (warm) {
-        Keep({"start-up, warm navigation cache", median, 150.0, "ms", "median of fresh processes"});
+        Keep({"start-up, warm navigation cache", *median, 150.0, "ms", "median of fresh processes"});
     } else {
-        Keep({"start-up, cold navigation cache", median, 0.0, "ms", "no budget; beside the warm figure"});
+        Keep({"start-up, cold navigation cache", *median, 0.0, "ms", "no budget; beside the warm figure"});
     }
 }
 void BM_StartUpWarm(benchmark::State& state) {
@@ -270,29 +287,18 @@ void StartUpProcess(benchmark::State& state, bool warm) {
         const double ms = NowMs() - begin;
         return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1.0;
     };
-    if (launch() < 0) {  // fills the cache
-        state.SkipWithError("the bulwark command failed");
+    const std::optional<double> median =
+        MedianStart(state, warm, cache.path(), [&](double& ms, std::string& error) {
+            ms = launch();
+            error = "the bulwark command failed";
+            return ms >= 0;
+        });
+    if (!median) {
         return;
     }
-    std::vector<double> times;
-    for (auto _ : state) {
-        if (!warm) {
-            std::filesystem::remove_all(cache.path());
-        }
-        const double ms = launch();
-        if (ms < 0) {
-            state.SkipWithError("the bulwark command failed");
-            return;
-        }
-        times.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
-    }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    state.counters["ms"] = median;
     Keep({warm ? "start-up as a process, exec to both levels placed" : "start-up as a process, first launch",
-          median, 100.0, "ms",
-          "median of " + std::to_string(times.size()) + " launches of bulwark --headless --frames " +
+          *median, 100.0, "ms",
+          "median of " + std::to_string(state.iterations()) + " launches of bulwark --headless --frames " +
               std::to_string(frames) + (warm ? ", warm" : ", empty") + " navigation cache, exit included"});
 }
 void BM_StartUpProcess(benchmark::State& state) {
