@@ -32,7 +32,8 @@ bool ReadCached(const std::string& path, const NavMeshBuildSettings& settings, u
     FileRead read = ReadFileSafely(path, detail::kMaxNavMeshFileBytes);
     std::error_code error;
     if (read.status == FileReadStatus::Missing ||
-        !std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+        (read.status != FileReadStatus::Read &&
+         !std::filesystem::exists(std::filesystem::symlink_status(path, error)))) {
         return false;  // nothing there, also when the folder cannot be reached: the store says that once
     }
     std::string problem = read.problem;

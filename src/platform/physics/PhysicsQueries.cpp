@@ -174,7 +174,8 @@ void PhysicsWorld::OverlapSphereAmong(Vector3 center, float radius, const std::v
     // broadphase box meets the sphere's; a box that misses cannot hold a touching shape.
     std::vector<int>& slots = m.querySlots;
     slots.clear();
-    std::vector<const btCollisionObject*> tested;
+    std::vector<const btCollisionObject*>& tested = m.queryTested;  // kept between queries: run every frame
+    tested.clear();
     for (const Collider* candidate : candidates) {
         const int slot = candidate ? candidate->slot_ : -1;
         if (slot < 0 || !filter.Accepts(slot)) {

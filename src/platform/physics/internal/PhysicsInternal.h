@@ -193,6 +193,8 @@ struct PhysicsWorld::Impl {
     Collision scratchCollision;
     std::vector<ObjectId> callList;
     std::vector<int> querySlots;
+    /// Scratch of OverlapSphereAmong: the Bullet objects already tested in this query.
+    std::vector<const btCollisionObject*> queryTested;
     std::vector<char> written;
     std::vector<char> islandsStanding;  // per Bullet island tag: a body of it is above the fall limit
     bool delivering = false;
