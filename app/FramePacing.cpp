@@ -1,7 +1,5 @@
 #include "FramePacing.h"
 
-#include <algorithm>
-
 namespace app {
 
 namespace {
@@ -30,9 +28,7 @@ Pacing NextPacing(const PacingState& state) {
     if (state.gamePaused) {
         return {.frame = false, .seconds = kIdleWait};  // its last frame stays on screen
     }
-    Pacing menu = At(kRestRate, state.sinceFrame);
-    menu.seconds = std::min(menu.seconds, kIdleWait);
-    return menu;
+    return At(kRestRate, state.sinceFrame);
 }
 
 }  // namespace app

@@ -19,7 +19,6 @@
 #include "RunDriver.h"
 #include "WebDisplay.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/content/ContentError.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/ProfileOverlay.h"
@@ -119,9 +118,7 @@ void Frame(void* data) {
             (run.options.frames && static_cast<int64_t>(world.frameCount()) >= *run.options.frames)) {
             EndRun(run, 0);
         }
-    } catch (const engine::content::ContentError& e) {
-        EndRun(run, Fail(e.what()));
-    } catch (const std::exception& e) {
+    } catch (const std::exception& e) {  // content errors included: each is its one line
         EndRun(run, Fail(e.what()));
     }
 }
