@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <random>
 
 namespace app {
 
@@ -244,6 +245,25 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     return r;
+}
+
+GameWorldOptions WorldOptionsFor(const Options& options) {
+    GameWorldOptions world;
+    world.contentRoot = options.contentDir;
+    world.dataDir = options.dataDir;
+    // Headless runs are repeatable by default; a window gives a fresh game each time.
+    if (options.seed) {
+        world.seed = *options.seed;
+    } else if (!options.headless) {
+        world.seed = static_cast<uint32_t>(std::random_device{}());
+    }
+    world.quality = options.quality;
+    world.width = options.width;
+    world.height = options.height;
+    if (!options.eventsFile.empty()) {
+        world.eventsFile = options.eventsFile;
+    }
+    return world;
 }
 
 }  // namespace app

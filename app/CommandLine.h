@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AutoplayMode.h"
+#include "GameWorld.h"
 #include "platform/core/Log.h"
 #include "platform/render/Quality.h"
 
@@ -54,6 +55,10 @@ struct ParseResult {
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 /// The text of `bulwark --help`, also shown in the README's command section.
 const char* UsageText();
+
+/// The game world a run of these options plays in: headless runs are repeatable without a seed, a window
+/// (or the page) draws a fresh one.
+GameWorldOptions WorldOptionsFor(const Options& options);
 /// The line of `bulwark --version`: "bulwark" and the build's version.
 std::string VersionText();
 

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <random>
 
 #include "Display.h"
 #include "FramePacing.h"
@@ -127,25 +126,6 @@ int CheckOutputs(const Options& options) {
         }
     }
     return 0;
-}
-
-GameWorldOptions WorldOptionsFor(const Options& options) {
-    GameWorldOptions world;
-    world.contentRoot = options.contentDir;
-    world.dataDir = options.dataDir;
-    // Headless runs are repeatable by default; a window gives a fresh game each time.
-    if (options.seed) {
-        world.seed = *options.seed;
-    } else if (!options.headless) {
-        world.seed = static_cast<uint32_t>(std::random_device{}());
-    }
-    world.quality = options.quality;
-    world.width = options.width;
-    world.height = options.height;
-    if (!options.eventsFile.empty()) {
-        world.eventsFile = options.eventsFile;
-    }
-    return world;
 }
 
 // The window, or the headless display, attached to `world`, with the frame profile and overlay asked for;

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -139,12 +138,7 @@ int StartPage(const app::Options& given) {
     if (!options.traceFile.empty()) {
         options.traceFile = kConsole;
     }
-    app::GameWorldOptions worldOptions;
-    worldOptions.contentRoot = options.contentDir;
-    worldOptions.dataDir = options.dataDir;
-    worldOptions.seed = options.seed ? *options.seed : static_cast<uint32_t>(std::random_device{}());
-    worldOptions.quality = options.quality;
-    worldOptions.eventsFile = options.eventsFile;
+    app::GameWorldOptions worldOptions = app::WorldOptionsFor(options);
     worldOptions.navigationCache =
         "";  // the page's files live in memory: a cache there only costs its writes
     try {
