@@ -36,8 +36,6 @@ public:
     bool shown() const { return marked() != nullptr; }
     /// The point the ring is centred on, and where the aim line starts and ends, world units.
     engine::Vector3 ringCentre() const { return centre_; }
-    engine::Vector3 lineFrom() const { return from_; }
-    engine::Vector3 lineTo() const { return to_; }
 
 protected:
     void OnCreate() override;

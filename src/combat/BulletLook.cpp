@@ -76,14 +76,14 @@ void BulletLook::OnPhysicsStep() {
 }
 
 void BulletLook::Show() {
-    material_.color = deflected_ ? deflectedColor : incomingColor;
+    material_.color = shownColor();
     material_.emissionColor = deflected_ ? deflectedGlow : incomingGlow;
     if (auto* renderer = GetComponent<engine::Renderer>();
         renderer && renderer->sharedMaterial() != &material_) {
         renderer->SetSharedMaterial(engine::Ref<engine::Material>(material_));
     }
     if (auto* trail = GetComponent<engine::TrailRenderer>()) {
-        const engine::Color head = deflected_ ? deflectedColor : incomingColor;
+        const engine::Color head = shownColor();
         trail->startColor = head;
         trail->endColor = {head.r, head.g * 0.6f, head.b, 0.0f};
     }
@@ -91,9 +91,7 @@ void BulletLook::Show() {
 
 bool BulletLook::HomesOnLivingEnemy() const {
     auto* bullet = GetComponent<BulletScript>();
-    engine::SceneObject* aim = bullet ? bullet->target.get() : nullptr;
-    auto* enemy = aim ? aim->GetComponentInParent<EnemyController>() : nullptr;
-    return enemy && !enemy->dead;
+    return bullet && bullet->TargetAlive();
 }
 
 void BulletLook::OnCollisionBegin(const engine::Collision& collision) {

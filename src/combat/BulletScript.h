@@ -46,6 +46,8 @@ public:
 
     /// Whether the bullet is homing in on its target after a deflection.
     bool homing() const { return reflect; }
+    /// Whether `target` exists and the enemy it belongs to lives.
+    bool TargetAlive() const;
 
 protected:
     void OnStart() override;
@@ -59,8 +61,6 @@ private:
     void StrikePlayer(engine::SceneObject& player);
     void StrikeShield(engine::SceneObject& shield);
     void StrikeMirror(engine::SceneObject& mirror);
-    /// Whether `target` exists and the enemy it belongs to lives.
-    bool TargetAlive() const;
 
     engine::Ref<engine::Rigidbody> rb;
     bool reflect = false;

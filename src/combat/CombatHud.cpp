@@ -16,14 +16,7 @@ constexpr engine::Color kStarOff{0.3f, 0.32f, 0.42f, 0.9f};
 constexpr float kPopSeconds = 0.25f;
 
 engine::SceneObject* RootOf(engine::SceneObject* object) {
-    if (!object) {
-        return nullptr;
-    }
-    engine::Transform* t = &object->transform();
-    while (t->parent()) {
-        t = t->parent();
-    }
-    return &t->sceneObject();
+    return object ? &object->transform().root().sceneObject() : nullptr;
 }
 
 // A pop: past full size and back, 0..1 over kPopSeconds.

@@ -59,7 +59,6 @@ public:
     int standing() const { return standing_; }
     int total() const { return total_; }
     /// Stars of the last win (0 before one).
-    int earnedStars() const { return earned_; }
 
 protected:
     void OnFrame() override;

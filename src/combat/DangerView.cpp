@@ -172,33 +172,30 @@ void DangerView::Record(engine::Batch2D& batch) const {
         return;
     }
     const float scale = static_cast<float>(camera->pixelHeight()) / kReferenceHeight;
-    {
-        engine::SceneObject* enemy = offender_.get();
-        if (!enemy) {
-            return;
-        }
-        const engine::Vector3 base = enemy->transform().position();
-        const engine::Vector3 c = camera->WorldToScreenPoint(base + engine::Vector3{0, 1.0f, 0});
-        const engine::Vector3 top = camera->WorldToScreenPoint(base + engine::Vector3{0, 2.0f, 0});
-        if (c.z <= 0.0f) {
-            return;
-        }
-        const float r = std::max(30.0f * scale, std::abs(top.y - c.y) * 1.15f);
-        const engine::Vector2 centre{c.x, c.y};
-        const float w = 8.0f * scale;
-        const engine::Color ring{1.0f, 0.95f, 0.3f, 1.0f};
-        const engine::Color shade{0.1f, 0.0f, 0.0f, 0.6f};
-        constexpr int kSegments = 40;
-        for (int pass = 0; pass < 2; ++pass) {
-            for (int i = 0; i < kSegments; ++i) {
-                const float a0 = 6.2831853f * static_cast<float>(i) / kSegments;
-                const float a1 = 6.2831853f * static_cast<float>(i + 1) / kSegments;
-                Line(batch, centre + engine::Vector2{std::cos(a0), std::sin(a0)} * r,
-                     centre + engine::Vector2{std::cos(a1), std::sin(a1)} * r, pass == 0 ? w * 2.2f : w,
-                     pass == 0 ? shade : ring);
-            }
-        }
+    engine::SceneObject* enemy = offender_.get();
+    if (!enemy) {
         return;
+    }
+    const engine::Vector3 base = enemy->transform().position();
+    const engine::Vector3 c = camera->WorldToScreenPoint(base + engine::Vector3{0, 1.0f, 0});
+    const engine::Vector3 top = camera->WorldToScreenPoint(base + engine::Vector3{0, 2.0f, 0});
+    if (c.z <= 0.0f) {
+        return;
+    }
+    const float r = std::max(30.0f * scale, std::abs(top.y - c.y) * 1.15f);
+    const engine::Vector2 centre{c.x, c.y};
+    const float w = 8.0f * scale;
+    const engine::Color ring{1.0f, 0.95f, 0.3f, 1.0f};
+    const engine::Color shade{0.1f, 0.0f, 0.0f, 0.6f};
+    constexpr int kSegments = 40;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < kSegments; ++i) {
+            const float a0 = 6.2831853f * static_cast<float>(i) / kSegments;
+            const float a1 = 6.2831853f * static_cast<float>(i + 1) / kSegments;
+            Line(batch, centre + engine::Vector2{std::cos(a0), std::sin(a0)} * r,
+                 centre + engine::Vector2{std::cos(a1), std::sin(a1)} * r, pass == 0 ? w * 2.2f : w,
+                 pass == 0 ? shade : ring);
+        }
     }
 }
 

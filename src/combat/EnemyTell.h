@@ -23,9 +23,6 @@ public:
     /// The glow of a telling enemy.
     engine::Color glow{0.5f, 0.26f, 0.04f, 1.0f};
 
-    /// The packs whose coming shot has been told (until it falls due).
-    int telling() const { return static_cast<int>(told_.size()); }
-
 protected:
     void OnFrame() override;
 

@@ -24,11 +24,8 @@ void FirstStopHint::OnFrame() {
     if (!player || !player->touch) {
         return;
     }
-    engine::Transform* root = &player->transform();
-    while (root->parent()) {
-        root = root->parent();
-    }
-    for (EnemyPackController* pack : root->sceneObject().GetComponentsInChildren<EnemyPackController>()) {
+    engine::SceneObject& level = player->transform().root().sceneObject();
+    for (EnemyPackController* pack : level.GetComponentsInChildren<EnemyPackController>()) {
         if (pack->target && !pack->enemies.empty()) {
             shown_ = true;
             hint->SetActive(true);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "platform/core/World.h"
 #include "platform/math/Mathf.h"
@@ -285,11 +286,21 @@ TEST_F(BuildTest, ACacheFolderThatTakesNoFilesIsOneWarningARun) {
 }
 
 TEST_F(BuildTest, TheDefaultCacheFolderFollowsTheEnvironment) {
+    // The environment is put back afterwards, so nothing later in this process looks at a made-up home.
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::optional<std::string> xdg = saved("XDG_CACHE_HOME");
+    const std::optional<std::string> home = saved("HOME");
     setenv("XDG_CACHE_HOME", "/tmp/xdg-cache", 1);
     EXPECT_EQ(NavMeshCache::DefaultDirectory(), "/tmp/xdg-cache/bulwark/navmesh");
     unsetenv("XDG_CACHE_HOME");
     setenv("HOME", "/home/player", 1);
     EXPECT_EQ(NavMeshCache::DefaultDirectory(), "/home/player/.cache/bulwark/navmesh");
+    for (auto [name, value] : {std::pair{"XDG_CACHE_HOME", xdg}, std::pair{"HOME", home}}) {
+        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    }
 }
 
 }  // namespace
