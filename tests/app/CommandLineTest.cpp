@@ -15,6 +15,7 @@
 #include "DrawingQuality.h"
 #include "platform/core/Preferences.h"
 #include "support/RunProgram.h"
+#include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 
 using app::ParseCommandLine;
@@ -279,8 +280,7 @@ TEST(ExecutableTest, NewAssetWritesTheDefaultsUnderTheDefaultNameOnce) {
     std::filesystem::create_directories(dir.File("scenes"));
     std::filesystem::create_directories(dir.File("fonts"));
     testing_support::WriteFile(dir.File("scenes/Boot.scene.json"), R"({"objects": []})");
-    std::filesystem::copy_file(std::string(BULWARK_CONTENT_DIR) + "/fonts/DejaVuSans.ttf",
-                               dir.File("fonts/DejaVuSans.ttf"));
+    std::filesystem::copy_file(testing_support::ShippedFont(), dir.File("fonts/DejaVuSans.ttf"));
     testing_support::WriteFile(dir.File("project.json"),
                                R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json",
                                    "navigation": "Navigation.asset.json", "time": "Time.asset.json"})");

@@ -9,6 +9,7 @@
 #include "Registration.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/navigation/NavMeshCache.h"
+#include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -48,7 +49,7 @@ protected:
             fs::create_directories(fs::path(dir.File(r.path)).parent_path());
         }
         WriteFile(dir.File("scenes/Boot.scene.json"), R"({"objects": []})");
-        fs::copy_file(ShippedFont(), dir.File("fonts/DejaVuSans.ttf"));
+        fs::copy_file(testing_support::ShippedFont(), dir.File("fonts/DejaVuSans.ttf"));
         WriteFile(dir.File("project.json"),
                   R"({"physics": "Physics.asset.json", "quality": "Quality.asset.json",
                       "navigation": "Navigation.asset.json", "time": "Time.asset.json"})");
@@ -57,7 +58,6 @@ protected:
         WriteFile(dir.File("Navigation.asset.json"), R"({"type": "NavigationSettings"})");
         WriteFile(dir.File("Time.asset.json"), R"({"type": "TimeSettings"})");
     }
-    static std::string ShippedFont() { return std::string(BULWARK_CONTENT_DIR) + "/fonts/DejaVuSans.ttf"; }
     /// Runs `validate DIR` and returns what it wrote on standard error.
     static std::string Validate(const std::string& dir, int expectedStatus) {
         testing::internal::CaptureStderr();
@@ -281,7 +281,7 @@ TEST_F(CommandsTest, AFontOrPictureThatCannotBeUsedIsOneLineNamingTheFile) {
     }
     // A picture whose header declares more pixels than the game reads, refused before it is decoded.
     fs::remove(font);
-    fs::copy_file(ShippedFont(), font);
+    fs::copy_file(testing_support::ShippedFont(), font);
     fs::create_directories(dir_.File("sprites"));
     fs::create_directories(dir_.File("assets"));
     fs::copy_file(std::string(BULWARK_CONTENT_DIR) +

@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/sdk/SocialSdk.h"
 #include "platform/ui/Font.h"
+#include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -168,7 +169,7 @@ TEST(MapPicture, PolygonsBlendAndTheFileIsAPng) {
 
 TEST(MapPicture, LabelsOfMarksCloseTogetherNeitherOverlapNorLeaveThePicture) {
     engine::World world;
-    engine::Font font(std::string(BULWARK_CONTENT_DIR) + "/fonts/DejaVuSans.ttf");
+    engine::Font font(testing_support::ShippedFont());
     MapPicture picture(300, 200, Color{0, 0, 0});
     const Color white{1, 1, 1};
     // A stop with a trigger at the same place and two more a few pixels on, as on a path where a stop

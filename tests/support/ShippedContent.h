@@ -18,6 +18,11 @@ inline const char* ShippedContentDir() {
     return BULWARK_CONTENT_DIR;
 }
 
+/// The interface font of the shipped content.
+inline std::string ShippedFont() {
+    return std::string(ShippedContentDir()) + "/fonts/DejaVuSans.ttf";
+}
+
 /// Makes the shipped content folder the content root of `world`.
 inline void UseShippedContent(engine::World& world) {
     world.GetSystem<engine::content::AssetStore>().SetContentRoot(ShippedContentDir());

@@ -11,13 +11,14 @@
 #include <string>
 
 #include "platform/ui/Font.h"
+#include "support/ShippedContent.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
 
 namespace {
 
-const std::string kShippedFont = std::string(BULWARK_CONTENT_DIR) + "/fonts/DejaVuSans.ttf";
+const std::string kShippedFont = testing_support::ShippedFont();
 
 std::string ShippedFontBytes() {
     std::ifstream in(kShippedFont, std::ios::binary);

@@ -45,7 +45,7 @@ TEST(RichText, SplitsColourSpansAndKeepsEverythingElseAsText) {
 
 class TextLayoutTest : public ::testing::Test {
 protected:
-    Font font{std::string(testing_support::ShippedContentDir()) + "/fonts/DejaVuSans.ttf"};
+    Font font{testing_support::ShippedFont()};
     const Rect box{100, 50, 400, 200};
 
     TextLayout Layout(const std::string& text, TextAlignment a, float px = 40, bool wrap = true,
