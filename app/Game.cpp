@@ -26,6 +26,8 @@ namespace app {
 namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
+// When the program started (libraries loaded, before main): the first frame's line counts from here.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
 constexpr int64_t kDefaultHeadlessFrames = 180;  // three seconds when nothing else says when to stop
 // Without a display and without instructions, the win autopilot plays this many levels headless, each
 // given at most this many frames (four minutes of game time) so that a level it cannot finish ends the run.
@@ -145,9 +147,6 @@ std::unique_ptr<bulwark::Display> OpenDisplay(engine::World& world, const Option
         return nullptr;
     }
     display->Attach(world);
-    if (!display->headless()) {
-        engine::Audio::OpenDevice();  // headless runs stay silent and need no audio device
-    }
     return display;
 }
 
@@ -188,6 +187,7 @@ int Play(engine::World& world, bulwark::Display& display, RunDriver& driver, con
         }
         world.LoadScene("Boot");
         bool reported = quiet;
+        bool audioTried = false;
         FrameClock clock(display.headless());
         const bool driven = plan.autoplay.has_value() || !options.replayFile.empty();
         auto lastEvent = std::chrono::steady_clock::now();
@@ -214,6 +214,19 @@ int Play(engine::World& world, bulwark::Display& display, RunDriver& driver, con
             display.BeginFrame(world);
             world.Step(clock.NextFrameTime());
             display.Present();
+            if (!audioTried && !display.headless()) {
+                const std::chrono::duration<double, std::milli> sinceStart =
+                    std::chrono::steady_clock::now() - kProgramStart;
+                char line[64];
+                std::snprintf(line, sizeof line, "first frame on screen %.0f ms after the start",
+                              sinceStart.count());
+                engine::Log::Detail(line);
+                // After the first picture is on screen: finding the audio device can take a tenth of a
+                // second (longer without one), and the music the first screen started moves over to it.
+                // Headless runs stay silent and need no device.
+                engine::Audio::OpenDevice();
+                audioTried = true;
+            }
             if (!reported) {
                 if (LevelDataManager* store = LevelDataManager::Instance()) {
                     std::printf("%s\n", DescribeStartProgress(*store).c_str());

@@ -11,6 +11,7 @@
 //                  this machine Mesa's software renderer), each waited for: the whole frame's wall clock
 //   WindowCpu      CPU used per second of wall time by the game in a window under Xvfb at 540x960: the
 //                  menu at rest, playing, and paused by its hidden window (bench/game/window_cpu)
+//   WindowFirstFrame  exec to the first frame on screen in that window, cold and warm (window_start)
 //   WholeLevels    each level from a fresh start of it to its outcome, without drawing: the average frame
 //                  from the first frame with both level instances placed (start-up before it is StartUp's)
 //   TenLevels      ten level outcomes in a row from a first start, without drawing: the average frame, and
@@ -387,42 +388,75 @@ void BM_PeakMemoryUndrawn(benchmark::State& state) {
 BENCHMARK(BM_PeakMemoryUndrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PeakMemoryDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// ---- Energy: CPU a second in a window ----
+// ---- In a window: energy and the first frame ----
 
-// The game in a window under Xvfb (bench/game/window_cpu): the menu at rest, playing, paused by its window.
+// Runs one of the window scripts beside this file (they start an Xvfb of their own) and hands each line
+// of "<name> <number>" it prints to `take`; other lines go to stderr. Returns how many were taken, or -1
+// when the script cannot run.
+int RunWindowScript(const std::string& script, const std::function<bool(const std::string&, double)>& take) {
+    const std::string command = script + " " + BULWARK_EXE + " 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) {
+        return -1;
+    }
+    char line[256];
+    int taken = 0;
+    while (std::fgets(line, sizeof line, out)) {
+        char name[32] = "";
+        double value = 0.0;
+        if (std::sscanf(line, "%31s %lf", name, &value) == 2 && take(name, value)) {
+            ++taken;
+        } else {
+            std::fputs(line, stderr);
+        }
+    }
+    pclose(out);
+    return taken;
+}
+
+// CPU used per second of wall time by the game in a window at 540x960 (bench/game/window_cpu): the menu at
+// rest, playing, and paused by its hidden window.
 void BM_WindowCpu(benchmark::State& state) {
     for (auto _ : state) {
-        const std::string command = std::string(BULWARK_WINDOW_CPU) + " " + BULWARK_EXE + " 2>&1";
-        FILE* out = popen(command.c_str(), "r");
-        if (!out) {
-            state.SkipWithError("cannot run window_cpu");
-            return;
-        }
         const std::map<std::string, std::pair<double, std::string>> budgets = {
             {"menu", {0.5, "the menu at rest"}},
             {"play", {1.0, "playing (win autopilot)"}},
             {"paused", {0.05, "paused: the window hidden"}}};
-        char line[256];
-        int found = 0;
-        while (std::fgets(line, sizeof line, out)) {
-            char mode[32] = "";
-            double cores = 0.0;
-            if (std::sscanf(line, "%31s %lf", mode, &cores) == 2 && budgets.count(mode)) {
-                const auto& [budget, what] = budgets.at(mode);
-                Keep({"window CPU a second at 540x960, " + what, cores, budget, "cores",
-                      "Xvfb, Mesa's software renderer"});
-                state.counters[std::string(mode) + "_cores"] = cores;
-                ++found;
-            } else {
-                std::fputs(line, stderr);
+        const int found = RunWindowScript(BULWARK_WINDOW_CPU, [&](const std::string& mode, double cores) {
+            if (!budgets.count(mode)) {
+                return false;
             }
-        }
-        pclose(out);
-        if (found == 0) {
+            const auto& [budget, what] = budgets.at(mode);
+            Keep({"window CPU a second at 540x960, " + what, cores, budget, "cores",
+                  "Xvfb, Mesa's software renderer"});
+            state.counters[mode + "_cores"] = cores;
+            return true;
+        });
+        if (found <= 0) {
             state.SkipWithError("window_cpu measured nothing (Xvfb or xdotool missing?)");
         }
     }
 }
+
+// From exec to the first frame on screen in a window at 540x960 (bench/game/window_start), with the
+// driver's shader cache empty and filled.
+void BM_WindowFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        const int found = RunWindowScript(BULWARK_WINDOW_START, [&](const std::string& cache, double ms) {
+            if (cache != "cold" && cache != "warm") {
+                return false;
+            }
+            Keep({"first frame in a window at 540x960, " + cache + " shader cache", ms, 400.0, "ms",
+                  "median of 5 launches under Xvfb, exec to the frame presented (the game's own line)"});
+            state.counters[cache + "_ms"] = ms;
+            return true;
+        });
+        if (found <= 0) {
+            state.SkipWithError("window_start measured nothing (Xvfb missing?)");
+        }
+    }
+}
+BENCHMARK(BM_WindowFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WindowCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- The busiest moment ----

@@ -39,13 +39,19 @@ AudioSystem::~AudioSystem() {
 }
 
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
-    for (const Voice& v : voices_) {
+    for (Voice& v : voices_) {
         if (v.sounding) {
             backend_->Stop(v.id);
+            v.sounding = false;
         }
     }
-    voices_.clear();
-    musicVoice_ = 0;
+    // A one-shot belonged to the old device; a loop (the music among them) carries on, from its start, on
+    // the new one at the next draw, as a loop whose switch came back on does. So a device opened a few
+    // frames into the run still plays the music the first screen started.
+    std::erase_if(voices_, [](const Voice& v) { return !v.loop; });
+    if (!IsPlaying(musicVoice_)) {
+        musicVoice_ = 0;
+    }
     backend_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
 }
 

@@ -63,7 +63,8 @@ public:
     explicit AudioSystem(World& world);
     ~AudioSystem() override;
 
-    /// Installs `backend` (silent until one is installed). Every voice of the old back end ends.
+    /// Installs `backend` (silent until one is installed). One-shots of the old back end end; loops start
+    /// again on the new one at the next draw.
     void SetBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& backend() { return *backend_; }
 

@@ -277,6 +277,30 @@ TEST_F(SoundTest, OneMusicPlaysAndPlayingItAgainDoesNotRestartIt) {
     EXPECT_EQ(audio().musicVoice(), 0u);
 }
 
+TEST_F(SoundTest, ADeviceOpenedLaterPlaysTheMusicAlreadyStartedButNotTheOneShots) {
+    auto& menu = world().CreateObject("Menu Music").AddComponent<MusicPlayer>();
+    menu.clip = &MakeClip("Theme", 4.0);
+    AudioClip& click = MakeClip("Click", 2.0);
+    Sound& button = AddSound("Button", &click);
+    StepFrames(1);
+    button.PlayOneShot(&click);
+    ASSERT_EQ(Played(), (Strings{"Theme", "Click"}));
+    const VoiceId music = audio().musicVoice();
+
+    // The window's first frames go out before the audio device is open.
+    auto& device = Audio::Install<RecordingAudioBackend>();
+    EXPECT_FALSE(recording().IsSounding(music));  // the old back end let go of it
+    StepFrames(1);
+    ASSERT_EQ(device.played().size(), 1u);  // the music, not the click that was half played
+    EXPECT_EQ(device.played()[0].bus, AudioBus::Music);
+    EXPECT_TRUE(device.IsSounding(music));
+    EXPECT_EQ(audio().musicVoice(), music);
+    EXPECT_TRUE(menu.isPlaying());
+    menu.Play();  // showing the menu again still does not restart it
+    StepFrames(1);
+    EXPECT_EQ(device.played().size(), 1u);
+}
+
 TEST_F(SoundTest, AudioSettingsSwitchesAndShowsTheSwitches) {
     SceneObject& panel = world().CreateObject("Settings");
     auto& settings = panel.AddComponent<AudioSettings>();
