@@ -78,8 +78,9 @@ std::string Ms(double ms) {
 }
 
 // Runs `work` in a child process (a fresh launch as far as this process's state goes) and returns the
-// number it writes back; a child that fails names its error.
-bool InChild(const std::function<double()>& work, double& out, std::string& error) {
+// numbers it writes back; a child that fails names its error.
+bool InChildNumbers(const std::function<std::vector<double>()>& work, std::vector<double>& out,
+                    std::string& error) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         error = "no pipe";
@@ -91,7 +92,10 @@ bool InChild(const std::function<double()>& work, double& out, std::string& erro
         close(pipeFds[0]);
         std::string reply;
         try {
-            reply = "ok " + std::to_string(work());
+            reply = "ok";
+            for (double v : work()) {
+                reply += " " + std::to_string(v);
+            }
         } catch (const std::exception& e) {
             reply = std::string("error ") + e.what();
         }
@@ -109,12 +113,26 @@ bool InChild(const std::function<double()>& work, double& out, std::string& erro
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (reply.rfind("ok ", 0) == 0) {
-        out = std::stod(reply.substr(3));
+    if (reply.rfind("ok", 0) == 0) {
+        std::istringstream numbers(reply.substr(2));
+        out.clear();
+        for (double v; numbers >> v;) {
+            out.push_back(v);
+        }
         return true;
     }
     error = reply.empty() ? "the child process died" : reply;
     return false;
+}
+
+// The same for one number.
+bool InChild(const std::function<double()>& work, double& out, std::string& error) {
+    std::vector<double> numbers;
+    if (!InChildNumbers([&] { return std::vector<double>{work()}; }, numbers, error)) {
+        return false;
+    }
+    out = numbers.empty() ? 0.0 : numbers.front();
+    return true;
 }
 
 // The levels of the game scene, each with the "level.dat" of a fresh start of it.
@@ -318,64 +336,131 @@ BENCHMARK(BM_StartUpProcessFirstLaunch)->UseManualTime()->Unit(benchmark::kMilli
 // Also before anything is built here: the forked process starts with this one's memory.
 
 // Resident and peak resident memory now, from /proc/self/status, and the bytes malloc has handed out.
-std::string MemoryNow() {
+double HeapInUseMb() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / 1048576.0;
+}
+double ResidentMb() {
     std::ifstream status("/proc/self/status");
-    std::string line, out;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0 || line.rfind("VmHWM:", 0) == 0) {
-            std::istringstream fields(line);
-            std::string name;
-            double kb = 0;
-            fields >> name >> kb;
-            char text[48];
-            std::snprintf(text, sizeof text, "%s %.1f MB ", name == "VmRSS:" ? "resident" : "peak",
-                          kb / 1024);
-            out += text;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
         }
     }
-    const struct mallinfo2 m = mallinfo2();
-    char heap[80];
-    std::snprintf(heap, sizeof heap, "heap in use %.1f MB (%.1f MB of it mapped)",
-                  static_cast<double>(m.uordblks + m.hblkhd) / 1048576.0,
-                  static_cast<double>(m.hblkhd) / 1048576.0);
-    return out + heap;
+    return 0.0;
+}
+std::string MemoryNow() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    char text[128];
+    std::snprintf(text, sizeof text, "peak %.1f MB resident %.1f MB heap in use %.1f MB",
+                  static_cast<double>(usage.ru_maxrss) / 1024.0, ResidentMb(), HeapInUseMb());
+    return text;
 }
 
-double PeakMemoryMb(bool draw) {
+// The resident memory of the process by what holds it (a library's file, the heap, anonymous maps),
+// largest first, from /proc/self/smaps.
+std::string ResidentByHolder() {
+    std::ifstream smaps("/proc/self/smaps");
+    std::map<std::string, double> kb;
+    std::string holder;
+    for (std::string line; std::getline(smaps, line);) {
+        std::istringstream fields(line);
+        std::string first;
+        fields >> first;
+        if (first == "Rss:") {
+            double value = 0;
+            fields >> value;
+            kb[holder] += value;
+        } else if (first.find('-') != std::string::npos && first.back() != ':') {
+            std::string offset, perms, device, inode, path;
+            fields >> perms >> offset >> device >> inode;
+            std::getline(fields >> std::ws, path);
+            holder = path.empty() ? "anonymous" : std::filesystem::path(path).filename().string();
+        }
+    }
+    std::vector<std::pair<double, std::string>> sorted;
+    for (const auto& [name, value] : kb) {
+        sorted.push_back({value, name});
+    }
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::string out;
+    for (size_t i = 0; i < sorted.size() && i < 6; ++i) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s%s %.1f MB", i ? ", " : "", sorted[i].second.c_str(),
+                      sorted[i].first / 1024.0);
+        out += text;
+    }
+    return out;
+}
+
+// What a process that plays ten levels holds: {peak resident, resident at the second level's start,
+// resident at the end, the heap's peak} in MB, the heap looked at after every frame (drawn: every 30th).
+std::vector<double> PeakMemoryMb(bool draw) {
     std::printf("  memory at launch: %s\n", MemoryNow().c_str());
     GameRunOptions options = WinFrom({});
     options.draw = draw;
     GameRun run(options);
     std::printf("  memory with %sthe Boot scene: %s\n", draw ? "the drawing context and " : "",
                 MemoryNow().c_str());
+    double heapPeak = HeapInUseMb();
     while (!run.BothLevelsPlaced()) {
         run.Step();
+        heapPeak = std::max(heapPeak, HeapInUseMb());
     }
     std::printf("  memory at the first frame of the Game Scene: %s\n", MemoryNow().c_str());
-    PlayLevels(run, kLevels, [](int started) {
-        if (started >= 2) {
-            std::printf("  memory at level start %d: %s\n", started, MemoryNow().c_str());
-        }
-    });
+    double atSecondLevel = 0.0;
+    int64_t frames = 0;
+    PlayLevels(
+        run, kLevels,
+        [&](int started) {
+            if (started >= 2) {
+                std::printf("  memory at level start %d: %s\n", started, MemoryNow().c_str());
+            }
+            if (started == 2) {
+                atSecondLevel = ResidentMb();
+            }
+        },
+        [&] {
+            // With drawing, malloc's statistics walk the rasteriser threads' arenas too: every 30 frames.
+            if (!draw || ++frames % 30 == 0) {
+                heapPeak = std::max(heapPeak, HeapInUseMb());
+            }
+        });
+    std::printf("  resident at the end by holder: %s\n", ResidentByHolder().c_str());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    return {static_cast<double>(usage.ru_maxrss) / 1024.0, atSecondLevel, ResidentMb(), heapPeak};
 }
 
 void PeakMemory(benchmark::State& state, bool draw) {
     for (auto _ : state) {
-        double mb = 0.0;
+        std::vector<double> mb;
         std::string error;
-        if (!InChild([&] { return PeakMemoryMb(draw); }, mb, error)) {
-            state.SkipWithError(error.c_str());
+        if (!InChildNumbers([&] { return PeakMemoryMb(draw); }, mb, error) || mb.size() != 4) {
+            state.SkipWithError(error.empty() ? "the child sent no figures" : error.c_str());
             return;
         }
-        state.counters["MB"] = mb;
+        const double peak = mb[0];
+        const double growth = mb[1] > 0.0 ? (mb[2] / mb[1] - 1.0) * 100.0 : 0.0;
+        const double heapPeak = mb[3];
+        state.counters["MB"] = peak;
+        state.counters["heap MB"] = heapPeak;
+        char note[160];
         if (draw) {
-            Keep({"peak memory, ten levels drawn offscreen at 540x960", mb, 100.0, "MB",
-                  "headless with drawing, at the default quality"});
+            Keep({"peak memory, ten levels drawn offscreen at 540x960", peak, 100.0, "MB",
+                  "headless with drawing, at the default quality; what holds it: the holders above (the "
+                  "driver's "
+                  "LLVM and swrast code, its heap)"});
+            std::snprintf(note, sizeof note,
+                          "resident %.1f MB at the second level's start, %.1f MB at the end", mb[1], mb[2]);
+            Keep({"drawn memory growth after the second level", growth, 5.0, "%", note});
+            Keep({"heap peak, ten levels drawn", heapPeak, 0.0, "MB",
+                  "the game's and the driver's allocations"});
         } else {
-            Keep({"peak memory, ten levels without drawing", mb, 0.0, "MB", "the game's own share"});
+            Keep({"peak memory, ten levels without drawing", peak, 0.0, "MB", "the game's own share"});
+            Keep({"heap peak, ten levels without drawing", heapPeak, 32.0, "MB",
+                  "the game's own heap, looked at after every frame"});
         }
     }
 }
@@ -733,7 +818,7 @@ int main(int argc, char** argv) {
     // Warnings and errors only: the game's information lines would bury the figures.
     engine::Log::SetConsoleEnabled(false);
     engine::Log::AddSink([](engine::LogLevel level, const std::string& line) {
-        if (level != engine::LogLevel::Info) {
+        if (level >= engine::LogLevel::Warning) {
             std::fprintf(stderr, "%s\n", line.c_str());
         }
     });
