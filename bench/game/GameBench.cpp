@@ -677,6 +677,8 @@ void BM_DrawBusiestView(benchmark::State& state) {
         state.counters["cpu ms/frame"] = processCpuPerFrame;
         state.counters["main cpu ms/frame"] = mainCpuPerFrame;
         state.counters["drawCalls"] = stats.drawCalls;
+        state.counters["triangles"] = stats.triangles;
+        state.counters["meshes"] = stats.meshes;
         state.counters["shadowMap"] = stats.shadowMapSize;
         const std::string name =
             std::string("drawn busiest view 1080x1920, ") + engine::QualityLevelName(level);

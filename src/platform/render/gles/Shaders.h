@@ -104,15 +104,16 @@ float ShadowLight() {
     vec3 p = vShadow.xyz;
     float z = p.z - 0.0008;
 #if SHADOW_TAPS == 1
-    float s = texture(uShadowMap, vec3(p.xy, z));
+    float s = textureLod(uShadowMap, vec3(p.xy, z), 0.0);
 #else
-    // Each tap is already filtered over 2x2 texels: taps 1.5 texels apart overlap, so the four make one
-    // even edge, where wider ones leave a thin caster's shadow doubled.
-    float t = uShadow.x * 0.75;
-    float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(t, -t), z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-t, t), z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(t, t), z));
+    // Each tap is already filtered over 2x2 texels; four taps a texel apart around the point make one
+    // even 3x3 edge (wider ones leave a thin caster's shadow doubled). Whole-texel offsets from a corner
+    // half a texel away and an explicit level spare a software rasteriser the coordinate and level work.
+    vec3 corner = vec3(p.xy - 0.5 * uShadow.x, z);
+    float s = textureLodOffset(uShadowMap, corner, 0.0, ivec2(0, 0));
+    s += textureLodOffset(uShadowMap, corner, 0.0, ivec2(1, 0));
+    s += textureLodOffset(uShadowMap, corner, 0.0, ivec2(0, 1));
+    s += textureLodOffset(uShadowMap, corner, 0.0, ivec2(1, 1));
     s *= 0.25;
 #endif
     bool inside = p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0;
