@@ -506,6 +506,7 @@ void BM_WindowCpu(benchmark::State& state) {
         const std::map<std::string, std::pair<double, std::string>> budgets = {
             {"menu", {0.5, "the menu at rest"}},
             {"play", {1.0, "playing (win autopilot)"}},
+            {"play2", {1.0, "playing, the rasteriser on 2 threads"}},
             {"paused", {0.05, "paused: the window hidden"}}};
         const int found = RunWindowScript(BULWARK_WINDOW_CPU, [&](const std::string& mode, double cores) {
             if (!budgets.count(mode)) {
