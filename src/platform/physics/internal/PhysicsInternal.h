@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
@@ -94,7 +95,15 @@ struct KnownChain {
         return known && !t.listedAsMoved() ? info.pose : WalkChain(t, nullptr).pose;
     }
     bool DestroyPendingNow(const Transform& t) const {
-        return known && !t.listedAsMoved() ? info.destroyPending : WalkChain(t, nullptr).destroyPending;
+        if (known && !t.listedAsMoved()) {
+            return info.destroyPending;
+        }
+        for (const Transform* p = &t; p; p = p->parent()) {
+            if (p->sceneObject().destroyPending()) {
+                return true;
+            }
+        }
+        return false;
     }
     void Forget() { known = false; }
 };
