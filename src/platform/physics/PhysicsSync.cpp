@@ -133,9 +133,6 @@ void PhysicsWorld::SyncColliders() {
         Transform& t = c.transform();
         const Transform* bodyT =
             s.body >= 0 ? &m.bodies[static_cast<size_t>(s.body)].body->transform() : nullptr;
-        if (!s.resolved) {
-            s.chain.Forget();  // its body slot may hold another body now
-        }
         ChainInfo chain = s.chain.Of(t, bodyT);
         if (chain.structure != s.structureStamp) {
             s.resolved = false;
@@ -154,7 +151,6 @@ void PhysicsWorld::SyncColliders() {
                 s.inBody = false;
                 s.poseStamp = ~chain.pose;
                 bodyT = body >= 0 ? &m.bodies[static_cast<size_t>(body)].body->transform() : nullptr;
-                s.chain.Forget();
                 chain = s.chain.Of(t, bodyT);
             }
             s.resolved = true;

@@ -81,13 +81,15 @@ ChainInfo WalkChain(const Transform& t, const Transform* bodyTransform);
 struct KnownChain {
     ChainInfo info;
     bool known = false;
+    const Transform* bodyTransform = nullptr;  // where `info.local` stopped
 
-    /// The chain as it is now, walked only when it may have changed. Forget() first when the slot's body
-    /// changes, since `local` stops there.
-    const ChainInfo& Of(const Transform& t, const Transform* bodyTransform) {
-        if (!known || t.listedAsMoved()) {
-            info = WalkChain(t, bodyTransform);
+    /// The chain as it is now, walked only when it may have changed: when not known, listed, or asked to
+    /// stop at another body's transform.
+    const ChainInfo& Of(const Transform& t, const Transform* body) {
+        if (!known || t.listedAsMoved() || body != bodyTransform) {
+            info = WalkChain(t, body);
             known = true;
+            bodyTransform = body;
         }
         return info;
     }
