@@ -4,8 +4,32 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 namespace engine {
+
+Transform::~Transform() {
+    if (listedAsMoved()) {
+        owner_.world().UnlistMoved(*this);  // the list never holds a freed transform
+    }
+}
+
+void Transform::ListSubtreeAsMoved() {
+    // Breadth first, with the list itself as the queue: what this call appends is walked in turn. No
+    // recursion however deep the tree, and no allocation once the list has grown to its working size.
+    std::vector<Transform*>& list = owner_.world().movedTransforms_;
+    size_t next = list.size();
+    movedSlot_ = list.size();
+    list.push_back(this);
+    for (; next < list.size(); ++next) {
+        for (Transform* child : list[next]->children_) {
+            if (child->movedSlot_ == kNotListed) {
+                child->movedSlot_ = list.size();
+                list.push_back(child);
+            }
+        }
+    }
+}
 
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;

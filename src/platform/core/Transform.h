@@ -2,6 +2,7 @@
 // Position, rotation and scale of a scene object, relative to its parent, and
 // the parent/child links of the hierarchy. World values are derived on demand.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@ enum class Space { World, Self };
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -84,10 +86,28 @@ public:
     /// Grows whenever this transform's local values change (ancestors not included).
     uint64_t version() const { return version_; }
 
+    /// True while this transform is on its world's list of moved transforms (World::movedTransforms): its
+    /// world pose, its chain of parents or the destroy-pending state of that chain may have changed since
+    /// the list was last cleared. A listed transform's descendants are always listed too.
+    bool listedAsMoved() const { return movedSlot_ != kNotListed; }
+
 private:
     friend class SceneObject;
     friend class World;
-    void Touch() { ++version_; }
+    static constexpr size_t kNotListed = ~size_t{0};
+
+    void Touch() {
+        ++version_;
+        ListAsMoved();
+    }
+    /// Lists this transform and its whole subtree as moved. A listed transform's subtree is listed already,
+    /// so the walk stops there: a transform moved many times between two clears costs one walk.
+    void ListAsMoved() {
+        if (movedSlot_ == kNotListed) {
+            ListSubtreeAsMoved();
+        }
+    }
+    void ListSubtreeAsMoved();
 
     SceneObject& owner_;
     Vector3 localPosition_{};
@@ -96,6 +116,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 0;
+    size_t movedSlot_ = kNotListed;  // index in the world's moved list while listed
 };
 
 }  // namespace engine

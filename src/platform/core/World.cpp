@@ -64,6 +64,24 @@ World::~World() {
     worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
 }
 
+// ---------------------------------------------------------------- moved transforms
+
+void World::ClearMovedTransforms() {
+    for (Transform* t : movedTransforms_) {
+        t->movedSlot_ = Transform::kNotListed;
+    }
+    movedTransforms_.clear();
+}
+
+void World::UnlistMoved(Transform& transform) {
+    // Swap with the last entry: order means nothing here, and freeing a large tree stays linear.
+    Transform* last = movedTransforms_.back();
+    movedTransforms_[transform.movedSlot_] = last;
+    last->movedSlot_ = transform.movedSlot_;
+    movedTransforms_.pop_back();
+    transform.movedSlot_ = Transform::kNotListed;
+}
+
 // ---------------------------------------------------------------- the current world
 
 World& World::Current() {

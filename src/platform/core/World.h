@@ -186,6 +186,14 @@ public:
     /// code uses Destroy.
     void DestroyImmediate(SceneObject& object);
 
+    /// The transforms that may have moved since the list was last cleared: those whose local values or
+    /// parent changed, those made since, and those whose object or an ancestor began to be destroyed,
+    /// each with its whole subtree, each once, in no set order. A freed transform leaves the list. It has
+    /// one consumer, the physics world, which reads each transform's listedAsMoved() while it syncs and
+    /// clears the list when it is done, so that it walks the chain of parents only of what moved.
+    const std::vector<Transform*>& movedTransforms() const { return movedTransforms_; }
+    void ClearMovedTransforms();
+
     /// Open while code walks the object tree or runs callbacks outside a frame: nothing in the tree is
     /// freed until the outermost guard closes (inside a frame, until the frame's end). Every engine entry
     /// point that runs callbacks holds one; a layer that keeps plain pointers into the tree across calls
@@ -310,6 +318,7 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Transform;
     friend class Behaviour;
     friend void detail::BeginWait(RoutineWait&, RoutineWait::Kind, double);
 
@@ -408,6 +417,8 @@ private:
     void FreeDeadObjects();
     void FreeBatch(std::vector<SceneObject*>& objects, std::vector<Component*>& components);
     void EndTreeWalk();
+    // The moved list (Transform.cpp lists, World.cpp clears)
+    void UnlistMoved(Transform& transform);
     // Scenes (WorldScenes.cpp)
     void ApplySceneLoad();
     Scene& SurvivorScene();
@@ -469,6 +480,8 @@ private:
     SceneSource sceneSource_;
     std::string pendingScene_;
 
+    // Before the objects: freeing a listed transform takes it off this list.
+    std::vector<Transform*> movedTransforms_;             // see movedTransforms(); Transform maintains it
     OrderedSlots<std::unique_ptr<SceneObject>> objects_;  // creation order
     OrderedSlots<Behaviour*> behaviours_;                 // creation order
     std::vector<ObjectId> pendingDestroys_;

@@ -24,6 +24,7 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
         o.scene_ = nullptr;
         o.activeInHierarchy_ = parent->sceneObject().activeInHierarchy();
     }
+    o.transform_.ListAsMoved();  // new to whoever syncs with the tree, and under a listed parent maybe
     if (constructing()) {
         constructed_.push_back(o.id());
     }

@@ -35,6 +35,7 @@ void World::Destroy(SceneObject& object, float delaySeconds) {
         return;
     }
     object.destroyPending_ = true;
+    object.transform_.ListAsMoved();  // what syncs with the tree treats a subtree under it as going
     pendingDestroys_.push_back(object.id());
 }
 
@@ -60,6 +61,7 @@ void World::ProcessDestroys() {
             if (Object* o = ObjectTable::Resolve(d.target)) {
                 if (auto* so = dynamic_cast<SceneObject*>(o)) {
                     so->destroyPending_ = true;
+                    so->transform_.ListAsMoved();
                 } else if (auto* c = dynamic_cast<Component*>(o)) {
                     c->destroyPending_ = true;
                 }
@@ -111,6 +113,7 @@ void World::DestroyNow(SceneObject& object) {
     });
     // The whole tree is dying before any of its callbacks runs, and queued, so that it is freed by the
     // next batch even if a callback throws.
+    object.transform_.ListAsMoved();
     std::vector<Component*> ending;
     for (SceneObject* o : tree) {
         o->dying_ = true;

@@ -29,7 +29,7 @@ void PhysicsWorld::RecordStepEnd() {
             const Transform& t = b.body->transform();
             b.stepEndPosition = t.position();
             b.stepEndRotation = t.rotation();
-            b.stepEndStamp = WalkChain(t, nullptr).pose;
+            b.stepEndStamp = b.chain.Of(t, nullptr).pose;
         }
     }
 }
@@ -41,7 +41,7 @@ void PhysicsWorld::CollectDrawnPoses(std::vector<DrawnPose>& out) const {
     for (const Impl::BodySlot& b : m.bodies) {
         if (!b.stepPosesKnown || !b.body || !b.body->interpolate ||
             !b.body->sceneObject().activeInHierarchy() ||
-            WalkChain(b.body->transform(), nullptr).pose != b.stepEndStamp) {
+            b.chain.PoseNow(b.body->transform()) != b.stepEndStamp) {
             continue;  // not interpolating, or moved since the step: drawn where it is
         }
         out.push_back({b.body->sceneObject().id(), Vector3::Lerp(b.stepStartPosition, b.stepEndPosition, t),

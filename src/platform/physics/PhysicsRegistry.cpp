@@ -82,10 +82,8 @@ bool PhysicsWorld::Impl::IsLive(int colliderSlot) const {
     if (!c.enabled || c.destroyPending() || !c.sceneObject().activeInHierarchy()) {
         return false;
     }
-    for (const Transform* t = &c.transform(); t; t = t->parent()) {
-        if (t->sceneObject().destroyPending()) {
-            return false;
-        }
+    if (s.chain.DestroyPendingNow(c.transform())) {
+        return false;
     }
     if (s.body >= 0) {
         const BodySlot& b = bodies[static_cast<size_t>(s.body)];

@@ -96,6 +96,8 @@ void PhysicsWorld::Sync() {
         m.structureDirty = false;
     }
     RefilterPairs();
+    // Every slot's chain is up to date or forgotten: from here on, only what moves after this needs a walk.
+    world_.ClearMovedTransforms();
     m.syncedFrame = world_.frameCount();
     m.syncedStep = world_.physicsStepCount();
     m.syncedPhase = world_.phase();
@@ -125,12 +127,13 @@ void PhysicsWorld::SyncColliders() {
         // again, and then everything below is done afresh (the next level's characters wait like this).
         if ((!c.enabled || !o.activeInHierarchy()) && !s.objectInWorld && !s.inBody) {
             s.live = false;
+            s.chain.Forget();
             continue;
         }
         Transform& t = c.transform();
         const Transform* bodyT =
             s.body >= 0 ? &m.bodies[static_cast<size_t>(s.body)].body->transform() : nullptr;
-        ChainInfo chain = WalkChain(t, bodyT);
+        ChainInfo chain = s.chain.Of(t, bodyT);
         if (chain.structure != s.structureStamp) {
             s.resolved = false;
             s.structureStamp = chain.structure;
@@ -148,7 +151,7 @@ void PhysicsWorld::SyncColliders() {
                 s.inBody = false;
                 s.poseStamp = ~chain.pose;
                 bodyT = body >= 0 ? &m.bodies[static_cast<size_t>(body)].body->transform() : nullptr;
-                chain = WalkChain(t, bodyT);
+                chain = s.chain.Of(t, bodyT);
             }
             s.resolved = true;
         }
@@ -370,10 +373,11 @@ void PhysicsWorld::SyncBodies() {
         // Out of the Bullet world and switched off: nothing to bring up to date until it is live again.
         if (!b.inWorld && !r.sceneObject().activeInHierarchy()) {
             b.live = false;
+            b.chain.Forget();
             continue;
         }
         Transform& t = r.transform();
-        ChainInfo chain = WalkChain(t, nullptr);
+        const ChainInfo& chain = b.chain.Of(t, nullptr);
         bool live = r.sceneObject().activeInHierarchy() && !r.destroyPending() && !chain.destroyPending;
         bool readd = false;
         if (b.shapeDirty) {
@@ -461,11 +465,12 @@ void PhysicsWorld::WriteBack() {
         b.hasMovePosition = false;
         b.hasMoveRotation = false;
     }
-    // Record the poses just written, so that only moves made by game code count as teleports.
+    // Record the poses just written, so that only moves made by game code count as teleports. Only the
+    // written bodies and those under them are listed as moved since the sync: only they are walked.
     for (int slot : m.writeOrder) {
         Impl::BodySlot& b = m.bodies[static_cast<size_t>(slot)];
         if (b.body && b.inWorld) {
-            b.poseStamp = WalkChain(b.body->transform(), nullptr).pose;
+            b.poseStamp = b.chain.Of(b.body->transform(), nullptr).pose;
         }
     }
 }

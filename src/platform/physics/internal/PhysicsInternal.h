@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
@@ -65,6 +66,50 @@ struct ShapeParams {
     bool operator==(const ShapeParams&) const = default;
 };
 
+/// Hashes of a transform's chain: versions and parents up to the root.
+struct ChainInfo {
+    uint64_t pose = 0;
+    uint64_t local = 0;  // up to (not including) the body's transform
+    uint64_t structure = 0;
+    bool destroyPending = false;  // the transform's object or an ancestor
+};
+ChainInfo WalkChain(const Transform& t, const Transform* bodyTransform);
+
+/// A slot's chain hashes as last walked. Any change up a transform's chain lists it as moved (see
+/// World::movedTransforms) until the end of the next sync, so a chain known and not listed is still what a
+/// walk would give. A sync that passes a slot over forgets its chain: it clears the list.
+struct KnownChain {
+    ChainInfo info;
+    bool known = false;
+    const Transform* bodyTransform = nullptr;  // where `info.local` stopped
+
+    /// The chain as it is now, walked only when it may have changed: when not known, listed, or asked to
+    /// stop at another body's transform.
+    const ChainInfo& Of(const Transform& t, const Transform* body) {
+        if (!known || t.listedAsMoved() || body != bodyTransform) {
+            info = WalkChain(t, body);
+            known = true;
+            bodyTransform = body;
+        }
+        return info;
+    }
+    uint64_t PoseNow(const Transform& t) const {
+        return known && !t.listedAsMoved() ? info.pose : WalkChain(t, nullptr).pose;
+    }
+    bool DestroyPendingNow(const Transform& t) const {
+        if (known && !t.listedAsMoved()) {
+            return info.destroyPending;
+        }
+        for (const Transform* p = &t; p; p = p->parent()) {
+            if (p->sceneObject().destroyPending()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void Forget() { known = false; }
+};
+
 struct PhysicsWorld::Impl {
     struct ColliderSlot {
         Collider* collider = nullptr;  // valid while registered (between its OnCreate and OnDestroy)
@@ -75,6 +120,7 @@ struct PhysicsWorld::Impl {
         uint64_t structureStamp = 0;  // the chain of parents, to notice re-parenting
         uint64_t poseStamp = 0;       // transform versions up to the root
         uint64_t localStamp = 0;      // transform versions up to the body's object
+        KnownChain chain;             // as of the last sync that met it, or since then
         bool scaleKnown = false;
         uint64_t scaleStamp = 0;      // the pose stamp `worldScale` was read at
         Vector3 worldScale{1, 1, 1};  // the collider transform's lossyScale (it changes only with a pose)
@@ -103,6 +149,7 @@ struct PhysicsWorld::Impl {
         int depth = 0;
         int parentBody = -1;  // nearest body on an ancestor, or -1
         uint64_t poseStamp = 0;
+        KnownChain chain;
         // Settings as last applied to Bullet.
         float mass = -1.0f;
         float drag = -1.0f;
@@ -214,15 +261,6 @@ struct PhysicsWorld::Impl {
     int Resolve(const ColliderRef& ref) const;
     bool HasBodySide(int colliderSlot) const;
 };
-
-/// Hashes of a transform's chain: versions and parents up to (not including) `stop`.
-struct ChainInfo {
-    uint64_t pose = 0;
-    uint64_t local = 0;  // up to the body object
-    uint64_t structure = 0;
-    bool destroyPending = false;
-};
-ChainInfo WalkChain(const Transform& t, const Transform* bodyTransform);
 
 /// Whether layers `a` and `b` collide under the matrix `masks` (both rows must agree).
 inline bool LayersCollide(const std::array<uint32_t, 32>& masks, int a, int b) {
