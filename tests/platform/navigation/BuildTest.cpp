@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <optional>
 
 #include "platform/core/World.h"
 #include "platform/math/Mathf.h"
