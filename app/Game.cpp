@@ -1,14 +1,14 @@
 #include "Game.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "Display.h"
+#include "FrameClock.h"
 #include "FramePacing.h"
 #include "GameWorld.h"
 #include "RunDriver.h"
+#include "RunTotals.h"
 #include "Startup.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/ContentError.h"
@@ -25,9 +25,8 @@ namespace app {
 
 namespace {
 
-constexpr float kFrameTime = 1.0f / 60.0f;
 // When the program started (libraries loaded, before main): the first frame's line counts from here.
-const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+const double kProgramStart = SteadySeconds();
 constexpr int64_t kDefaultHeadlessFrames = 180;  // three seconds when nothing else says when to stop
 // Without a display and without instructions, the win autopilot plays this many levels headless, each
 // given at most this many frames (four minutes of game time) so that a level it cannot finish ends the run.
@@ -55,33 +54,6 @@ std::string DescribeEndProgress(const LevelDataManager& store) {
            std::to_string(store.currentLevelToDisplay()) + " comes next (level index " +
            std::to_string(store.currentLevelIndex()) + ", repeat queue " + RepeatQueue(store) + ")";
 }
-
-// Frame times: fixed 1/60 s headless (runs are deterministic for a seed and input); in a window the real
-// time since the last frame, so the game keeps its speed whatever the display's refresh rate, with a cap
-// so a stall (or a rest of the menu) does not turn into one huge step. When a window's frames come is
-// FramePacing's to say.
-class FrameClock {
-public:
-    explicit FrameClock(bool fixed) : fixed_(fixed), last_(std::chrono::steady_clock::now()) {}
-    /// Seconds since the last frame began (that of the clock's start before the first).
-    double SinceFrame() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - last_).count();
-    }
-    float NextFrameTime() {
-        if (fixed_) {
-            return kFrameTime;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        const double elapsed = std::chrono::duration<double>(now - last_).count();
-        last_ = now;
-        return static_cast<float>(std::min(elapsed, kMaxFrameTime));
-    }
-
-private:
-    static constexpr double kMaxFrameTime = 0.1;
-    bool fixed_;
-    std::chrono::steady_clock::time_point last_;
-};
 
 int Fail(const std::string& line) {
     std::fprintf(stderr, "bulwark: %s\n", line.c_str());
@@ -188,38 +160,37 @@ int Play(engine::World& world, bulwark::Display& display, RunDriver& driver, con
         world.LoadScene("Boot");
         bool reported = quiet;
         bool audioTried = false;
-        FrameClock clock(display.headless());
+        // Headless runs step fixed frames: a seed and its input play the same game. When a window's frames
+        // come is FramePacing's to say.
+        FrameClock clock(display.headless(), SteadySeconds());
         const bool driven = plan.autoplay.has_value() || !options.replayFile.empty();
-        auto lastEvent = std::chrono::steady_clock::now();
+        double lastEvent = SteadySeconds();
         while ((!plan.frames || static_cast<int64_t>(world.frameCount()) < *plan.frames) &&
                !world.quitRequested() && display.PumpEvents(world)) {
             if (!display.headless()) {
-                const auto now = std::chrono::steady_clock::now();
+                const double now = SteadySeconds();
                 if (display.TakeEventSeen()) {
                     lastEvent = now;
                 }
                 const FrameSample& shown = driver.lastSample();
-                const Pacing pacing =
-                    NextPacing({.windowPaused = display.paused(),
-                                .menu = shown.phase == Phase::Menu,
-                                .gamePaused = world.timeScale() == 0.0f,
-                                .driven = driven,
-                                .sinceEvent = std::chrono::duration<double>(now - lastEvent).count(),
-                                .sinceFrame = clock.SinceFrame()});
+                const Pacing pacing = NextPacing({.windowPaused = display.paused(),
+                                                  .menu = shown.phase == Phase::Menu,
+                                                  .gamePaused = world.timeScale() == 0.0f,
+                                                  .driven = driven,
+                                                  .sinceEvent = now - lastEvent,
+                                                  .sinceFrame = clock.SinceFrame(now)});
                 if (!pacing.frame) {
                     display.WaitForEvent(pacing.seconds);
                     continue;
                 }
             }
             display.BeginFrame(world);
-            world.Step(clock.NextFrameTime());
+            world.Step(clock.NextFrameTime(SteadySeconds()));
             display.Present();
             if (!audioTried && !display.headless()) {
-                const std::chrono::duration<double, std::milli> sinceStart =
-                    std::chrono::steady_clock::now() - kProgramStart;
                 char line[64];
                 std::snprintf(line, sizeof line, "first frame on screen %.0f ms after the start",
-                              sinceStart.count());
+                              (SteadySeconds() - kProgramStart) * 1000.0);
                 engine::Log::Detail(line);
                 // After the first picture is on screen: finding the audio device can take a tenth of a
                 // second (longer without one), and the music the first screen started moves over to it.
@@ -266,17 +237,12 @@ void Report(engine::World& world, const bulwark::Display& display, const Options
             "for a picture of the game: %s --headless --autoplay win --frames 900 --screenshot shot.png\n",
             CommandAsInvoked(options.invokedAs).c_str());
     }
-    if (status == 0) {
-        const unsigned long long frames = world.frameCount();
-        std::printf("ran %llu frame%s (%.2f s of game time)\n", frames, frames == 1 ? "" : "s", world.time());
-    }
-    if (options.profile) {
-        std::printf("%s%s", world.profile().Table().c_str(),
-                    display.headless()
-                        ? "  (headless frames are not drawn: interface and drawing hold only the "
-                          "cameras)\n"
-                        : "");
-    }
+    std::fputs(RunTotals(world, status, options.profile,
+                         display.headless() ? "  (headless frames are not drawn: interface and drawing hold "
+                                              "only the cameras)\n"
+                                            : "")
+                   .c_str(),
+               stdout);
 }
 
 }  // namespace

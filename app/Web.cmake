@@ -7,7 +7,7 @@ set(BULWARK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
 add_executable(bulwark
     WebMain.cpp WebDisplay.cpp FocusPause.cpp GameWorld.cpp DrawingQuality.cpp Registration.cpp CommandLine.cpp
-    RunDriver.cpp Trace.cpp LevelOutcomes.cpp Autopilot.cpp SceneView.cpp)
+    RunDriver.cpp Trace.cpp LevelOutcomes.cpp Autopilot.cpp SceneView.cpp FrameClock.cpp RunTotals.cpp)
 target_compile_options(bulwark PRIVATE ${BULWARK_WARNINGS})
 target_include_directories(bulwark PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(bulwark PRIVATE BULWARK_VERSION="${PROJECT_VERSION}")

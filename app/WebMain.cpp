@@ -7,15 +7,16 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
+#include "FrameClock.h"
 #include "GameWorld.h"
 #include "RunDriver.h"
+#include "RunTotals.h"
 #include "WebDisplay.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -34,8 +35,10 @@ constexpr const char* kDataFolder = "/data";
 constexpr const char* kContentFolder = "/content";
 constexpr const char* kConsole = "/dev/stdout";
 
-constexpr float kFixedFrameTime = 1.0f / 60.0f;
-constexpr double kMaxFrameTime = 0.1;
+// Seconds on the browser's clock.
+double PageSeconds() {
+    return emscripten_get_now() / 1000.0;
+}
 
 // One run of the game on the page. It lives until the run ends; the browser calls Frame.
 struct PageRun {
@@ -44,9 +47,8 @@ struct PageRun {
     std::unique_ptr<bulwark::WebDisplay> display;
     app::RunDriver driver;
     // Autopilot runs step fixed 1/60 s frames as headless runs do, so that a seed plays the same game;
-    // people play in real time, whatever the display's refresh rate.
-    bool fixedSteps = false;
-    double lastTime = 0.0;
+    // people play in real time, whatever the display's refresh rate. Set when the run starts.
+    app::FrameClock clock{false, 0.0};
     bool reported = false;
     bool ended = false;
 };
@@ -73,14 +75,7 @@ void EndRun(PageRun& run, int status) {
     }
     run.world->Quit();
     run.display->Detach(*run.world);
-    if (status == 0) {
-        const unsigned long long frames = run.world->frameCount();
-        std::printf("ran %llu frame%s (%.2f s of game time)\n", frames, frames == 1 ? "" : "s",
-                    run.world->time());
-    }
-    if (run.options.profile) {
-        std::printf("%s", run.world->profile().Table().c_str());
-    }
+    std::fputs(app::RunTotals(*run.world, status, run.options.profile).c_str(), stdout);
     std::fflush(stdout);
     EM_ASM(
         {
@@ -94,10 +89,7 @@ void Frame(void* data) {
     PageRun& run = *static_cast<PageRun*>(data);
     engine::World& world = *run.world;
     try {
-        const double now = emscripten_get_now() / 1000.0;
-        const float step = run.fixedSteps ? kFixedFrameTime
-                                          : static_cast<float>(std::min(now - run.lastTime, kMaxFrameTime));
-        run.lastTime = now;
+        const float step = run.clock.NextFrameTime(PageSeconds());
         run.display->BeginFrame(world);
         world.Step(step);
         if (!run.reported) {
@@ -171,7 +163,6 @@ int StartPage(const app::Options& given) {
         run->display->Detach(world);
         return Fail(error);
     }
-    run->fixedSteps = options.autoplay.has_value();
     try {
         world.LoadScene("Boot");
         std::printf("bulwark: the game is set up %.0f ms after the page began loading\n",
@@ -180,7 +171,9 @@ int StartPage(const app::Options& given) {
         run->display->Detach(world);
         return Fail(e.what());
     }
-    run->lastTime = emscripten_get_now() / 1000.0 - kFixedFrameTime;
+    // The first frame is one fixed frame long, whoever plays.
+    run->clock =
+        app::FrameClock(options.autoplay.has_value(), PageSeconds() - app::FrameClock::kFixedFrameTime);
     // The run outlives main: the browser's animation frames drive it from here on.
     emscripten_set_main_loop_arg(&Frame, run.release(), 0, EM_FALSE);
     return 0;

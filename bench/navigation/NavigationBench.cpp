@@ -224,6 +224,20 @@ public:
     }
     ~LevelContent() { std::filesystem::remove_all(root_); }
 
+    /// Ships data built from other geometry with the asset, as a level edited after its bake would: each
+    /// load finds it stale, warns and builds.
+    void ShipStaleData() const {
+        NavMeshGeometry other;
+        other.AddBox(Vector3{0, -0.5f, 0}, Vector3{10, 1, 10});
+        NavMeshData data;
+        data.Build(other, {});
+        std::filesystem::create_directories(root_ / "nav");
+        std::ofstream(root_ / "nav/Level.navdata", std::ios::binary) << data.ToBytes();
+        std::ofstream(root_ / "assets/LevelNav.asset.json")
+            << R"({"type": "NavMeshData", "sourceTemplate": {"asset": "templates/Level.template.json"},
+                  "dataFile": "nav/Level.navdata"})";
+    }
+
     std::string root() const { return root_.string(); }
     std::string cache() const { return (root_ / "cache").string(); }
 
@@ -240,20 +254,27 @@ private:
 };
 
 void LoadLevelData(benchmark::State& state) {
-    const bool cached = state.range(0) != 0;
+    // 0: no cache, the mesh is built; 1: the mesh is in the cache; 2: as 1, with shipped data found stale.
+    const int kind = static_cast<int>(state.range(0));
     Log::SetConsoleEnabled(false);
     RegisterPhysicsTypes();
     RegisterNavigationTypes();
     LevelContent content;
-    NavMeshCache::SetDirectory(cached ? content.cache() : "");
+    NavMeshCache::SetDirectory(kind != 0 ? content.cache() : "");
+    if (kind == 2) {
+        content.ShipStaleData();
+    }
     content.Load();  // fills the cache
     for (auto _ : state) {
         content.Load();
     }
-    state.SetLabel(cached ? "loading the level's data asset with its mesh in the cache (new world each time)"
-                          : "loading the level's data asset, building its mesh (new world each time)");
+    const char* labels[] = {"loading the level's data asset, building its mesh (new world each time)",
+                            "loading the level's data asset with its mesh in the cache (new world each time)",
+                            "loading the level's data asset whose shipped data is stale, its mesh in the "
+                            "cache (new world each time)"};
+    state.SetLabel(labels[kind]);
 }
-BENCHMARK(LoadLevelData)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadLevelData)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -317,7 +317,8 @@ namespace {
 TEST(ExecutableTest, VersionIsTheBuildsVersion) {
     RunResult r = RunBulwark("--version");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, app::VersionText() + "\n");
+    // The version CMake's project() declares, handed to this test apart from the executable's own.
+    EXPECT_EQ(r.output, std::string("bulwark ") + BULWARK_PROJECT_VERSION + "\n");
     EXPECT_TRUE(std::regex_match(r.output, std::regex("bulwark [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << r.output;
 }
 

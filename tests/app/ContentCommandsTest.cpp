@@ -243,6 +243,48 @@ TEST_F(CommandsTest, ValidateTellsEachFaultOfTheTimeSettingsInOneLine) {
     EXPECT_EQ(Validate(root.path(), 0), "");
 }
 
+TEST_F(CommandsTest, ValidateTellsEachFaultOfTheQualityLevelsAtItsValue) {
+    struct Case {
+        const char* level;
+        const char* field;
+        int value;
+        std::string line;  ///< what validate says, "" when the value is good
+    };
+    const Case cases[] = {
+        {"low", "shadowMapSize", 255, "the value 255 is below the least allowed, 256"},
+        {"high", "shadowMapSize", 8192, "the value 8192 is above the most allowed, 4096"},
+        {"medium", "samples", 1, "the value 1 is neither 0 nor from 2 to 8"},
+        {"high", "samples", 16, "the value 16 is neither 0 nor from 2 to 8"},
+        {"low", "samples", -2, "the value -2 is neither 0 nor from 2 to 8"},
+        // The ends of each range are good values.
+        {"low", "shadowMapSize", 256, ""},
+        {"high", "shadowMapSize", 4096, ""},
+        {"low", "samples", 0, ""},
+        {"medium", "samples", 2, ""},
+        {"high", "samples", 8, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + "." + c.field + " = " + std::to_string(c.value));
+        TempDir root;
+        MakeGameRoot(root);
+        WriteFile(root.File("Quality.asset.json"), R"({"type": "QualitySettings", ")" + std::string(c.level) +
+                                                       R"(": {")" + c.field +
+                                                       "\": " + std::to_string(c.value) + "}}");
+        const std::string at = "Quality.asset.json: /" + std::string(c.level) + "/" + c.field + ": ";
+        EXPECT_EQ(Validate(root.path(), c.line.empty() ? 0 : 1),
+                  c.line.empty() ? "" : "bulwark: " + root.File(at + c.line) + "\n");
+    }
+    // Every fault of the file is told, each at its value.
+    TempDir root;
+    MakeGameRoot(root);
+    WriteFile(root.File("Quality.asset.json"),
+              R"({"type": "QualitySettings", "low": {"shadowMapSize": 100}, "high": {"samples": 1}})");
+    const std::string file = "bulwark: " + root.File("Quality.asset.json");
+    EXPECT_EQ(Validate(root.path(), 1),
+              file + ": /low/shadowMapSize: the value 100 is below the least allowed, 256\n" + file +
+                  ": /high/samples: the value 1 is neither 0 nor from 2 to 8\n");
+}
+
 TEST_F(CommandsTest, ASoundFileMissingOrNotASoundIsOneLineAtItsClip) {
     bulwark::RegisterAllTypes();
     MakeGameRoot(dir_);

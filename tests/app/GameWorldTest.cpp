@@ -84,7 +84,7 @@ TEST(GameWorldTest, EachWorldThatCannotBeMadeIsOneLineNamingWhatToFix) {
              WriteFile(c.File("assets/settings/Quality.asset.json"),
                        R"({"type": "QualitySettings", "medium": {"shadowMapSize": 1024, "samples": 1}})");
          },
-         "Quality.asset.json: /medium/samples: samples per pixel are 0 (no multisampling) or 2 to 8, not 1"},
+         "Quality.asset.json: /medium/samples: the value 1 is neither 0 nor from 2 to 8"},
         {"a named asset that is bad itself",
          [&](const TempDir& c) {
              WriteFile(c.File(physics), R"({"type": "PhysicsSettings", "gravity": 1})");

@@ -329,6 +329,15 @@ class ProgressTest(PageCase):
         self.assertEqual(stored_file(self.browser, "/data/level.dat.bad"), '{"currentLevelIndex": tw')
 
 
+class EndOfRunTest(PageCase):
+    def test_an_autopilot_run_steps_fixed_frames_and_ends_with_the_desktops_lines(self):
+        self.browser.phone(540, 960, 1)
+        self.load("?autoplay=win&frames=30&seed=1&quality=low&profile=1")
+        # Fixed 1/60 s frames whatever the display's rate, as a headless desktop run steps them.
+        self.wait_line(lambda t: t == "ran 30 frames (0.50 s of game time)", 60, "with the run's length")
+        self.wait_line(lambda t: t.startswith("frame profile: "), 10, "with the frame profile's table")
+
+
 class NoWebGl2Test(PageCase):
     def test_a_browser_without_webgl2_gets_the_message(self):
         self.browser.call("Page.addScriptToEvaluateOnNewDocument", source="""

@@ -6,13 +6,11 @@
 namespace engine::content {
 
 void RegisterCoreTypes() {
-    Types()
-        .Asset<TimeSettings>("TimeSettings", "Bulwark/Time Settings", "Time Settings")
-        .Field("fixedDeltaTime", &TimeSettings::fixedDeltaTime)
-        .Range(TimeSettings::kLeastFixedDeltaTime, TimeSettings::kMostFixedDeltaTime)
-        .Field("maximumDeltaTime", &TimeSettings::maximumDeltaTime)
-        .Range(TimeSettings::kLeastMaximumDeltaTime, TimeSettings::kMostMaximumDeltaTime)
-        .Check([](const TimeSettings& settings) { return settings.Problem(); });
+    auto time = Types().Asset<TimeSettings>("TimeSettings", "Bulwark/Time Settings", "Time Settings");
+    for (const TimeSettings::Limit& limit : kTimeSettingsLimits) {
+        time.Field(limit.field, limit.member).Range(limit.least, limit.most);
+    }
+    time.Check([](const TimeSettings& settings) { return settings.CatchUpProblem(); });
 }
 
 }  // namespace engine::content

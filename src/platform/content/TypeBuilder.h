@@ -361,6 +361,20 @@ public:
         return *this;
     }
 
+    /// As Range(min, max), with 0 allowed besides, for a number whose 0 means "none" (samples per pixel:
+    /// 0 for no multisampling, else 2 to 8).
+    TypeBuilder& RangeOrZero(double min, double max) {
+        FieldInfo& f = LastField("RangeOrZero");
+        f.read = [read = std::move(f.read), min, max](void* field, const Json& j, ReadContext& c) {
+            if (j.is_number() && j.get<double>() != 0 && (j.get<double>() < min || j.get<double>() > max)) {
+                c.Fail("the value " + j.dump() + " is neither 0 nor from " + detail::FormatNumber(min) +
+                       " to " + detail::FormatNumber(max));
+            }
+            read(field, j, c);
+        };
+        return *this;
+    }
+
     /// The component's own scene object must carry every one of `C...`.
     template <class... C>
     TypeBuilder& Requires() {

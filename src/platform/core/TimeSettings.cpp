@@ -6,32 +6,40 @@ namespace engine {
 
 namespace {
 
-std::string Seconds(float value) {
+std::string Number(double value) {
     std::ostringstream out;
-    out << value << " s";
+    out << value;
     return out.str();
 }
 
+std::string Seconds(double value) {
+    return Number(value) + " s";
+}
+
 // Compared as floats: an authored 0.1 is read as the float nearest it, a hair above the double 0.1.
-bool Within(float value, double least, double most) {
-    return value >= static_cast<float>(least) && value <= static_cast<float>(most);  // false for NaN too
+bool Within(float value, const TimeSettings::Limit& limit) {
+    return value >= static_cast<float>(limit.least) &&
+           value <= static_cast<float>(limit.most);  // false for NaN too
 }
 
 }  // namespace
 
 std::string TimeSettings::Problem() const {
-    std::ostringstream out;
-    if (!Within(fixedDeltaTime, kLeastFixedDeltaTime, kMostFixedDeltaTime)) {
-        out << "fixedDeltaTime is " << Seconds(fixedDeltaTime) << "; a physics step is "
-            << kLeastFixedDeltaTime << " to " << kMostFixedDeltaTime << " s";
-    } else if (!Within(maximumDeltaTime, kLeastMaximumDeltaTime, kMostMaximumDeltaTime)) {
-        out << "maximumDeltaTime is " << Seconds(maximumDeltaTime) << "; one frame's steps cover "
-            << kLeastMaximumDeltaTime << " to " << kMostMaximumDeltaTime << " s";
-    } else if (maximumDeltaTime < fixedDeltaTime) {
-        out << "maximumDeltaTime (" << Seconds(maximumDeltaTime)
-            << ") is shorter than one physics step (fixedDeltaTime " << Seconds(fixedDeltaTime) << ")";
+    for (const Limit& limit : kTimeSettingsLimits) {
+        if (const float value = this->*limit.member; !Within(value, limit)) {
+            return std::string(limit.field) + " is " + Seconds(value) + ", outside " + Number(limit.least) +
+                   " to " + Seconds(limit.most);
+        }
     }
-    return out.str();
+    return CatchUpProblem();
+}
+
+std::string TimeSettings::CatchUpProblem() const {
+    if (!(maximumDeltaTime < fixedDeltaTime)) {
+        return {};
+    }
+    return "maximumDeltaTime (" + Seconds(maximumDeltaTime) +
+           ") is shorter than one physics step (fixedDeltaTime " + Seconds(fixedDeltaTime) + ")";
 }
 
 }  // namespace engine

@@ -21,15 +21,28 @@ public:
     /// Seconds of scaled game time the physics steps of one frame cover at most; at least one step.
     float maximumDeltaTime = kDefaultMaximumDeltaTime;
 
-    // The values a world accepts: a step short enough to keep contacts stable at the game's speeds and long
-    // enough not to swamp a frame; a catch-up limit of one step to a second.
-    static constexpr double kLeastFixedDeltaTime = 0.001;
-    static constexpr double kMostFixedDeltaTime = 0.1;
-    static constexpr double kLeastMaximumDeltaTime = kLeastFixedDeltaTime;
-    static constexpr double kMostMaximumDeltaTime = 1.0;
+    /// The seconds one field may hold (kTimeSettingsLimits).
+    struct Limit {
+        const char* field;
+        float TimeSettings::*member;
+        double least;
+        double most;
+    };
 
-    /// What is wrong with these values, or "" when a world can take them.
+    /// What is wrong with these values, or "" when a world can take them: a field outside its limit, else
+    /// CatchUpProblem().
     std::string Problem() const;
+    /// The rule between the two fields, or "": a frame's steps cover at least one step.
+    std::string CatchUpProblem() const;
+};
+
+/// The values a world accepts, held here alone: the content registration declares them as the fields'
+/// ranges, and TimeSettings::Problem holds settings made in code to them. A step short enough to keep
+/// contacts stable at the game's speeds and long enough not to swamp a frame; a catch-up limit of one
+/// step to a second.
+inline constexpr TimeSettings::Limit kTimeSettingsLimits[] = {
+    {"fixedDeltaTime", &TimeSettings::fixedDeltaTime, 0.001, 0.1},
+    {"maximumDeltaTime", &TimeSettings::maximumDeltaTime, 0.001, 1.0},
 };
 
 }  // namespace engine

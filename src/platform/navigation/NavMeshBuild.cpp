@@ -230,6 +230,12 @@ void NavMeshGeometry::Append(const NavMeshGeometry& other) {
 }
 
 NavMeshBuildResult BuildNavMesh(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings) {
+    return BuildNavMesh(NavMeshInput(geometry, settings));
+}
+
+NavMeshBuildResult BuildNavMesh(const NavMeshInput& input) {
+    const NavMeshGeometry& geometry = input.geometry();
+    const NavMeshBuildSettings& settings = input.settings();
     if (geometry.empty()) {
         return Failed("no geometry to build from");
     }
@@ -358,7 +364,7 @@ NavMeshBuildResult BuildNavMesh(const NavMeshGeometry& geometry, const NavMeshBu
     NavMeshBuildResult result;
     result.tileData.assign(data, data + size);
     result.polygonCount = pmesh->npolys;
-    result.sourceHash = HashNavMeshInput(geometry, settings);
+    result.sourceHash = input.hash();
     dtFree(data);
     return result;
 }

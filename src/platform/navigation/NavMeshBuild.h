@@ -5,6 +5,7 @@
 // world state; the cache (NavMeshCache.h) sits in front of them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,10 +81,36 @@ struct NavMeshBuildResult {
     uint64_t sourceHash = 0;
 };
 
-/// Builds navigation data now. Geometry with no walkable surface gives an empty result with an error.
-NavMeshBuildResult BuildNavMesh(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
-
 /// A 64-bit hash of the geometry and the settings (and the build's format version): the cache key.
 uint64_t HashNavMeshInput(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
+
+/// What one build starts from, with its HashNavMeshInput worked out once, on first use: the check of
+/// shipped data, the disk cache and the build all ask for it, and hashing a level's geometry is not free.
+/// It refers to the geometry and settings it is given, so it lives no longer than they do.
+class NavMeshInput {
+public:
+    NavMeshInput(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings)
+        : geometry_(geometry), settings_(settings) {}
+    NavMeshInput(const NavMeshInput&) = delete;
+    NavMeshInput& operator=(const NavMeshInput&) = delete;
+
+    const NavMeshGeometry& geometry() const { return geometry_; }
+    const NavMeshBuildSettings& settings() const { return settings_; }
+    uint64_t hash() const {
+        if (!hash_) {
+            hash_ = HashNavMeshInput(geometry_, settings_);
+        }
+        return *hash_;
+    }
+
+private:
+    const NavMeshGeometry& geometry_;
+    const NavMeshBuildSettings& settings_;
+    mutable std::optional<uint64_t> hash_;
+};
+
+/// Builds navigation data now. Geometry with no walkable surface gives an empty result with an error.
+NavMeshBuildResult BuildNavMesh(const NavMeshInput& input);
+NavMeshBuildResult BuildNavMesh(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
 
 }  // namespace engine

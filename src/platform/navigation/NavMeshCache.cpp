@@ -73,13 +73,18 @@ void SetDirectory(std::string folder) {
 
 NavMeshBuildResult BuildCached(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings,
                                bool* fromCache) {
+    return BuildCached(NavMeshInput(geometry, settings), fromCache);
+}
+
+NavMeshBuildResult BuildCached(const NavMeshInput& input, bool* fromCache) {
     if (fromCache) {
         *fromCache = false;
     }
     if (Folder().empty()) {
-        return BuildNavMesh(geometry, settings);
+        return BuildNavMesh(input);
     }
-    const uint64_t sourceHash = HashNavMeshInput(geometry, settings);
+    const NavMeshBuildSettings& settings = input.settings();
+    const uint64_t sourceHash = input.hash();
     char name[32];
     std::snprintf(name, sizeof name, "%016llx.navmesh", static_cast<unsigned long long>(sourceHash));
     const std::string path = Folder() + "/" + name;
@@ -91,7 +96,7 @@ NavMeshBuildResult BuildCached(const NavMeshGeometry& geometry, const NavMeshBui
         return cached;
     }
 
-    NavMeshBuildResult built = BuildNavMesh(geometry, settings);
+    NavMeshBuildResult built = BuildNavMesh(input);
     if (!built.tileData.empty()) {
         try {
             WriteFileAtomically(path, detail::EncodeNavMesh(built, settings));

@@ -21,6 +21,7 @@ std::string DefaultDirectory();
 
 /// The cached result for this input, else a fresh build that is then stored. `fromCache`, when given,
 /// says which of the two happened.
+NavMeshBuildResult BuildCached(const NavMeshInput& input, bool* fromCache = nullptr);
 NavMeshBuildResult BuildCached(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings,
                                bool* fromCache = nullptr);
 

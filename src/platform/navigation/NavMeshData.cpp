@@ -59,13 +59,14 @@ void NavMeshData::OnLoaded() {
         return;
     }
     // Hashing the template's geometry costs a small part of a build, and is what tells a level edited since
-    // its data was baked.
+    // its data was baked; data found stale is built from the same input, so the hash is taken once.
     const NavMeshGeometry geometry = CollectFromTemplate(*world, *sourceTemplate);
+    const NavMeshInput input(geometry, sourceSettings);
     NavMeshBuildResult shipped;
     NavMeshBuildSettings shippedSettings;
     std::string problem = TryReadDataFile(shipped, shippedSettings);
     if (problem.empty()) {
-        if ((!kCompareShippedGeometry || shipped.sourceHash == HashNavMeshInput(geometry, sourceSettings)) &&
+        if ((!kCompareShippedGeometry || shipped.sourceHash == input.hash()) &&
             shippedSettings == sourceSettings) {
             SetData(std::move(shipped.tileData), shippedSettings, shipped.polygonCount, shipped.sourceHash);
             builtFromCache_ = false;
@@ -80,7 +81,7 @@ void NavMeshData::OnLoaded() {
         throw content::ContentError(FileForErrors(world), "/dataFile", why);
     }
     Log::Warning(FileForErrors(world) + ": /dataFile: " + why + " (building the data now)");
-    BuildFromGeometry(*world, geometry, sourceTemplate->assetPath());
+    BuildFromInput(*world, input, sourceTemplate->assetPath());
 }
 
 std::string NavMeshData::FileForErrors(World* world) const {
@@ -116,17 +117,17 @@ NavMeshGeometry NavMeshData::CollectFromTemplate(World& world, const Template& s
 }
 
 void NavMeshData::BuildFromTemplate(World& world, const Template& source) {
-    BuildFromGeometry(world, CollectFromTemplate(world, source), source.assetPath());
+    const NavMeshGeometry geometry = CollectFromTemplate(world, source);
+    BuildFromInput(world, NavMeshInput(geometry, sourceSettings), source.assetPath());
 }
 
-void NavMeshData::BuildFromGeometry(World& world, const NavMeshGeometry& geometry,
-                                    const std::string& sourcePath) {
+void NavMeshData::BuildFromInput(World& world, const NavMeshInput& input, const std::string& sourcePath) {
     readFromDataFile_ = false;
     builtFromCache_ = false;
     const NavigationLoadRules& rules = NavigationLoading(world);
     const bool cached = rules.useDiskCache && rules.shipped != ShippedNavigationData::Rebuild;
-    NavMeshBuildResult result = cached ? NavMeshCache::BuildCached(geometry, sourceSettings, &builtFromCache_)
-                                       : BuildNavMesh(geometry, sourceSettings);
+    NavMeshBuildResult result =
+        cached ? NavMeshCache::BuildCached(input, &builtFromCache_) : BuildNavMesh(input);
     if (result.tileData.empty()) {
         throw content::ContentError(FileForErrors(&world), "/sourceTemplate",
                                     "no navigation data from " + sourcePath + ": " + result.error);

@@ -103,7 +103,8 @@ public:
 private:
     /// The template's geometry in the data's frame, collected from an unborn copy in `world`.
     NavMeshGeometry CollectFromTemplate(World& world, const Template& source);
-    void BuildFromGeometry(World& world, const NavMeshGeometry& geometry, const std::string& sourcePath);
+    /// Builds from `input` (sourceSettings with a template's geometry), as the world's navigation rules say.
+    void BuildFromInput(World& world, const NavMeshInput& input, const std::string& sourcePath);
     /// Reads `dataFile` into a result; "" when read, else why not ("there is no such file", ...).
     std::string TryReadDataFile(NavMeshBuildResult& result, NavMeshBuildSettings& settings) const;
     /// This asset's file as the content layer names files in its error lines.

@@ -3,8 +3,6 @@
 #include <cctype>
 #include <string>
 
-#include "platform/content/ContentError.h"
-
 namespace engine {
 
 RenderQuality QualityPreset(QualityLevel level) {
@@ -55,23 +53,6 @@ const RenderQuality& QualitySettings::Preset(QualityLevel level) const {
             break;
     }
     return medium;
-}
-
-void QualitySettings::OnLoaded() {
-    for (QualityLevel level : {QualityLevel::Low, QualityLevel::Medium, QualityLevel::High}) {
-        const RenderQuality& q = Preset(level);
-        const std::string at = std::string("/") + QualityLevelName(level);
-        if (q.shadowMapSize < 256 || q.shadowMapSize > 4096) {
-            throw content::ContentError(
-                assetPath(), at + "/shadowMapSize",
-                "a shadow map edge is 256 to 4096 texels, not " + std::to_string(q.shadowMapSize));
-        }
-        if (q.samples != 0 && (q.samples < 2 || q.samples > 8)) {
-            throw content::ContentError(
-                assetPath(), at + "/samples",
-                "samples per pixel are 0 (no multisampling) or 2 to 8, not " + std::to_string(q.samples));
-        }
-    }
 }
 
 }  // namespace engine

@@ -16,15 +16,23 @@ enum class QualityLevel {
     High = 2,    ///< large soft shadows, 4x multisampling
 };
 
-/// The settings of one quality level.
+/// The settings of one quality level. The content registration refuses authored values outside the
+/// ranges below.
 struct RenderQuality {
-    /// Shadow map edge in texels, 256..4096 (a scene's shadowMapSize may ask for less).
+    /// Shadow map edge in texels, kLeastShadowMapSize..kMostShadowMapSize (a scene's shadowMapSize may ask
+    /// for less).
     int shadowMapSize = 1024;
     /// Four filtered shadow samples a pixel (soft edges) instead of one.
     bool softShadows = false;
-    /// Samples per pixel of the window or offscreen picture (0 = no multisampling, else 2..8). The drawing
-    /// layer does not make the framebuffer: whoever makes it (the app's display) reads this.
+    /// Samples per pixel of the window or offscreen picture: 0 for no multisampling, else
+    /// kLeastSamples..kMostSamples. The drawing layer does not make the framebuffer: whoever makes it (the
+    /// app's display) reads this.
     int samples = 0;
+
+    static constexpr int kLeastShadowMapSize = 256;
+    static constexpr int kMostShadowMapSize = 4096;
+    static constexpr int kLeastSamples = 2;
+    static constexpr int kMostSamples = 8;
 };
 
 /// The level the game starts with unless told otherwise.
@@ -47,9 +55,6 @@ public:
 
     /// The settings of `level`.
     const RenderQuality& Preset(QualityLevel level) const;
-    /// Refuses a shadow map edge outside 256..4096 and samples other than 0 or 2..8 (ContentError at the
-    /// level's field).
-    void OnLoaded() override;
 };
 
 }  // namespace engine

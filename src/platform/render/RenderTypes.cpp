@@ -215,8 +215,10 @@ void RegisterSceneSettings() {
     Types()
         .Record<RenderQuality>("RenderQuality")
         .Field("shadowMapSize", &RenderQuality::shadowMapSize)
+        .Range(RenderQuality::kLeastShadowMapSize, RenderQuality::kMostShadowMapSize)
         .Field("softShadows", &RenderQuality::softShadows)
-        .Field("samples", &RenderQuality::samples);
+        .Field("samples", &RenderQuality::samples)
+        .RangeOrZero(RenderQuality::kLeastSamples, RenderQuality::kMostSamples);
     Types()
         .Asset<QualitySettings>("QualitySettings", "Rendering/Quality Settings", "Quality Settings")
         .Field("low", &QualitySettings::low)

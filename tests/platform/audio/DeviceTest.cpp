@@ -4,23 +4,37 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/audio/AudioTestSupport.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/audio/Sound.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
+using testing_support::ScopedEnvironment;
 
 namespace {
 
+// SDL picks its audio driver from the environment; each test sets it for itself alone, and the fixture
+// checks that the tests after it find the environment as it was.
 class DeviceTest : public testing_support::WorldTest {
 protected:
     DeviceTest() { RegisterAudioTypes(); }
+    void TearDown() override { EXPECT_EQ(Driver(), driverBefore_) << "SDL_AUDIODRIVER was not put back"; }
+
+private:
+    static std::optional<std::string> Driver() {
+        const char* driver = std::getenv("SDL_AUDIODRIVER");
+        return driver ? std::optional<std::string>(driver) : std::nullopt;
+    }
+    std::optional<std::string> driverBefore_ = Driver();
 };
 
 TEST_F(DeviceTest, TheMixerPlaysLoopsAndPitchedOneShotsUntilStopped) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ScopedEnvironment driver("SDL_AUDIODRIVER", "dummy");
     std::string why;
     std::unique_ptr<SdlAudioBackend> device = SdlAudioBackend::Open(&why);
     ASSERT_NE(device, nullptr) << why;
@@ -39,7 +53,7 @@ TEST_F(DeviceTest, TheMixerPlaysLoopsAndPitchedOneShotsUntilStopped) {
 }
 
 TEST_F(DeviceTest, ComponentsPlayThroughTheDevice) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ScopedEnvironment driver("SDL_AUDIODRIVER", "dummy");
     ASSERT_TRUE(Audio::OpenDevice());
     auto* device = dynamic_cast<SdlAudioBackend*>(&Audio::System().backend());
     ASSERT_NE(device, nullptr);
@@ -57,7 +71,7 @@ TEST_F(DeviceTest, ComponentsPlayThroughTheDevice) {
 }
 
 TEST_F(DeviceTest, WithoutADeviceItStaysSilentWithOneLine) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ScopedEnvironment driver("SDL_AUDIODRIVER", "no-such-driver");
     testing_support::LogCapture log;
     EXPECT_FALSE(Audio::OpenDevice());
     ASSERT_EQ(log.lines().size(), 1u);

@@ -43,6 +43,7 @@ public:
     std::vector<RulePart> parts;
     std::string key;
     float speed = 0.0f;
+    int samples = 0;
 };
 
 class RuleBase : public Component {
@@ -79,6 +80,8 @@ void RegisterRuleTypes() {
         .Required()
         .Field("speed", &RuleSubject::speed)
         .Range(0, 10)
+        .Field("samples", &RuleSubject::samples)
+        .RangeOrZero(2, 8)
         .Requires<RuleMarker>()
         .ChildrenWith<RuleMember>();
     // A derived type may register a base's field again to add rules; the field is still checked once.
@@ -202,6 +205,19 @@ TEST_F(AuthoringRulesTest, AValueOutOfRangeIsReportedAtTheValue) {
     scene["objects"][0]["components"][0]["speed"] = 11;
     EXPECT_EQ(Problems(scene), std::vector<std::string>{"test.scene.json: /objects/0/components/0/speed: the "
                                                         "value 11 is above the most allowed, 10"});
+}
+
+TEST_F(AuthoringRulesTest, AValueThatMayAlsoBeZeroIsReportedAtTheValue) {
+    const std::string at = "test.scene.json: /objects/0/components/0/samples: ";
+    for (auto [samples, line] : {std::pair{0, ""}, std::pair{2, ""}, std::pair{8, ""},
+                                 std::pair{1, "the value 1 is neither 0 nor from 2 to 8"},
+                                 std::pair{9, "the value 9 is neither 0 nor from 2 to 8"},
+                                 std::pair{-1, "the value -1 is neither 0 nor from 2 to 8"}}) {
+        SCOPED_TRACE(samples);
+        Json scene = GoodScene();
+        scene["objects"][0]["components"][0]["samples"] = samples;
+        EXPECT_EQ(Problems(scene), *line ? std::vector<std::string>{at + line} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(AuthoringRulesTest, ValidateReportsEveryProblemOfAnObject) {

@@ -125,11 +125,10 @@ TEST_F(TimeStepTest, AWorldRefusesStepsItCannotTake) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float maximum = engine::kDefaultMaximumDeltaTime;
     const Case cases[] = {
-        {"no step", 0.0f, maximum, "fixedDeltaTime is 0 s; a physics step is 0.001 to 0.1 s"},
-        {"a step too long", 0.2f, maximum, "fixedDeltaTime is 0.2 s; a physics step is 0.001 to 0.1 s"},
-        {"not a number", nan, maximum, "fixedDeltaTime is nan s; a physics step is 0.001 to 0.1 s"},
-        {"a catch-up limit too long", 0.02f, 2.0f,
-         "maximumDeltaTime is 2 s; one frame's steps cover 0.001 to 1 s"},
+        {"no step", 0.0f, maximum, "fixedDeltaTime is 0 s, outside 0.001 to 0.1 s"},
+        {"a step too long", 0.2f, maximum, "fixedDeltaTime is 0.2 s, outside 0.001 to 0.1 s"},
+        {"not a number", nan, maximum, "fixedDeltaTime is nan s, outside 0.001 to 0.1 s"},
+        {"a catch-up limit too long", 0.02f, 2.0f, "maximumDeltaTime is 2 s, outside 0.001 to 1 s"},
         {"a catch-up limit shorter than a step", 0.02f, 0.01f,
          "maximumDeltaTime (0.01 s) is shorter than one physics step (fixedDeltaTime 0.02 s)"},
     };

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <optional>
 
 #include "platform/core/World.h"
 #include "platform/math/Mathf.h"
@@ -17,6 +16,7 @@
 #include "platform/navigation/NavMeshFormat.h"
 #include "platform/navigation/NavigationTestSupport.h"
 #include "platform/navigation/TileBytes.h"
+#include "support/ScopedEnvironment.h"
 
 using namespace engine;
 using navigation_test::NavigationTest;
@@ -287,20 +287,13 @@ TEST_F(BuildTest, ACacheFolderThatTakesNoFilesIsOneWarningARun) {
 
 TEST_F(BuildTest, TheDefaultCacheFolderFollowsTheEnvironment) {
     // The environment is put back afterwards, so nothing later in this process looks at a made-up home.
-    auto saved = [](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    };
-    const std::optional<std::string> xdg = saved("XDG_CACHE_HOME");
-    const std::optional<std::string> home = saved("HOME");
-    setenv("XDG_CACHE_HOME", "/tmp/xdg-cache", 1);
-    EXPECT_EQ(NavMeshCache::DefaultDirectory(), "/tmp/xdg-cache/bulwark/navmesh");
-    unsetenv("XDG_CACHE_HOME");
-    setenv("HOME", "/home/player", 1);
-    EXPECT_EQ(NavMeshCache::DefaultDirectory(), "/home/player/.cache/bulwark/navmesh");
-    for (auto [name, value] : {std::pair{"XDG_CACHE_HOME", xdg}, std::pair{"HOME", home}}) {
-        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    {
+        testing_support::ScopedEnvironment xdg("XDG_CACHE_HOME", "/tmp/xdg-cache");
+        EXPECT_EQ(NavMeshCache::DefaultDirectory(), "/tmp/xdg-cache/bulwark/navmesh");
     }
+    testing_support::ScopedEnvironment xdg("XDG_CACHE_HOME", nullptr);
+    testing_support::ScopedEnvironment home("HOME", "/home/player");
+    EXPECT_EQ(NavMeshCache::DefaultDirectory(), "/home/player/.cache/bulwark/navmesh");
 }
 
 }  // namespace
