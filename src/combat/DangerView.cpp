@@ -28,22 +28,6 @@ const engine::BoxCollider* ZoneBox(const engine::SceneObject& zone) {
     return zone.GetComponent<engine::BoxCollider>();
 }
 
-void Quad(engine::Batch2D& batch, const engine::Vector2 (&c)[4], engine::Color color) {
-    const engine::Vector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    batch.DrawQuad(c, uvs, color);
-}
-
-void Line(engine::Batch2D& batch, engine::Vector2 a, engine::Vector2 b, float width, engine::Color color) {
-    const engine::Vector2 d = b - a;
-    const float length = d.Length();
-    if (length < 0.001f) {
-        return;
-    }
-    const engine::Vector2 n = engine::Vector2{-d.y, d.x} * (0.5f * width / length);
-    const engine::Vector2 c[4] = {a - n, b - n, b + n, a + n};
-    Quad(batch, c, color);
-}
-
 }  // namespace
 
 float DangerView::DistanceToZone(const engine::SceneObject& zone, engine::Vector3 point) {
@@ -188,15 +172,8 @@ void DangerView::Record(engine::Batch2D& batch) const {
     const engine::Color ring{1.0f, 0.95f, 0.3f, 1.0f};
     const engine::Color shade{0.1f, 0.0f, 0.0f, 0.6f};
     constexpr int kSegments = 40;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 0; i < kSegments; ++i) {
-            const float a0 = 6.2831853f * static_cast<float>(i) / kSegments;
-            const float a1 = 6.2831853f * static_cast<float>(i + 1) / kSegments;
-            Line(batch, centre + engine::Vector2{std::cos(a0), std::sin(a0)} * r,
-                 centre + engine::Vector2{std::cos(a1), std::sin(a1)} * r, pass == 0 ? w * 2.2f : w,
-                 pass == 0 ? shade : ring);
-        }
-    }
+    batch.DrawRing(centre, r, w * 2.2f, kSegments, shade);
+    batch.DrawRing(centre, r, w, kSegments, ring);
 }
 
 }  // namespace bulwark::combat
