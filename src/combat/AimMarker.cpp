@@ -5,6 +5,7 @@
 
 #include "combat/EnemyController.h"
 #include "combat/PlayerController.h"
+#include "combat/Roster.h"
 #include "platform/core/World.h"
 #include "platform/render/Batch2D.h"
 #include "platform/render/Camera.h"
@@ -42,7 +43,7 @@ void AimMarker::OnLateFrame() {
     // The line leaves the aim point of the character nearest the target (the next level has one too).
     const PlayerController* holder = nullptr;
     float best = 0.0f;
-    for (PlayerController* player : world().FindAll<PlayerController>()) {
+    for (PlayerController* player : Roster<PlayerController>::Of(world())) {
         if (!player->raySpawnPoint) {
             continue;
         }

@@ -7,6 +7,7 @@
 #include "combat/EnemyController.h"
 #include "combat/EnemyPackController.h"
 #include "combat/Flash.h"
+#include "combat/Roster.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Batch2D.h"
@@ -85,7 +86,7 @@ void DangerView::MarkZone(engine::SceneObject& zone) {
 
 void DangerView::OnFrame() {
     const double now = world().unscaledTime();
-    const std::vector<DeadController*> zones = world().FindAll<DeadController>();
+    const std::vector<DeadController*>& zones = Roster<DeadController>::Of(world());
     for (DeadController* zone : zones) {
         MarkZone(zone->sceneObject());
     }
@@ -96,7 +97,8 @@ void DangerView::OnFrame() {
     lineMaterial_.emissionColor = edgeColor * (0.4f * glow);
     const bool pulse = now >= nextPulse_;
     nearing_.clear();
-    for (EnemyPackController* pack : world().FindAll<EnemyPackController>()) {
+    int crossings = 0;  // the sting runs after the walk: its calls may switch packs off
+    for (EnemyPackController* pack : Roster<EnemyPackController>::Of(world())) {
         const engine::Ref<engine::SceneObject> packRef(&pack->sceneObject());
         const bool known = std::find(failedPacks_.begin(), failedPacks_.end(), packRef) != failedPacks_.end();
         if (pack->isGameFail && !known) {
@@ -120,7 +122,7 @@ void DangerView::OnFrame() {
                 offender_ = engine::Ref<engine::SceneObject>(worst);
                 offenderUntil_ = now + offenderSeconds;
             }
-            onCross.Invoke();
+            ++crossings;
         }
         if (pack->isGameFail) {
             continue;
@@ -148,6 +150,9 @@ void DangerView::OnFrame() {
         offender_ = {};
     }
     std::erase_if(failedPacks_, [](const engine::Ref<engine::SceneObject>& p) { return !p; });
+    for (int i = 0; i < crossings; ++i) {
+        onCross.Invoke();
+    }
 }
 
 void DangerView::Record(engine::Batch2D& batch) const {
