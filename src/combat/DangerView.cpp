@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "combat/DeadController.h"
 #include "combat/EnemyController.h"
@@ -27,6 +28,15 @@ constexpr float kReferenceHeight = 960.0f;
 
 const engine::BoxCollider* ZoneBox(const engine::SceneObject& zone) {
     return zone.GetComponent<engine::BoxCollider>();
+}
+
+// Ground distance from `point` to the nearest of `zones` (infinite when there is none).
+float NearestZone(const std::vector<DeadController*>& zones, engine::Vector3 point) {
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const DeadController* zone : zones) {
+        nearest = std::min(nearest, DangerView::DistanceToZone(zone->sceneObject(), point));
+    }
+    return nearest;
 }
 
 }  // namespace
@@ -107,15 +117,13 @@ void DangerView::OnFrame() {
             engine::SceneObject* worst = nullptr;
             float worstDistance = 0.0f;
             for (const auto& member : pack->enemies) {
-                if (!member) {
+                if (!member || zones.empty()) {
                     continue;
                 }
-                for (DeadController* zone : zones) {
-                    const float d = DistanceToZone(zone->sceneObject(), member->transform().position());
-                    if (!worst || d < worstDistance) {
-                        worst = member.get();
-                        worstDistance = d;
-                    }
+                const float d = NearestZone(zones, member->transform().position());
+                if (!worst || d < worstDistance) {
+                    worst = member.get();
+                    worstDistance = d;
                 }
             }
             if (worst) {
@@ -132,13 +140,10 @@ void DangerView::OnFrame() {
             if (!enemy || enemy->dead) {
                 continue;
             }
-            for (DeadController* zone : zones) {
-                if (DistanceToZone(zone->sceneObject(), member->transform().position()) <= warnDistance) {
-                    nearing_.push_back(member);
-                    if (pulse) {
-                        Flash::On(*member, kPulse, pulseSeconds * 0.8f);
-                    }
-                    break;
+            if (NearestZone(zones, member->transform().position()) <= warnDistance) {
+                nearing_.push_back(member);
+                if (pulse) {
+                    Flash::On(*member, kPulse, pulseSeconds * 0.8f);
                 }
             }
         }
