@@ -31,7 +31,7 @@ protected:
 private:
     void Apply(float strength);
     double startedAt_ = 0.0;                    // unscaled time
-    std::vector<engine::Renderer*> renderers_;  // scratch for Apply, kept so that a flash allocates once
+    std::vector<engine::Renderer*> renderers_;  // Apply's scratch list, kept so its storage is reused
 };
 
 }  // namespace bulwark::combat
