@@ -5,6 +5,7 @@
 
 #include "combat/CombatTally.h"
 #include "combat/EnemyController.h"
+#include "combat/Roster.h"
 #include "platform/core/World.h"
 
 namespace bulwark::combat {
@@ -52,9 +53,9 @@ void CombatHud::CountEnemies(engine::SceneObject* level) {
         total_ = 0;
         return;
     }
-    // The world's index of enemies, not a walk of the whole level's tree.
+    // The world's list of enemies, not a walk of the whole level's tree.
     int present = 0;
-    for (EnemyController* enemy : world().FindAll<EnemyController>()) {
+    for (const EnemyController* enemy : Roster<EnemyController>::Of(world())) {
         if (RootOf(&enemy->sceneObject()) == level) {
             ++present;
             standing_ += enemy->dead ? 0 : 1;

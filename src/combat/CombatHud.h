@@ -58,7 +58,6 @@ public:
     /// Enemies of the playing level still standing, and all it had.
     int standing() const { return standing_; }
     int total() const { return total_; }
-    /// Stars of the last win (0 before one).
 
 protected:
     void OnFrame() override;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "combat/DeadController.h"
 #include "combat/EnemyController.h"
 #include "combat/EnemyPackController.h"
 #include "combat/Flash.h"
+#include "combat/Roster.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Batch2D.h"
@@ -28,20 +30,13 @@ const engine::BoxCollider* ZoneBox(const engine::SceneObject& zone) {
     return zone.GetComponent<engine::BoxCollider>();
 }
 
-void Quad(engine::Batch2D& batch, const engine::Vector2 (&c)[4], engine::Color color) {
-    const engine::Vector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    batch.DrawQuad(c, uvs, color);
-}
-
-void Line(engine::Batch2D& batch, engine::Vector2 a, engine::Vector2 b, float width, engine::Color color) {
-    const engine::Vector2 d = b - a;
-    const float length = d.Length();
-    if (length < 0.001f) {
-        return;
+// Ground distance from `point` to the nearest of `zones` (infinite when there is none).
+float NearestZone(const std::vector<DeadController*>& zones, engine::Vector3 point) {
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const DeadController* zone : zones) {
+        nearest = std::min(nearest, DangerView::DistanceToZone(zone->sceneObject(), point));
     }
-    const engine::Vector2 n = engine::Vector2{-d.y, d.x} * (0.5f * width / length);
-    const engine::Vector2 c[4] = {a - n, b - n, b + n, a + n};
-    Quad(batch, c, color);
+    return nearest;
 }
 
 }  // namespace
@@ -101,7 +96,7 @@ void DangerView::MarkZone(engine::SceneObject& zone) {
 
 void DangerView::OnFrame() {
     const double now = world().unscaledTime();
-    const std::vector<DeadController*> zones = world().FindAll<DeadController>();
+    const std::vector<DeadController*>& zones = Roster<DeadController>::Of(world());
     for (DeadController* zone : zones) {
         MarkZone(zone->sceneObject());
     }
@@ -112,7 +107,8 @@ void DangerView::OnFrame() {
     lineMaterial_.emissionColor = edgeColor * (0.4f * glow);
     const bool pulse = now >= nextPulse_;
     nearing_.clear();
-    for (EnemyPackController* pack : world().FindAll<EnemyPackController>()) {
+    int crossings = 0;  // the sting runs after the walk: its calls may switch packs off
+    for (EnemyPackController* pack : Roster<EnemyPackController>::Of(world())) {
         const engine::Ref<engine::SceneObject> packRef(&pack->sceneObject());
         const bool known = std::find(failedPacks_.begin(), failedPacks_.end(), packRef) != failedPacks_.end();
         if (pack->isGameFail && !known) {
@@ -121,22 +117,20 @@ void DangerView::OnFrame() {
             engine::SceneObject* worst = nullptr;
             float worstDistance = 0.0f;
             for (const auto& member : pack->enemies) {
-                if (!member) {
+                if (!member || zones.empty()) {
                     continue;
                 }
-                for (DeadController* zone : zones) {
-                    const float d = DistanceToZone(zone->sceneObject(), member->transform().position());
-                    if (!worst || d < worstDistance) {
-                        worst = member.get();
-                        worstDistance = d;
-                    }
+                const float d = NearestZone(zones, member->transform().position());
+                if (!worst || d < worstDistance) {
+                    worst = member.get();
+                    worstDistance = d;
                 }
             }
             if (worst) {
                 offender_ = engine::Ref<engine::SceneObject>(worst);
                 offenderUntil_ = now + offenderSeconds;
             }
-            onCross.Invoke();
+            ++crossings;
         }
         if (pack->isGameFail) {
             continue;
@@ -146,13 +140,10 @@ void DangerView::OnFrame() {
             if (!enemy || enemy->dead) {
                 continue;
             }
-            for (DeadController* zone : zones) {
-                if (DistanceToZone(zone->sceneObject(), member->transform().position()) <= warnDistance) {
-                    nearing_.push_back(member);
-                    if (pulse) {
-                        Flash::On(*member, kPulse, pulseSeconds * 0.8f);
-                    }
-                    break;
+            if (NearestZone(zones, member->transform().position()) <= warnDistance) {
+                nearing_.push_back(member);
+                if (pulse) {
+                    Flash::On(*member, kPulse, pulseSeconds * 0.8f);
                 }
             }
         }
@@ -164,6 +155,9 @@ void DangerView::OnFrame() {
         offender_ = {};
     }
     std::erase_if(failedPacks_, [](const engine::Ref<engine::SceneObject>& p) { return !p; });
+    for (int i = 0; i < crossings; ++i) {
+        onCross.Invoke();
+    }
 }
 
 void DangerView::Record(engine::Batch2D& batch) const {
@@ -188,15 +182,8 @@ void DangerView::Record(engine::Batch2D& batch) const {
     const engine::Color ring{1.0f, 0.95f, 0.3f, 1.0f};
     const engine::Color shade{0.1f, 0.0f, 0.0f, 0.6f};
     constexpr int kSegments = 40;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 0; i < kSegments; ++i) {
-            const float a0 = 6.2831853f * static_cast<float>(i) / kSegments;
-            const float a1 = 6.2831853f * static_cast<float>(i + 1) / kSegments;
-            Line(batch, centre + engine::Vector2{std::cos(a0), std::sin(a0)} * r,
-                 centre + engine::Vector2{std::cos(a1), std::sin(a1)} * r, pass == 0 ? w * 2.2f : w,
-                 pass == 0 ? shade : ring);
-        }
-    }
+    batch.DrawRing(centre, r, w * 2.2f, kSegments, shade);
+    batch.DrawRing(centre, r, w, kSegments, ring);
 }
 
 }  // namespace bulwark::combat

@@ -40,7 +40,8 @@ public:
 
     /// The enemy that crossed last, while it is ringed; nullptr otherwise.
     engine::SceneObject* offender() const { return offender_.get(); }
-    /// The enemies that pulsed in the last frame.
+    /// The living enemies within `warnDistance` of a zone in the last frame (they pulse every
+    /// `pulseSeconds`).
     const std::vector<engine::Ref<engine::SceneObject>>& nearing() const { return nearing_; }
 
     /// Ground distance from `point` to the footprint of the fail zone `zone` (0 inside it).

@@ -52,6 +52,10 @@ public:
     void DestructibleChange();
     /// Tweens the colour of enemyRenderer's own material instance to kDeathColor.
     void DoColorChange();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace bulwark::combat

@@ -56,6 +56,8 @@ public:
     void RemoveEnemy(const engine::SceneObject& member);
 
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void OnStart() override;
     void OnFrame() override;
 

@@ -5,6 +5,7 @@
 #include "combat/EnemyController.h"
 #include "combat/EnemyPackController.h"
 #include "combat/Flash.h"
+#include "combat/Roster.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 
@@ -13,7 +14,7 @@ namespace bulwark::combat {
 void EnemyTell::OnFrame() {
     const double now = world().time();
     std::erase_if(told_, [&](const Told& t) { return !t.pack || t.shotAt < now; });
-    for (EnemyPackController* pack : world().FindAll<EnemyPackController>()) {
+    for (EnemyPackController* pack : Roster<EnemyPackController>::Of(world())) {
         if (pack->isGameFail || pack->nextShotAt < 0.0 || pack->nextShotAt - now > tellSeconds) {
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "combat/EnemyPackController.h"
 #include "combat/PlayerController.h"
+#include "combat/Roster.h"
 
 namespace bulwark::combat {
 
@@ -24,9 +25,10 @@ void FirstStopHint::OnFrame() {
     if (!player || !player->touch) {
         return;
     }
-    engine::SceneObject& level = player->transform().root().sceneObject();
-    for (EnemyPackController* pack : level.GetComponentsInChildren<EnemyPackController>()) {
-        if (pack->target && !pack->enemies.empty()) {
+    // A pack of the player's own level.
+    const engine::Transform& level = player->transform().root();
+    for (const EnemyPackController* pack : Roster<EnemyPackController>::Of(world())) {
+        if (&pack->transform().root() == &level && pack->target && !pack->enemies.empty()) {
             shown_ = true;
             hint->SetActive(true);
             return;

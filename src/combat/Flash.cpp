@@ -1,8 +1,5 @@
 #include "combat/Flash.h"
 
-#include <type_traits>
-#include <variant>
-
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/Material.h"
@@ -33,36 +30,22 @@ void Flash::OnFrame() {
 }
 
 void Flash::Apply(float strength) {
-    for (engine::Renderer* r : sceneObject().GetComponentsInChildren<engine::Renderer>()) {
+    // Gathered again each time: a kill puts new parts under a struck enemy while its flash runs.
+    renderers_.clear();
+    sceneObject().VisitHierarchy(false, [this](engine::SceneObject& object) {
+        for (const auto& component : object.components()) {
+            if (auto* r = dynamic_cast<engine::Renderer*>(component.get()); r && !r->dying()) {
+                renderers_.push_back(r);
+            }
+        }
+        return true;
+    });
+    for (engine::Renderer* r : renderers_) {
         for (int slot = 0; slot < r->slotCount(); ++slot) {
-            engine::MaterialPropertyBlock block;
-            r->GetPropertyBlock(block, slot);
             if (strength <= 0.0f) {
-                // Only our own value goes; other overrides stay.
-                engine::MaterialPropertyBlock kept;
-                for (const auto& entry : block.values()) {
-                    // Named, not a structured binding: the lambda below captures it.
-                    const auto& name = entry.first;
-                    const auto& value = entry.second;
-                    if (name != engine::MaterialProperty::kEmissionColor) {
-                        std::visit(
-                            [&](const auto& v) {
-                                using V = std::decay_t<decltype(v)>;
-                                if constexpr (std::is_same_v<V, engine::Color>) {
-                                    kept.SetColor(name, v);
-                                } else if constexpr (std::is_same_v<V, float>) {
-                                    kept.SetFloat(name, v);
-                                } else {
-                                    kept.SetVector(name, v);
-                                }
-                            },
-                            value);
-                    }
-                }
-                r->SetPropertyBlock(kept, slot);
+                r->RemoveProperty(engine::MaterialProperty::kEmissionColor, slot);  // other overrides stay
             } else {
-                block.SetColor(engine::MaterialProperty::kEmissionColor, color * strength);
-                r->SetPropertyBlock(block, slot);
+                r->SetPropertyColor(engine::MaterialProperty::kEmissionColor, color * strength, slot);
             }
         }
     }

@@ -19,14 +19,11 @@ public:
     /// Seconds to go from one to the other (> 0).
     float seconds = 0.6f;
 
-    /// 0 walking, 1 pushed in, after the last frame.
-    float amount() const { return amount_; }
-
 protected:
     void OnLateFrame() override;
 
 private:
-    float amount_ = 0.0f;
+    float amount_ = 0.0f;  // 0 walking, 1 pushed in
 };
 
 }  // namespace bulwark::combat

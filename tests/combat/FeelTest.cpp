@@ -198,6 +198,58 @@ TEST_F(DangerTest, EnemiesNearAZonePulseAndTheOneThatCrossesStaysMarkedForAWhile
     EXPECT_EQ(View().offender(), nullptr) << "gone when the fail screen comes";
 }
 
+TEST_F(DangerTest, ASwitchedOffZoneOrPackDropsOutOfTheViewAndComesBackWithIt) {
+    LoadZoneAndPacks();
+    auto nearingA = [&] {
+        StepFrames(1);
+        return View().nearing().size() == 1 && View().nearing()[0].get() == &Find("Near/A");
+    };
+    ASSERT_TRUE(nearingA());
+    SceneObject& zone = Find("Fail Zone");
+    zone.SetActive(false);
+    EXPECT_TRUE(!nearingA() && View().nearing().empty()) << "no zone, nothing to come near";
+    zone.SetActive(true);
+    EXPECT_TRUE(nearingA()) << "the zone is back";
+    SceneObject& pack = Find("Near");
+    pack.SetActive(false);
+    StepFrames(1);
+    EXPECT_TRUE(View().nearing().empty()) << "a switched-off pack is not watched";
+    pack.SetActive(true);
+    EXPECT_TRUE(nearingA());
+    world().Destroy(zone);
+    StepFrames(2);
+    EXPECT_TRUE(View().nearing().empty()) << "a destroyed zone is gone from the view";
+}
+
+// A flash on an object: every renderer below it glows and fades on unscaled time, a renderer put under
+// it meanwhile (the part a kill swaps in) takes up the fade, and at the end only the glow goes.
+TEST_F(CombatTest, AFlashReachesEveryRendererBelowFadesAndLeavesOtherOverridesAlone) {
+    SceneObject& body = world().CreateObject("Body");
+    auto& own = body.AddComponent<MeshRenderer>();
+    SceneObject& hidden = world().CreateObject("Hidden", &body.transform());
+    auto& off = hidden.AddComponent<MeshRenderer>();
+    hidden.SetActive(false);
+    own.SetPropertyColor(MaterialProperty::kColor, Color::Black());  // someone else's override
+    auto glow = [](const Renderer& r) { return r.ResolveLook().emission; };
+    const Color kGlow{1.0f, 0.5f, 0.0f, 1.0f};
+
+    world().SetTimeScale(0.0f);  // the fade runs on unscaled time
+    Flash::On(body, kGlow, 0.5f);
+    EXPECT_EQ(glow(own), kGlow) << "at full strength at once";
+    EXPECT_FALSE(off.HasPropertyBlock()) << "an inactive branch is left out";
+    SceneObject& part = world().CreateObject("Part", &body.transform());
+    auto& swapped = part.AddComponent<MeshRenderer>();
+    StepFrames(15);  // a quarter second of unscaled time
+    EXPECT_NEAR(glow(own).r, 0.5f, 0.05f) << "half way";
+    EXPECT_EQ(glow(swapped), glow(own)) << "the new part glows with the rest";
+    StepFrames(18);
+    EXPECT_EQ(glow(own), Color::Black()) << "the glow is gone";
+    EXPECT_FALSE(swapped.HasPropertyBlock());
+    EXPECT_TRUE(own.HasPropertyBlock());
+    EXPECT_EQ(own.ResolveLook().color, Color::Black()) << "the other override stays";
+    EXPECT_FALSE(body.GetComponent<Flash>()->enabled()) << "done, kept for the next flash";
+}
+
 TEST_F(DangerTest, TheHudCountsTheFollowedLevelsEnemiesAndKeepsTheFallenOnesOfAGonePack) {
     Json level = combat_test::Node("Level");
     level["children"] = {

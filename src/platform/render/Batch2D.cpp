@@ -1,8 +1,16 @@
 #include "platform/render/Batch2D.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
+
+namespace {
+
+// A stroke or ring piece shows the whole of its (plain) texture.
+constexpr Vector2 kWholeUvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+}  // namespace
 
 void Batch2D::Begin(Vector2 viewSize) {
     Clear();
@@ -78,6 +86,46 @@ void Batch2D::DrawQuad(const Vector2 (&corners)[4], const Vector2 (&uvs)[4], Col
         vertices_.push_back({corners[i], uvs[i], color, {0.0f, 0.0f}, {1e6f, 1e6f}, 0.0f});
     }
     commands_.back().quadCount++;
+}
+
+void Batch2D::DrawLine(Vector2 from, Vector2 to, float width, Color color) {
+    DrawLine(from, to, width, width, color);
+}
+
+void Batch2D::DrawLine(Vector2 from, Vector2 to, float fromWidth, float toWidth, Color color) {
+    const Vector2 d = to - from;
+    const float length = d.Length();
+    // Shorter than this the stroke has no direction to turn its width across.
+    constexpr float kShortest = 0.001f;
+    if (!(length >= kShortest) || !std::isfinite(length) || !std::isfinite(fromWidth) ||
+        !std::isfinite(toWidth) || (fromWidth <= 0.0f && toWidth <= 0.0f)) {
+        return;
+    }
+    const Vector2 across{-d.y / length, d.x / length};
+    const Vector2 a = across * (std::max(fromWidth, 0.0f) * 0.5f);
+    const Vector2 b = across * (std::max(toWidth, 0.0f) * 0.5f);
+    const Vector2 corners[4] = {from - a, to - b, to + b, from + a};
+    DrawQuad(corners, kWholeUvs, color);
+}
+
+void Batch2D::DrawRing(Vector2 centre, float radius, float width, int segments, Color color) {
+    if (!(radius > 0.0f) || !(width > 0.0f) || !std::isfinite(radius) || !std::isfinite(width) ||
+        !std::isfinite(centre.x) || !std::isfinite(centre.y) || segments < 3) {
+        return;
+    }
+    const float inner = std::max(radius - width * 0.5f, 0.0f);
+    const float outer = radius + width * 0.5f;
+    constexpr float kTurn = 6.2831853f;
+    Vector2 last{1.0f, 0.0f};
+    for (int i = 1; i <= segments; ++i) {
+        // The last edge is the first one again, so the band closes without a seam.
+        const float angle = kTurn * static_cast<float>(i) / static_cast<float>(segments);
+        const Vector2 next = i == segments ? Vector2{1.0f, 0.0f} : Vector2{std::cos(angle), std::sin(angle)};
+        const Vector2 corners[4] = {centre + last * inner, centre + last * outer, centre + next * outer,
+                                    centre + next * inner};
+        DrawQuad(corners, kWholeUvs, color);
+        last = next;
+    }
 }
 
 void Batch2D::PushScissor(const Rect& rect) {

@@ -64,6 +64,15 @@ public:
     /// Any four-cornered shape (corners counter-clockwise from bottom-left), for turned sprites.
     void DrawQuad(const Vector2 (&corners)[4], const Vector2 (&uvs)[4], Color color,
                   const Texture2D* texture = nullptr);
+    /// A straight stroke from `from` to `to`, `width` pixels across, square-ended at both points; the
+    /// second form tapers from `fromWidth` to `toWidth`. One quad; nothing when the stroke has no length
+    /// or no width, or a value is not finite.
+    void DrawLine(Vector2 from, Vector2 to, float width, Color color);
+    void DrawLine(Vector2 from, Vector2 to, float fromWidth, float toWidth, Color color);
+    /// A circle's outline round `centre`: a band `width` pixels across centred on `radius`, made of
+    /// `segments` quads that meet edge to edge (none overlap, so a see-through colour stays even). Nothing
+    /// for a radius or width that is not positive and finite, or fewer than 3 segments.
+    void DrawRing(Vector2 centre, float radius, float width, int segments, Color color);
 
     /// Clips everything drawn afterwards to `rect` (pixels) until PopScissor. Nested clips intersect.
     void PushScissor(const Rect& rect);

@@ -52,6 +52,12 @@ public:
         auto it = values_.find(std::string(name));
         return it != values_.end() && std::holds_alternative<T>(it->second);
     }
+    /// Removes the value stored under `name`; nothing when there is none.
+    void Remove(std::string_view name) {
+        if (auto it = values_.find(name); it != values_.end()) {
+            values_.erase(it);
+        }
+    }
     void Clear() { values_.clear(); }
     bool isEmpty() const { return values_.empty(); }
     const std::map<std::string, MaterialValue, std::less<>>& values() const { return values_; }

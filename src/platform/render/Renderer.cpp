@@ -66,6 +66,22 @@ void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block, int slot) {
     blocks_[slot] = block;
 }
 
+void Renderer::SetPropertyColor(std::string_view name, Color value, int slot) {
+    if (slot < 0) {
+        return;
+    }
+    if (blocks_.size() <= static_cast<size_t>(slot)) {
+        blocks_.resize(slot + 1);
+    }
+    blocks_[slot].SetColor(name, value);
+}
+
+void Renderer::RemoveProperty(std::string_view name, int slot) {
+    if (slot >= 0 && static_cast<size_t>(slot) < blocks_.size()) {
+        blocks_[slot].Remove(name);
+    }
+}
+
 bool Renderer::HasPropertyBlock(int slot) const {
     return slot >= 0 && static_cast<size_t>(slot) < blocks_.size() && !blocks_[slot].isEmpty();
 }

@@ -62,6 +62,11 @@ public:
     /// Replaces this renderer's overrides for `slot`; an empty block removes them.
     void SetPropertyBlock(const MaterialPropertyBlock& block, int slot = 0);
     bool HasPropertyBlock(int slot = 0) const;
+    /// Sets one colour among the overrides for `slot`, keeping the others, without copying the block
+    /// (for effects that change a value every frame).
+    void SetPropertyColor(std::string_view name, Color value, int slot = 0);
+    /// Removes one value from the overrides for `slot`, keeping the others; nothing when it is not there.
+    void RemoveProperty(std::string_view name, int slot = 0);
 
     /// The merged look of `slot`: the slot's material, then its overrides on top.
     SurfaceLook ResolveLook(int slot = 0) const;
