@@ -287,9 +287,12 @@ TEST_F(SoundTest, ADeviceOpenedLaterPlaysTheMusicAlreadyStartedButNotTheOneShots
     ASSERT_EQ(Played(), (Strings{"Theme", "Click"}));
     const VoiceId music = audio().musicVoice();
 
-    // The window's first frames go out before the audio device is open.
+    ASSERT_TRUE(recording().IsSounding(music));
+
+    // The window's first frames go out before the audio device is open. (Installing frees the old back
+    // end: only the new one is looked at from here on.)
     auto& device = Audio::Install<RecordingAudioBackend>();
-    EXPECT_FALSE(recording().IsSounding(music));  // the old back end let go of it
+    EXPECT_FALSE(device.IsSounding(music));  // started at the next draw, not at once
     StepFrames(1);
     ASSERT_EQ(device.played().size(), 1u);  // the music, not the click that was half played
     EXPECT_EQ(device.played()[0].bus, AudioBus::Music);
