@@ -268,4 +268,26 @@ TEST_F(WindowTest, ClickingPlayAndDraggingTurnsTheCharacterInAWindow) {
         << "where PLAY was drawn, the window's last picture still looks like the menu";
 }
 
+TEST_F(WindowTest, AWindowSaysWhenItsFirstFrameIsOnScreenAndLooksForSoundOnlyAfterIt) {
+    // bench/game/window_start times launches by this line; the audio device, slow to find, comes after it.
+    game_ = Start(Env() + BULWARK_EXE + " --content " + Quoted(BULWARK_CONTENT_DIR) + " --data-dir " +
+                      Quoted(dir_.File("data")) + " --frames 1 --verbose",
+                  dir_.File("game.txt"));
+    ASSERT_GT(game_, 0);
+    const int status = Wait(game_, 60);
+    game_ = -1;
+    const std::string output = ReadFile(dir_.File("game.txt"));
+    ASSERT_EQ(status, 0) << output;
+    const std::string said = "[detail] first frame on screen ";
+    const size_t firstFrame = output.find(said);
+    ASSERT_NE(firstFrame, std::string::npos) << output;
+    EXPECT_NE(output.find(" ms after the start", firstFrame), std::string::npos) << output;
+    EXPECT_EQ(output.find(said, firstFrame + said.size()), std::string::npos) << "said once:\n" << output;
+    // Without a sound card the search for one leaves a line; with one, nothing. Either way not before.
+    const size_t sound = output.find("no sound (");
+    if (sound != std::string::npos) {
+        EXPECT_GT(sound, firstFrame) << output;
+    }
+}
+
 }  // namespace
