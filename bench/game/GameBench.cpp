@@ -37,6 +37,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -394,8 +395,10 @@ std::string ResidentByHolder() {
     return out;
 }
 
-// What a process that plays ten levels holds: {peak resident, resident at the second level's start,
-// resident at the end, the heap's peak} in MB, the heap looked at after every frame (drawn: every 30th).
+// What a process that plays ten levels holds: {peak resident, resident early after the second level
+// starts, resident at the end, the heap's peak} in MB, the heap looked at after every frame (drawn: every
+// 30th). Early and end are each the mean of three level starts (the 2nd to 4th, the last three): one
+// sample swings by a few per cent with the driver's heap.
 std::vector<double> PeakMemoryMb(bool draw) {
     std::printf("  memory at launch: %s\n", MemoryNow().c_str());
     GameRunOptions options = WinFrom({});
@@ -409,7 +412,7 @@ std::vector<double> PeakMemoryMb(bool draw) {
         heapPeak = std::max(heapPeak, HeapInUseMb());
     }
     std::printf("  memory at the first frame of the Game Scene: %s\n", MemoryNow().c_str());
-    double atSecondLevel = 0.0;
+    std::vector<double> residentAtStarts;  // from the second level's start on
     int64_t frames = 0;
     PlayLevels(
         run, kLevels,
@@ -417,8 +420,8 @@ std::vector<double> PeakMemoryMb(bool draw) {
             if (started >= 2) {
                 std::printf("  memory at level start %d: %s\n", started, MemoryNow().c_str());
             }
-            if (started == 2) {
-                atSecondLevel = ResidentMb();
+            if (started >= 2) {
+                residentAtStarts.push_back(ResidentMb());
             }
         },
         [&] {
@@ -430,7 +433,13 @@ std::vector<double> PeakMemoryMb(bool draw) {
     std::printf("  resident at the end by holder: %s\n", ResidentByHolder().c_str());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return {static_cast<double>(usage.ru_maxrss) / 1024.0, atSecondLevel, ResidentMb(), heapPeak};
+    auto meanOf = [](auto first, auto last) {
+        return first == last ? 0.0 : std::accumulate(first, last, 0.0) / static_cast<double>(last - first);
+    };
+    const size_t n = std::min<size_t>(3, residentAtStarts.size());
+    const double early = meanOf(residentAtStarts.begin(), residentAtStarts.begin() + n);
+    const double late = meanOf(residentAtStarts.end() - n, residentAtStarts.end());
+    return {static_cast<double>(usage.ru_maxrss) / 1024.0, early, late, heapPeak};
 }
 
 void PeakMemory(benchmark::State& state, bool draw) {
@@ -453,7 +462,7 @@ void PeakMemory(benchmark::State& state, bool draw) {
                   "driver's "
                   "LLVM and swrast code, its heap)"});
             std::snprintf(note, sizeof note,
-                          "resident %.1f MB at the second level's start, %.1f MB at the end", mb[1], mb[2]);
+                          "resident %.1f MB at level starts 2-4, %.1f MB at the last three", mb[1], mb[2]);
             Keep({"drawn memory growth after the second level", growth, 5.0, "%", note});
             Keep({"heap peak, ten levels drawn", heapPeak, 0.0, "MB",
                   "the game's and the driver's allocations"});
