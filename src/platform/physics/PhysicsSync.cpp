@@ -420,6 +420,9 @@ void PhysicsWorld::SyncBodies() {
             if (!b.kinematic) {
                 rb.activate(true);
             }
+            if (b.inWorld) {
+                m.dynamics.updateSingleAabb(&rb);  // so that queries before the next step find it there
+            }
         }
         if (b.hasMovePosition || b.hasMoveRotation) {
             btTransform objectPose = rb.getWorldTransform() * b.shapeOffset.inverse();

@@ -72,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
         AncestorCase{"the grandparent turned", false, TurnHolder, {0, 0, 0}, {1, 0, 0}, 4.5f},
         AncestorCase{"the grandparent scaled", false, ScaleHolder, {0, 0, 0}, {0, 0, 1}, 13.5f},
         AncestorCase{"the parent moved aside", false, ShiftArm, {4, 0, 0}, {0, 0, 1}, 4.5f},
-        AncestorCase{"the parent moved aside within its body", true, ShiftArm, {4, 0, 0}, {0, 0, 1}, 4.5f}));
+        AncestorCase{"the parent moved aside within its body", true, ShiftArm, {4, 0, 0}, {0, 0, 1}, 4.5f},
+        AncestorCase{"the body itself moved up", true, RaiseHolder, {0, 10, 0}, {0, 0, 1}, 4.5f},
+        AncestorCase{"the body itself turned", true, TurnHolder, {0, 0, 0}, {1, 0, 0}, 4.5f}));
 
 /// In the chosen callback: casts a ray at the box, destroys the box's grandparent, casts again.
 class Demolisher : public Behaviour {
