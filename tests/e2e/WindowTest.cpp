@@ -114,22 +114,21 @@ protected:
                              << "(scripts/deps installs xvfb and xdotool)";
             }
         }
-        // A display number nobody uses.
-        for (int n = 90; n < 140 && display_.empty(); ++n) {
-            if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") &&
-                !fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-                display_ = ":" + std::to_string(n);
-            }
-        }
-        ASSERT_FALSE(display_.empty()) << "no free X display number";
-        xvfb_ = Start("Xvfb " + display_ + " -screen 0 800x1100x24 -nolisten tcp", dir_.File("xvfb.txt"));
+        // Xvfb takes the first free display number itself and says which (-displayfd), so that window tests
+        // running side by side never share one.
+        const std::string number = dir_.File("display.txt");
+        xvfb_ = Start("Xvfb -displayfd 3 -screen 0 800x1100x24 -nolisten tcp 3>" + Quoted(number),
+                      dir_.File("xvfb.txt"));
         ASSERT_GT(xvfb_, 0);
-        const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
         const auto until = Clock::now() + std::chrono::seconds(10);
-        while (!fs::exists(socket) && Clock::now() < until) {
+        std::string said;
+        while (said.find('\n') == std::string::npos && Clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            said = ReadFile(number);
         }
-        ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start:\n" << ReadFile(dir_.File("xvfb.txt"));
+        ASSERT_NE(said.find('\n'), std::string::npos) << "Xvfb did not start:\n"
+                                                      << ReadFile(dir_.File("xvfb.txt"));
+        display_ = ":" + said.substr(0, said.find('\n'));
     }
 
     void TearDown() override {
