@@ -112,7 +112,12 @@ class Browser:
                 f"--user-data-dir={self.profile}", *flags, "about:blank"]
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium refuses to start as root with its sandbox
-        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The profile alone still lets the browser write crash-report settings and desktop settings into
+        # the user's config and cache folders: those go inside the temporary profile too.
+        env = dict(os.environ, HOME=self.profile,
+                   **{f"XDG_{kind}_HOME": os.path.join(self.profile, kind.lower())
+                      for kind in ("CONFIG", "CACHE", "DATA")})
+        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
         deadline = time.monotonic() + 30
         while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
