@@ -30,25 +30,25 @@ void Flash::OnFrame() {
 }
 
 void Flash::Apply(float strength) {
-    // Gathered again each time: a kill puts new parts under a struck enemy while its flash runs.
-    renderers_.clear();
-    sceneObject().VisitHierarchy(false, [this](engine::SceneObject& object) {
+    // Found again each time: a kill puts new parts under a struck enemy while its flash runs. Setting an
+    // override leaves the tree alone, so it is done during the walk.
+    sceneObject().VisitHierarchy(false, [&](engine::SceneObject& object) {
         for (const auto& component : object.components()) {
-            if (auto* r = dynamic_cast<engine::Renderer*>(component.get()); r && !r->dying()) {
-                renderers_.push_back(r);
+            auto* r = dynamic_cast<engine::Renderer*>(component.get());
+            if (!r || r->dying()) {
+                continue;
+            }
+            for (int slot = 0; slot < r->slotCount(); ++slot) {
+                if (strength <= 0.0f) {
+                    r->RemoveProperty(engine::MaterialProperty::kEmissionColor,
+                                      slot);  // other overrides stay
+                } else {
+                    r->SetPropertyColor(engine::MaterialProperty::kEmissionColor, color * strength, slot);
+                }
             }
         }
         return true;
     });
-    for (engine::Renderer* r : renderers_) {
-        for (int slot = 0; slot < r->slotCount(); ++slot) {
-            if (strength <= 0.0f) {
-                r->RemoveProperty(engine::MaterialProperty::kEmissionColor, slot);  // other overrides stay
-            } else {
-                r->SetPropertyColor(engine::MaterialProperty::kEmissionColor, color * strength, slot);
-            }
-        }
-    }
 }
 
 }  // namespace bulwark::combat

@@ -5,14 +5,8 @@
 // shared and tinted materials are left alone. A new flash on the same object
 // starts again. It switches itself off when done and waits for the next.
 
-#include <vector>
-
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
-
-namespace engine {
-class Renderer;
-}
 
 namespace bulwark::combat {
 
@@ -30,8 +24,7 @@ protected:
 
 private:
     void Apply(float strength);
-    double startedAt_ = 0.0;                    // unscaled time
-    std::vector<engine::Renderer*> renderers_;  // Apply's scratch list, kept so its storage is reused
+    double startedAt_ = 0.0;  // unscaled time
 };
 
 }  // namespace bulwark::combat
