@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat/EnemyController.h"
+#include "combat/OverlayMarks.h"
 #include "combat/PlayerController.h"
 #include "combat/Roster.h"
 #include "platform/core/World.h"
@@ -17,8 +18,6 @@ namespace {
 
 // Drawn above the scene's effects, below the interface (which covers it with its cards).
 constexpr int kOverlayOrder = 50;
-constexpr int kRingSegments = 40;
-constexpr float kReferenceHeight = 960.0f;
 
 }  // namespace
 
@@ -72,7 +71,7 @@ void AimMarker::Record(engine::Batch2D& batch) const {
     if (c.z <= 0.0f) {
         return;
     }
-    const float scale = static_cast<float>(camera->pixelHeight()) / kReferenceHeight;
+    const float scale = OverlayScale(*camera);
     const engine::Vector3 edge =
         camera->WorldToScreenPoint(centre_ + camera->transform().right() * ringRadius);
     const float radius = std::max(14.0f * scale, std::hypot(edge.x - c.x, edge.y - c.y));
@@ -82,8 +81,7 @@ void AimMarker::Record(engine::Batch2D& batch) const {
     const float width = ringWidth * scale;
     const engine::Vector2 centre{c.x, c.y};
     const engine::Color shade{0.02f, 0.05f, 0.12f, 0.45f};
-    batch.DrawRing(centre, r, width * 2.0f, kRingSegments, shade);
-    batch.DrawRing(centre, r, width, kRingSegments, ringColor);
+    DrawShadedRing(batch, centre, r, width, ringColor, width * 2.0f, shade);
     // Four ticks pointing in, like a sight.
     for (int i = 0; i < 4; ++i) {
         const float a = 1.5707963f * static_cast<float>(i) + 0.7853982f;

@@ -8,6 +8,7 @@
 #include "combat/EnemyController.h"
 #include "combat/EnemyPackController.h"
 #include "combat/Flash.h"
+#include "combat/OverlayMarks.h"
 #include "combat/Roster.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int kAboveInterfaceOrder = 150;
 constexpr const char* kMarkName = "Danger Line";
 constexpr engine::Color kPulse{0.75f, 0.08f, 0.05f, 1.0f};
-constexpr float kReferenceHeight = 960.0f;
 
 const engine::BoxCollider* ZoneBox(const engine::SceneObject& zone) {
     return zone.GetComponent<engine::BoxCollider>();
@@ -165,7 +165,7 @@ void DangerView::Record(engine::Batch2D& batch) const {
     if (!camera) {
         return;
     }
-    const float scale = static_cast<float>(camera->pixelHeight()) / kReferenceHeight;
+    const float scale = OverlayScale(*camera);
     engine::SceneObject* enemy = offender_.get();
     if (!enemy) {
         return;
@@ -181,9 +181,7 @@ void DangerView::Record(engine::Batch2D& batch) const {
     const float w = 8.0f * scale;
     const engine::Color ring{1.0f, 0.95f, 0.3f, 1.0f};
     const engine::Color shade{0.1f, 0.0f, 0.0f, 0.6f};
-    constexpr int kSegments = 40;
-    batch.DrawRing(centre, r, w * 2.2f, kSegments, shade);
-    batch.DrawRing(centre, r, w, kSegments, ring);
+    DrawShadedRing(batch, centre, r, w, ring, w * 2.2f, shade);
 }
 
 }  // namespace bulwark::combat
