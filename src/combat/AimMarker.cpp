@@ -6,7 +6,6 @@
 #include "combat/EnemyController.h"
 #include "combat/OverlayMarks.h"
 #include "combat/PlayerController.h"
-#include "combat/Roster.h"
 #include "platform/core/World.h"
 #include "platform/render/Batch2D.h"
 #include "platform/render/Camera.h"
@@ -42,7 +41,8 @@ void AimMarker::OnLateFrame() {
     // The line leaves the aim point of the character nearest the target (the next level has one too).
     const PlayerController* holder = nullptr;
     float best = 0.0f;
-    for (PlayerController* player : Roster<PlayerController>::Of(world())) {
+    world().FindAll(players_);
+    for (PlayerController* player : players_) {
         if (!player->raySpawnPoint) {
             continue;
         }

@@ -7,6 +7,8 @@
 //
 //   {"type": "AimMarker"}            one in the game scene
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
@@ -18,6 +20,8 @@ class Batch2D;
 }
 
 namespace bulwark::combat {
+
+class PlayerController;
 
 class AimMarker : public engine::Behaviour {
 public:
@@ -43,6 +47,7 @@ protected:
     void OnLateFrame() override;
 
 private:
+    std::vector<PlayerController*> players_;  // looked up every frame; kept so its storage is reused
     void Record(engine::Batch2D& batch) const;
     engine::Ref<engine::SceneObject> marked_;
     engine::Vector3 centre_{};

@@ -6,7 +6,6 @@
 #include "combat/EnemyPackController.h"
 #include "combat/Flash.h"
 #include "combat/HitStop.h"
-#include "combat/Roster.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Collision.h"
 #include "platform/core/World.h"
@@ -53,7 +52,7 @@ void BulletLook::Fired() {
     }
     EnemyController* shooter = nullptr;
     float best = kShooterReach;
-    for (EnemyController* enemy : Roster<EnemyController>::Of(world())) {
+    for (EnemyController* enemy : world().FindAll<EnemyController>()) {
         if (!enemy->spawnPoint || enemy->dead) {
             continue;
         }

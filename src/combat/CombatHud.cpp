@@ -5,7 +5,6 @@
 
 #include "combat/CombatTally.h"
 #include "combat/EnemyController.h"
-#include "combat/Roster.h"
 #include "platform/core/World.h"
 
 namespace bulwark::combat {
@@ -55,7 +54,8 @@ void CombatHud::CountEnemies(engine::SceneObject* level) {
     }
     // The world's list of enemies, not a walk of the whole level's tree.
     int present = 0;
-    for (const EnemyController* enemy : Roster<EnemyController>::Of(world())) {
+    world().FindAll(enemies_);
+    for (const EnemyController* enemy : enemies_) {
         if (RootOf(&enemy->sceneObject()) == level) {
             ++present;
             standing_ += enemy->dead ? 0 : 1;

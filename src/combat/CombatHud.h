@@ -22,6 +22,8 @@
 
 namespace bulwark::combat {
 
+class EnemyController;
+
 class CombatHud : public engine::Behaviour {
 public:
     /// Stars for a won level: three, one fewer above `kCleanHits` hits, one fewer again above
@@ -65,6 +67,7 @@ protected:
 private:
     void CountEnemies(engine::SceneObject* level);
     void UpdateStars(double now);
+    std::vector<EnemyController*> enemies_;  // looked up every frame; kept so its storage is reused
     engine::Ref<engine::SceneObject> level_;
     int standing_ = 0;
     int total_ = 0;

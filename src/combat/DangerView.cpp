@@ -9,7 +9,6 @@
 #include "combat/EnemyPackController.h"
 #include "combat/Flash.h"
 #include "combat/OverlayMarks.h"
-#include "combat/Roster.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Batch2D.h"
@@ -96,7 +95,8 @@ void DangerView::MarkZone(engine::SceneObject& zone) {
 
 void DangerView::OnFrame() {
     const double now = world().unscaledTime();
-    const std::vector<DeadController*>& zones = Roster<DeadController>::Of(world());
+    world().FindAll(zones_);
+    const std::vector<DeadController*>& zones = zones_;
     for (DeadController* zone : zones) {
         MarkZone(zone->sceneObject());
     }
@@ -108,7 +108,8 @@ void DangerView::OnFrame() {
     const bool pulse = now >= nextPulse_;
     nearing_.clear();
     int crossings = 0;  // the sting runs after the walk: its calls may switch packs off
-    for (EnemyPackController* pack : Roster<EnemyPackController>::Of(world())) {
+    world().FindAll(packs_);
+    for (EnemyPackController* pack : packs_) {
         const engine::Ref<engine::SceneObject> packRef(&pack->sceneObject());
         const bool known = std::find(failedPacks_.begin(), failedPacks_.end(), packRef) != failedPacks_.end();
         if (pack->isGameFail && !known) {

@@ -25,6 +25,9 @@ class Batch2D;
 
 namespace bulwark::combat {
 
+class DeadController;
+class EnemyPackController;
+
 class DangerView : public engine::Behaviour {
 public:
     /// A living enemy this close to a fail zone (world units, on the ground) pulses.
@@ -55,6 +58,9 @@ protected:
 private:
     void Record(engine::Batch2D& batch) const;
     void MarkZone(engine::SceneObject& zone);
+    // Looked up every frame; kept so that their storage is reused.
+    std::vector<DeadController*> zones_;
+    std::vector<EnemyPackController*> packs_;
     engine::Material bandMaterial_;
     engine::Material lineMaterial_;
     std::vector<engine::Ref<engine::SceneObject>> nearing_;

@@ -3,7 +3,6 @@
 #include "combat/Authoring.h"
 #include "combat/EnemyController.h"
 #include "combat/EnemyPackController.h"
-#include "combat/Roster.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/PropertyTweens.h"
@@ -15,14 +14,6 @@ namespace {
 constexpr engine::Color kOpaqueRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr engine::Color kClearRed{1.0f, 0.0f, 0.0f, 0.0f};
 }  // namespace
-
-void DeadController::OnEnable() {
-    Roster<DeadController>::Join(*this);
-}
-
-void DeadController::OnDisable() {
-    Roster<DeadController>::Leave(*this);
-}
 
 void DeadController::OnStart() {
     engine::SceneObject* panel = world().FindByName("RedPanel");

@@ -30,8 +30,6 @@ public:
     void LateShowDeadPanel();
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
     void OnStart() override;
     void OnTriggerEnter(engine::Collider& other) override;
 };

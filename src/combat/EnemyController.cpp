@@ -3,20 +3,11 @@
 #include "combat/Authoring.h"
 #include "combat/BulletScript.h"
 #include "combat/PlayerController.h"
-#include "combat/Roster.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderProperties.h"
 #include "platform/tween/PropertyTweens.h"
 
 namespace bulwark::combat {
-
-void EnemyController::OnEnable() {
-    Roster<EnemyController>::Join(*this);
-}
-
-void EnemyController::OnDisable() {
-    Roster<EnemyController>::Leave(*this);
-}
 
 void EnemyController::EnemyMove(engine::Collider& target) {
     const engine::Vector3 at = target.transform().position();

@@ -54,8 +54,6 @@ public:
     void DoColorChange();
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 }  // namespace bulwark::combat

@@ -4,7 +4,6 @@
 
 #include "combat/Authoring.h"
 #include "combat/EnemyController.h"
-#include "combat/Roster.h"
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 
@@ -42,14 +41,6 @@ private:
 };
 
 }  // namespace
-
-void EnemyPackController::OnEnable() {
-    Roster<EnemyPackController>::Join(*this);
-}
-
-void EnemyPackController::OnDisable() {
-    Roster<EnemyPackController>::Leave(*this);
-}
 
 void EnemyPackController::OnStart() {
     ++PackCount(world());

@@ -56,8 +56,6 @@ public:
     void RemoveEnemy(const engine::SceneObject& member);
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
     void OnStart() override;
     void OnFrame() override;
 

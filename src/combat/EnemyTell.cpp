@@ -5,7 +5,6 @@
 #include "combat/EnemyController.h"
 #include "combat/EnemyPackController.h"
 #include "combat/Flash.h"
-#include "combat/Roster.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/World.h"
 
@@ -14,7 +13,8 @@ namespace bulwark::combat {
 void EnemyTell::OnFrame() {
     const double now = world().time();
     std::erase_if(told_, [&](const Told& t) { return !t.pack || t.shotAt < now; });
-    for (EnemyPackController* pack : Roster<EnemyPackController>::Of(world())) {
+    world().FindAll(packs_);
+    for (EnemyPackController* pack : packs_) {
         if (pack->isGameFail || pack->nextShotAt < 0.0 || pack->nextShotAt - now > tellSeconds) {
             continue;
         }

@@ -16,6 +16,8 @@
 
 namespace bulwark::combat {
 
+class EnemyPackController;
+
 class EnemyTell : public engine::Behaviour {
 public:
     /// Seconds of game time before a shot that the tell begins (> 0).
@@ -32,6 +34,7 @@ private:
         double shotAt = 0.0;
     };
     std::vector<Told> told_;
+    std::vector<EnemyPackController*> packs_;  // looked up every frame; kept so its storage is reused
 };
 
 }  // namespace bulwark::combat

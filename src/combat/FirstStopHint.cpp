@@ -2,7 +2,6 @@
 
 #include "combat/EnemyPackController.h"
 #include "combat/PlayerController.h"
-#include "combat/Roster.h"
 
 namespace bulwark::combat {
 
@@ -27,7 +26,8 @@ void FirstStopHint::OnFrame() {
     }
     // A pack of the player's own level.
     const engine::Transform& level = player->transform().root();
-    for (const EnemyPackController* pack : Roster<EnemyPackController>::Of(world())) {
+    world().FindAll(packs_);
+    for (const EnemyPackController* pack : packs_) {
         if (&pack->transform().root() == &level && pack->target && !pack->enemies.empty()) {
             shown_ = true;
             hint->SetActive(true);

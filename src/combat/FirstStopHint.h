@@ -16,6 +16,8 @@
 
 namespace bulwark::combat {
 
+class EnemyPackController;
+
 class FirstStopHint : public engine::Behaviour {
 public:
     /// The hint to show (authored, required; inactive in the content).
@@ -36,6 +38,7 @@ protected:
 
 private:
     bool shown_ = false;
+    std::vector<EnemyPackController*> packs_;  // looked up every frame until shown; storage reused
 };
 
 }  // namespace bulwark::combat

@@ -3,7 +3,6 @@
 #include "combat/AimMath.h"
 #include "combat/Authoring.h"
 #include "combat/EnemyController.h"
-#include "combat/Roster.h"
 #include "platform/animation/RotationConstraint.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
@@ -22,14 +21,6 @@ uint64_t Key(engine::ObjectId id) {
     return (static_cast<uint64_t>(id.index) << 32) | id.generation;
 }
 }  // namespace
-
-void PlayerController::OnEnable() {
-    Roster<PlayerController>::Join(*this);
-}
-
-void PlayerController::OnDisable() {
-    Roster<PlayerController>::Leave(*this);
-}
 
 float PlayerController::WrapAngle(float angle) {
     return combat::WrapAngle(angle);

@@ -68,8 +68,6 @@ public:
     void BackGameCamForScene(engine::VirtualCamera* virtualCam);
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
     void OnStart() override;
     void OnFrame() override;
     void OnPhysicsStep() override;

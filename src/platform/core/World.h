@@ -241,11 +241,18 @@ public:
     template <class T>
     std::vector<T*> FindAll() const {
         std::vector<T*> out;
+        FindAll(out);
+        return out;
+    }
+    /// FindAll into `out` (emptied first), for a caller that looks every frame and keeps `out` so that its
+    /// storage is reused.
+    template <class T>
+    void FindAll(std::vector<T*>& out) const {
+        out.clear();
         VisitIndexed(IndexOf<T>(), [&](void* c) {
             out.push_back(static_cast<T*>(c));
             return true;
         });
-        return out;
     }
     /// The first component FindAll would list, or nullptr.
     template <class T>
