@@ -348,31 +348,27 @@ public:
     /// Limits the authored value of the last field registered (a number) to [min, max]; content outside
     /// them is an error at the value as it is read, as an editor would refuse it.
     TypeBuilder& Range(double min, double max) {
-        FieldInfo& f = LastField("Range");
-        f.read = [read = std::move(f.read), min, max](void* field, const Json& j, ReadContext& c) {
-            if (j.is_number() && j.get<double>() < min) {
-                c.Fail("the value " + j.dump() + " is below the least allowed, " + detail::FormatNumber(min));
+        return LimitNumber("Range", [min, max](double value, const Json& j) -> std::string {
+            if (value < min) {
+                return "the value " + j.dump() + " is below the least allowed, " + detail::FormatNumber(min);
             }
-            if (j.is_number() && j.get<double>() > max) {
-                c.Fail("the value " + j.dump() + " is above the most allowed, " + detail::FormatNumber(max));
+            if (value > max) {
+                return "the value " + j.dump() + " is above the most allowed, " + detail::FormatNumber(max);
             }
-            read(field, j, c);
-        };
-        return *this;
+            return {};
+        });
     }
 
     /// As Range(min, max), with 0 allowed besides, for a number whose 0 means "none" (samples per pixel:
     /// 0 for no multisampling, else 2 to 8).
     TypeBuilder& RangeOrZero(double min, double max) {
-        FieldInfo& f = LastField("RangeOrZero");
-        f.read = [read = std::move(f.read), min, max](void* field, const Json& j, ReadContext& c) {
-            if (j.is_number() && j.get<double>() != 0 && (j.get<double>() < min || j.get<double>() > max)) {
-                c.Fail("the value " + j.dump() + " is neither 0 nor from " + detail::FormatNumber(min) +
-                       " to " + detail::FormatNumber(max));
+        return LimitNumber("RangeOrZero", [min, max](double value, const Json& j) -> std::string {
+            if (value != 0 && (value < min || value > max)) {
+                return "the value " + j.dump() + " is neither 0 nor from " + detail::FormatNumber(min) +
+                       " to " + detail::FormatNumber(max);
             }
-            read(field, j, c);
-        };
-        return *this;
+            return {};
+        });
     }
 
     /// The component's own scene object must carry every one of `C...`.
@@ -471,6 +467,22 @@ private:
 
     void AddField(FieldInfo field);
     void AddOperation(std::unique_ptr<OperationInfo> op);
+
+    /// Makes the last field's read refuse an authored number that `problem(value, json)` finds wrong (it
+    /// returns what is wrong, or "" when the number may stand), before the value is read.
+    template <class P>
+    TypeBuilder& LimitNumber(const char* declaration, P problem) {
+        FieldInfo& f = LastField(declaration);
+        f.read = [read = std::move(f.read), problem](void* field, const Json& j, ReadContext& c) {
+            if (j.is_number()) {
+                if (std::string wrong = problem(j.get<double>(), j); !wrong.empty()) {
+                    c.Fail(wrong);
+                }
+            }
+            read(field, j, c);
+        };
+        return *this;
+    }
 
     /// The field registered last, which the rule declarations apply to.
     FieldInfo& LastField(const char* declaration) {

@@ -420,6 +420,8 @@ private:
     // Destruction (WorldDestruction.cpp)
     void ProcessDestroys();
     void DestroyNow(SceneObject& object);
+    /// Marks `object` as going and lists its subtree as moved, so that whoever syncs with the tree sees it.
+    void MarkDestroyPending(SceneObject& object);
     void DestroyComponentNow(Component& component);
     void FreeDeadObjects();
     void FreeBatch(std::vector<SceneObject*>& objects, std::vector<Component*>& components);

@@ -34,8 +34,7 @@ void World::Destroy(SceneObject& object, float delaySeconds) {
         delayedDestroys_.push_back({object.id(), time() + delaySeconds});
         return;
     }
-    object.destroyPending_ = true;
-    object.transform_.ListAsMoved();  // what syncs with the tree treats a subtree under it as going
+    MarkDestroyPending(object);
     pendingDestroys_.push_back(object.id());
 }
 
@@ -51,6 +50,11 @@ void World::Destroy(Component& component, float delaySeconds) {
     pendingDestroys_.push_back(component.id());
 }
 
+void World::MarkDestroyPending(SceneObject& object) {
+    object.destroyPending_ = true;
+    object.transform_.ListAsMoved();  // what syncs with the tree treats a subtree under it as going
+}
+
 void World::DestroyImmediate(SceneObject& object) {
     DestroyNow(object);
 }
@@ -60,8 +64,7 @@ void World::ProcessDestroys() {
         if (time_ + kTimeEpsilon >= d.dueTime) {
             if (Object* o = ObjectTable::Resolve(d.target)) {
                 if (auto* so = dynamic_cast<SceneObject*>(o)) {
-                    so->destroyPending_ = true;
-                    so->transform_.ListAsMoved();
+                    MarkDestroyPending(*so);
                 } else if (auto* c = dynamic_cast<Component*>(o)) {
                     c->destroyPending_ = true;
                 }
@@ -113,11 +116,10 @@ void World::DestroyNow(SceneObject& object) {
     });
     // The whole tree is dying before any of its callbacks runs, and queued, so that it is freed by the
     // next batch even if a callback throws.
-    object.transform_.ListAsMoved();
     std::vector<Component*> ending;
     for (SceneObject* o : tree) {
         o->dying_ = true;
-        o->destroyPending_ = true;
+        MarkDestroyPending(*o);
         dyingObjects_.push_back(o);
         for (auto& c : o->components_) {
             if (!c->dying_) {

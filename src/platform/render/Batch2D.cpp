@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/Mathf.h"
+
 namespace engine {
 
 namespace {
@@ -115,11 +117,10 @@ void Batch2D::DrawRing(Vector2 centre, float radius, float width, int segments, 
     }
     const float inner = std::max(radius - width * 0.5f, 0.0f);
     const float outer = radius + width * 0.5f;
-    constexpr float kTurn = 6.2831853f;
     Vector2 last{1.0f, 0.0f};
     for (int i = 1; i <= segments; ++i) {
         // The last edge is the first one again, so the band closes without a seam.
-        const float angle = kTurn * static_cast<float>(i) / static_cast<float>(segments);
+        const float angle = 2.0f * Mathf::kPi * static_cast<float>(i) / static_cast<float>(segments);
         const Vector2 next = i == segments ? Vector2{1.0f, 0.0f} : Vector2{std::cos(angle), std::sin(angle)};
         const Vector2 corners[4] = {centre + last * inner, centre + last * outer, centre + next * outer,
                                     centre + next * inner};

@@ -56,24 +56,26 @@ void Renderer::GetPropertyBlock(MaterialPropertyBlock& block, int slot) const {
     }
 }
 
-void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block, int slot) {
+MaterialPropertyBlock* Renderer::BlockFor(int slot) {
     if (slot < 0) {
-        return;
+        return nullptr;
     }
     if (blocks_.size() <= static_cast<size_t>(slot)) {
         blocks_.resize(slot + 1);
     }
-    blocks_[slot] = block;
+    return &blocks_[slot];
+}
+
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block, int slot) {
+    if (MaterialPropertyBlock* held = BlockFor(slot)) {
+        *held = block;
+    }
 }
 
 void Renderer::SetPropertyColor(std::string_view name, Color value, int slot) {
-    if (slot < 0) {
-        return;
+    if (MaterialPropertyBlock* held = BlockFor(slot)) {
+        held->SetColor(name, value);
     }
-    if (blocks_.size() <= static_cast<size_t>(slot)) {
-        blocks_.resize(slot + 1);
-    }
-    blocks_[slot].SetColor(name, value);
 }
 
 void Renderer::RemoveProperty(std::string_view name, int slot) {

@@ -78,6 +78,9 @@ protected:
 
 private:
     Material& InstanceFor(int slot);
+    /// The overrides held for `slot`, made (empty) when the renderer had none that far; nullptr for a
+    /// negative slot.
+    MaterialPropertyBlock* BlockFor(int slot);
     std::vector<std::unique_ptr<Material>> instances_;  // owned copies; slot order not implied
     std::vector<MaterialPropertyBlock> blocks_;         // by slot
 };
