@@ -263,6 +263,8 @@ GameWorldOptions WorldOptionsFor(const Options& options) {
     if (!options.eventsFile.empty()) {
         world.eventsFile = options.eventsFile;
     }
+    world.profile = options.profile;
+    world.profileOverlay = options.overlay;
     return world;
 }
 

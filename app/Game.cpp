@@ -15,7 +15,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSystem.h"
-#include "platform/render/ProfileOverlay.h"
 #include "platform/render/RenderWorld.h"
 #include "save/LevelDataManager.h"
 
@@ -102,14 +101,9 @@ int CheckOutputs(const Options& options) {
     return 0;
 }
 
-// The window, or the headless display, attached to `world`, with the frame profile and overlay asked for;
-// null with `error` set when neither can be made.
+// The window, or the headless display, attached to `world`; null with `error` set when neither can be made.
 std::unique_ptr<bulwark::Display> OpenDisplay(engine::World& world, const Options& options,
                                               std::string* error) {
-    world.profile().SetEnabled(options.profile);
-    if (options.overlay) {
-        world.GetSystem<engine::ProfileOverlay>().SetVisible(true);
-    }
     auto display = bulwark::Display::Open({.width = options.width,
                                            .height = options.height,
                                            .headless = options.headless,

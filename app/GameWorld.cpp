@@ -13,6 +13,7 @@
 #include "platform/navigation/NavigationSettings.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/ProfileOverlay.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/sdk/SocialSdk.h"
 
@@ -98,6 +99,10 @@ std::unique_ptr<engine::World> MakeGameWorld(const GameWorldOptions& options) {
     render.SetScreenSize(options.width, options.height);
     if (options.eventsFile) {
         engine::sdk::Social().SetEventFile(*options.eventsFile);
+    }
+    world->profile().SetEnabled(options.profile);
+    if (options.profileOverlay) {
+        world->GetSystem<engine::ProfileOverlay>().SetVisible(true);
     }
     return world;
 }

@@ -40,6 +40,9 @@ struct GameWorldOptions {
     /// Navigation cache folder for the process; none: left as it is (the user's cache folder unless set);
     /// empty: no cache.
     std::optional<std::string> navigationCache = std::nullopt;
+    /// The frame profile on (World::profile), and its overlay shown over the game (which turns it on too).
+    bool profile = false;
+    bool profileOverlay = false;
 };
 
 /// A world that cannot be made, in one line that names the fix.

@@ -21,7 +21,6 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/render/ProfileOverlay.h"
 #include "platform/render/RenderWorld.h"
 #include "save/LevelDataManager.h"
 
@@ -139,10 +138,6 @@ int StartPage(const app::Options& given) {
         return Fail(e.what());
     }
     engine::World& world = *run->world;
-    world.profile().SetEnabled(options.profile);
-    if (options.overlay) {
-        world.GetSystem<engine::ProfileOverlay>().SetVisible(true);
-    }
 
     std::string error;
     const engine::RenderQuality& quality = world.GetSystem<engine::RenderWorld>().quality;

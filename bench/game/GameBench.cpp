@@ -196,18 +196,25 @@ int64_t PlayLevels(GameRun& run, int outcomes, const std::function<void(int star
 // First of all, while this process has built nothing: each process it forks registers the types, reads the
 // fonts and builds everything itself, as a launch does.
 
+// Steps a fresh start until the first frame in which the Game Scene has both level instances placed;
+// returns that frame's number.
+int64_t StepToBothLevels(GameRun& run) {
+    for (int64_t frame = 1; frame <= 600; ++frame) {
+        run.Step();
+        if (run.BothLevelsPlaced()) {
+            return frame;
+        }
+    }
+    throw std::runtime_error("the Game Scene never placed both level instances");
+}
+
 double StartUpMs(const std::string& cacheFolder) {
     const double begin = NowMs();
     GameRunOptions options;
     options.cacheFolder = cacheFolder;
     GameRun run(options);
-    for (int frame = 0; frame < 600; ++frame) {
-        run.Step();
-        if (run.BothLevelsPlaced()) {
-            return NowMs() - begin;
-        }
-    }
-    throw std::runtime_error("the Game Scene never placed both level instances");
+    StepToBothLevels(run);
+    return NowMs() - begin;
 }
 
 // The median of `start` (milliseconds, false with `error` set when it failed) over the benchmark's
@@ -261,31 +268,23 @@ void BM_StartUpWarm(benchmark::State& state) {
 void BM_StartUpCold(benchmark::State& state) {
     StartUp(state, false);
 }
-// The frame in which a fresh start has both level instances placed.
-int64_t FramesToBothLevels() {
-    GameRun run(GameRunOptions{});
-    for (int64_t frame = 1; frame <= 600; ++frame) {
-        run.Step();
-        if (run.BothLevelsPlaced()) {
-            return frame;
-        }
-    }
-    throw std::runtime_error("the Game Scene never placed both level instances");
-}
-
 // The whole launch as a player's shell makes it: exec of the bulwark command (process start and library
 // loading included) until it exits after the frame with both level instances placed, its own data folder
 // and a navigation cache folder (XDG_CACHE_HOME) of its own, warm or emptied before each launch (a first
 // launch). The exit's teardown is counted too.
 void StartUpProcess(benchmark::State& state, bool warm) {
-    int64_t frames = 0;
     std::string error;
     double found = 0.0;
-    if (!InChild([] { return static_cast<double>(FramesToBothLevels()); }, found, error)) {
+    if (!InChild(
+            [] {
+                GameRun run(GameRunOptions{});
+                return static_cast<double>(StepToBothLevels(run));
+            },
+            found, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    frames = static_cast<int64_t>(found);
+    const int64_t frames = static_cast<int64_t>(found);
     TempFolder cache;
     auto launch = [&]() -> double {
         TempFolder data;
@@ -419,8 +418,6 @@ std::vector<double> PeakMemoryMb(bool draw) {
         [&](int started) {
             if (started >= 2) {
                 std::printf("  memory at level start %d: %s\n", started, MemoryNow().c_str());
-            }
-            if (started >= 2) {
                 residentAtStarts.push_back(ResidentMb());
             }
         },

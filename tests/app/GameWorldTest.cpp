@@ -12,6 +12,7 @@
 #include "GameWorld.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/ProfileOverlay.h"
 #include "platform/render/RenderWorld.h"
 #include "support/ShippedContent.h"
 #include "support/TestWorld.h"
@@ -156,6 +157,21 @@ TEST(GameWorldTest, TheQualityLevelsAreTheProjectsOwn) {
         const engine::RenderQuality& quality = world->GetSystem<engine::RenderWorld>().quality;
         EXPECT_EQ(quality.shadowMapSize, c.shadowMapSize);
         EXPECT_EQ(quality.samples, c.samples);
+    }
+}
+
+TEST(GameWorldTest, TheFrameProfileAndItsOverlayAreOnOnlyWhenAskedFor) {
+    TempDir data;
+    for (const bool profile : {false, true}) {
+        for (const bool overlay : {false, true}) {
+            auto world = app::MakeGameWorld({.contentRoot = ShippedContentDir(),
+                                             .dataDir = data.path(),
+                                             .eventsFile = "",
+                                             .profile = profile,
+                                             .profileOverlay = overlay});
+            EXPECT_EQ(world->profile().enabled(), profile || overlay) << "the overlay shows the profile";
+            EXPECT_EQ(world->GetSystem<engine::ProfileOverlay>().visible(), overlay) << "profile " << profile;
+        }
     }
 }
 
