@@ -375,10 +375,7 @@ TEST_F(ScreensTest, ThePointerIsOverTheInterfaceExactlyWhileSomethingIsSelected)
     const Vector2 elsewhere{40, 40};
     auto& input = world().GetSystem<InputSystem>();
 
-    input.InjectDown(onButton);
-    StepFrames(1);
-    input.InjectUp(onButton);
-    StepFrames(1);
+    ui_test::Tap(world(), onButton, onButton);
     input.InjectMove(elsewhere);
     StepFrames(1);
     EXPECT_TRUE(UIUtils::IsPointerOverUIElement());  // selected, wherever the pointer is

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -59,8 +57,7 @@ const std::string kWav = WavBytes(22050, 1, 16, 2205);
 
 // A file of this repository's (the fuzz targets' regression inputs hold hostile sounds).
 std::string RepositoryFile(const std::string& relative) {
-    std::ifstream in(std::string(BULWARK_CONTENT_DIR) + "/../" + relative, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return testing_support::ReadFile(std::string(testing_support::ShippedContentDir()) + "/../" + relative);
 }
 
 // kWav with its format's encoding (bytes 20..21) replaced.

@@ -10,41 +10,18 @@
 #include <vector>
 
 #include "platform/content/Template.h"
+#include "platform/core/CallbackRecorder.h"
 #include "platform/core/World.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
 using testing_support::kFrame;
 using testing_support::LogCapture;
-using testing_support::WorldTest;
 
 namespace {
 
-std::vector<std::string>* g_events = nullptr;
-
-// Records its enable, disable and destroy callbacks, prefixed with its object's name.
-class Recorder : public Behaviour {
-public:
-    void Record(const char* what) {
-        if (g_events) {
-            g_events->push_back(sceneObject().name() + "." + what);
-        }
-    }
-    void OnCreate() override { Record("OnCreate"); }
-    void OnEnable() override { Record("OnEnable"); }
-    void OnDisable() override { Record("OnDisable"); }
-    void OnDestroy() override { Record("OnDestroy"); }
-};
-
-class DestroyTest : public WorldTest {
-protected:
-    DestroyTest() { g_events = &events; }
-    ~DestroyTest() override {
-        world_.reset();
-        g_events = nullptr;
-    }
-    std::vector<std::string> events;
-};
+using Recorder = core_test::LifecycleRecorder;
+using DestroyTest = core_test::RecordingTest;
 
 // Physics contacts and every other walk of the frame may hold plain pointers until the walk ends.
 TEST_F(DestroyTest, DestroyImmediateInsideAFrameEndsTheObjectAtOnceAndFreesItAfterTheFrame) {

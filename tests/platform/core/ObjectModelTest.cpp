@@ -7,42 +7,17 @@
 #include <vector>
 
 #include "platform/content/TypeRegistry.h"
+#include "platform/core/CallbackRecorder.h"
 #include "platform/core/World.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
 using testing_support::kFrame;
-using testing_support::WorldTest;
 
 namespace {
 
-std::vector<std::string>* g_events = nullptr;
-
-// Records every callback it receives, prefixed with its object's name.
-class Recorder : public Behaviour {
-public:
-    void Record(const char* what) {
-        if (g_events) {
-            g_events->push_back(sceneObject().name() + "." + what);
-        }
-    }
-    void OnCreate() override { Record("OnCreate"); }
-    void OnEnable() override { Record("OnEnable"); }
-    void OnStart() override { Record("OnStart"); }
-    void OnFrame() override { Record("OnFrame"); }
-    void OnPhysicsStep() override { Record("OnPhysicsStep"); }
-    void OnLateFrame() override { Record("OnLateFrame"); }
-    void OnDisable() override { Record("OnDisable"); }
-    void OnDestroy() override { Record("OnDestroy"); }
-    void OnQuit() override { Record("OnQuit"); }
-};
-
-class ObjectModelTest : public WorldTest {
-protected:
-    ObjectModelTest() { g_events = &events; }
-    ~ObjectModelTest() override { g_events = nullptr; }
-    std::vector<std::string> events;
-};
+using Recorder = core_test::CallbackRecorder;
+using ObjectModelTest = core_test::RecordingTest;
 
 TEST_F(ObjectModelTest, FirstFrameRunsCallbacksInTheWrittenOrder) {
     SceneObject& a = world().CreateObject("A");

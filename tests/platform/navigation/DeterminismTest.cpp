@@ -175,11 +175,16 @@ struct LevelRun {
     }
 };
 
-TEST(DeterminismTest, SameSeedAndInputGiveTheSamePosesBitForBit) {
-    testing_support::TempDir dir;
-    NavMeshCache::SetDirectory(dir.File("navmesh"));
-    LevelRun a(dir.File("a"), 7);
-    LevelRun b(dir.File("b"), 7);
+/// Two runs' data folders and the navigation cache, in one temporary folder.
+class DeterminismTest : public ::testing::Test {
+protected:
+    DeterminismTest() { NavMeshCache::SetDirectory(dir_.File("navmesh")); }
+    testing_support::TempDir dir_;
+};
+
+TEST_F(DeterminismTest, SameSeedAndInputGiveTheSamePosesBitForBit) {
+    LevelRun a(dir_.File("a"), 7);
+    LevelRun b(dir_.File("b"), 7);
     for (int frame = 1; frame <= 300; ++frame) {
         a.Frame();  // the two worlds take turns, so state shared between them would show
         b.Frame();
@@ -198,11 +203,9 @@ TEST(DeterminismTest, SameSeedAndInputGiveTheSamePosesBitForBit) {
     EXPECT_GT(Vector3::Distance(walked, {-10, 1, -10}), 1.0f);
 }
 
-TEST(DeterminismTest, AnotherSeedGivesAnotherRun) {
-    testing_support::TempDir dir;
-    NavMeshCache::SetDirectory(dir.File("navmesh"));
-    LevelRun a(dir.File("a"), 7);
-    LevelRun b(dir.File("b"), 8);
+TEST_F(DeterminismTest, AnotherSeedGivesAnotherRun) {
+    LevelRun a(dir_.File("a"), 7);
+    LevelRun b(dir_.File("b"), 8);
     for (int frame = 1; frame <= 120; ++frame) {
         a.Frame();
         b.Frame();

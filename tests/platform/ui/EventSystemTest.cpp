@@ -45,13 +45,7 @@ public:
         return &button;
     }
 
-    void Tap(Vector2 downAt, Vector2 upAt) {
-        auto& input = world().GetSystem<InputSystem>();
-        input.InjectDown(downAt);
-        StepFrames(1);
-        input.InjectUp(upAt);
-        StepFrames(1);
-    }
+    void Tap(Vector2 downAt, Vector2 upAt) { ui_test::Tap(world(), downAt, upAt); }
 
     EventSystem* events = nullptr;
     Canvas* canvas = nullptr;

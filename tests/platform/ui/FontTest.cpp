@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -20,18 +18,13 @@ namespace {
 
 const std::string kShippedFont = testing_support::ShippedFont();
 
-std::string ShippedFontBytes() {
-    std::ifstream in(kShippedFont, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(FontTest, ABadFontFileIsOneErrorNamingTheFileAndWhatIsWrong) {
     struct Case {
         const char* name;
         std::string bytes;
         const char* problem;
     };
-    const std::string font = ShippedFontBytes();
+    const std::string font = testing_support::ReadFile(kShippedFont);
     ASSERT_GT(font.size(), 700000u);
     const Case cases[] = {
         {"empty", "", "the font file is empty"},

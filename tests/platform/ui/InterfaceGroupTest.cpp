@@ -64,13 +64,7 @@ protected:
         parts_.push_back(std::make_unique<ButtonParts>(ButtonParts{button, image}));
         return *parts_.back();
     }
-    void Tap(Vector2 at = {270, 480}) {
-        auto& input = world().GetSystem<InputSystem>();
-        input.InjectDown(at);
-        StepFrames(1);
-        input.InjectUp(at);
-        StepFrames(1);
-    }
+    void Tap(Vector2 at = {270, 480}) { ui_test::Tap(world(), at, at); }
     // The alpha of the first quad drawn by `graphic` (each graphic here has a colour of its own), or -1.
     float DrawnAlpha(const Graphic& graphic) {
         for (const UiQuad& q : world().GetSystem<UiSystem>().BuildDrawList()) {

@@ -8,7 +8,6 @@
 
 #include "demo/DemoScene.h"
 #include "demo/InterfaceDemo.h"
-#include "platform/input/InputSystem.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -116,11 +115,7 @@ TEST_F(UiPixelTest, DemoSceneShowsTheTitleAndTheButtonAndCountsClicks) {
     EXPECT_GT(centre.r, 150) << "the drawing demo's red box is still in view";
     EXPECT_LT(centre.g, 80);
 
-    auto& input = world().GetSystem<InputSystem>();
-    input.InjectDown(buttonArea.center());
-    world().Step(1.0f / 60.0f);
-    input.InjectUp(buttonArea.center());
-    world().Step(1.0f / 60.0f);
+    ui_test::Tap(world(), buttonArea.center(), buttonArea.center());
     EXPECT_EQ(world().FindByName("Canvas/Title")->GetComponent<RichTextLabel>()->text, "CLICKS 1");
 }
 

@@ -2,10 +2,12 @@
 // Builds interface trees in code for the interface tests.
 
 #include "platform/core/World.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "support/TestWorld.h"
 
 namespace ui_test {
 
@@ -35,6 +37,16 @@ inline engine::RectTransform& MakeElement(engine::World& world, engine::Componen
     rt.anchoredPosition = position;
     rt.sizeDelta = size;
     return rt;
+}
+
+/// A finger put down at `downAt` for one frame, then lifted at `upAt` for one more: a button clicks on the
+/// lift, so the click has happened when this returns.
+inline void Tap(engine::World& world, engine::Vector2 downAt, engine::Vector2 upAt) {
+    auto& input = world.GetSystem<engine::InputSystem>();
+    input.InjectDown(downAt);
+    world.Step(testing_support::kFrame);
+    input.InjectUp(upAt);
+    world.Step(testing_support::kFrame);
 }
 
 }  // namespace ui_test

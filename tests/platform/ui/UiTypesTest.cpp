@@ -91,10 +91,6 @@ TEST_F(UiTypesTest, ClickRunsAuthoredCallsInOrderThenCodeListeners) {
     EXPECT_TRUE(panel.activeSelf()) << "a button that is not interactable does not click";
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(UiTypesTest, SpriteReadsItsPngFromTheContentRootOrNamesWhatIsWrong) {
     // A 2x1 picture: red on the left, blue on the right.
     std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 0, 255, 255};
@@ -121,7 +117,7 @@ TEST_F(UiTypesTest, SpriteReadsItsPngFromTheContentRootOrNamesWhatIsWrong) {
     EXPECT_EQ(list[0].texture, sprite.texture());
     EXPECT_FLOAT_EQ(list[0].color.a, 0.5f);
 
-    // A sprite without a file is blank (new sprites are); a file outside the content root is refused.
+    // A sprite without a file is blank (new sprites are).
     Sprite blank;
     blank.SetAssetPath("assets/ui/Blank.asset.json");
     EXPECT_NO_THROW(blank.OnLoaded());
@@ -149,6 +145,7 @@ TEST_F(UiTypesTest, SpriteReadsItsPngFromTheContentRootOrNamesWhatIsWrong) {
     ASSERT_NE(widest.texture(), nullptr);
     EXPECT_EQ(widest.width(), Texture2D::kMaxPictureSide);
 
+    // A missing file, and one outside the content root, are refused.
     for (const char* bad : {"missing.png", "../hand.png", "/tmp/hand.png"}) {
         Sprite broken;
         broken.SetAssetPath("assets/ui/Broken.asset.json");
