@@ -7,31 +7,38 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
-
-#include "support/TestWorld.h"
+#include <string>
 
 namespace {
 
 constexpr const char* kShaderCache = BULWARK_TEST_HOME "/mesa-shader-cache";
 
+// Not TempDir: a forked child that exits (a death test) must leave its parent's folder in place.
 struct OwnFolders {
-    OwnFolders() : folder(std::make_unique<testing_support::TempDir>()), owner(getpid()) {
-        setenv("XDG_CACHE_HOME", folder->File("cache").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", folder->File("config").c_str(), 1);
-        setenv("XDG_DATA_HOME", folder->File("data").c_str(), 1);
+    OwnFolders() : owner(getpid()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bulwark-test-home-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "cannot make a temporary folder for the test's own folders\n");
+            std::abort();
+        }
+        path = pattern;
+        setenv("XDG_CACHE_HOME", (path + "/cache").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (path + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (path + "/data").c_str(), 1);
         std::error_code ignored;  // without the folder the driver compiles without a cache: slower, no harm
         std::filesystem::create_directories(kShaderCache, ignored);
         setenv("MESA_SHADER_CACHE_DIR", kShaderCache, 1);
     }
     ~OwnFolders() {
-        if (getpid() != owner) {
-            (void)folder.release();  // a forked child that exits (a death test) leaves its parent's folder
+        if (getpid() == owner) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
         }
     }
-    std::unique_ptr<testing_support::TempDir> folder;
+    std::string path;
     pid_t owner;
 };
 
